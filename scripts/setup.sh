@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, then plays or tests.
+#   scripts/setup.sh play [game options]   build and start the game
+#   scripts/setup.sh test                  build and run the whole suite (normal, ASan+UBSan, TSan)
+#   scripts/setup.sh build [preset]        only build (release by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libbullet-dev libsdl2-dev libsdl2-mixer-dev libglew-dev libimgui-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libcpp-httplib-dev
+  xvfb xauth libgl1-mesa-dri imagemagick
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+JOBS=$(nproc)
+
+build() {
+  local preset=${1:-release}
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$JOBS" 2>&1 | grep -vE '^\[ *[0-9]+%\]' || true
+  # the grep above swallows the status; ask cmake again so a failed build stops here
+  cmake --build --preset "$preset" -j "$JOBS" >/dev/null
+}
+
+run_tests() {
+  local preset=$1
+  local dir=build
+  [ "$preset" != release ] && dir=build-$preset
+  ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300
+}
+
+cmd=${1:-play}
+[ $# -gt 0 ] && shift
+install_missing
+case "$cmd" in
+  play)
+    build release
+    exec ./build/app/pickup "$@"
+    ;;
+  build)
+    build "${1:-release}"
+    ;;
+  test)
+    presets=(release asan tsan)
+    [ $# -gt 0 ] && presets=("$@")
+    for p in "${presets[@]}"; do
+      echo "== $p build"
+      build "$p"
+      echo "== $p tests"
+      run_tests "$p"
+    done
+    ;;
+  *)
+    echo "usage: $0 play [game options] | test [release|asan|tsan ...] | build [preset]" >&2
+    exit 2
+    ;;
+esac
