@@ -1,0 +1,173 @@
+#include "engine/net/web_client.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+
+#include "engine/net/reachability.h"
+
+namespace engine::net {
+
+std::string url_scheme(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    std::string scheme;
+    for (char c : url.substr(0, colon)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return {};
+        scheme.push_back(static_cast<char>(std::tolower(u)));
+    }
+    if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return {};
+    return scheme;
+}
+
+void WebRequest::wait() const {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return done(); });
+}
+
+void WebRequest::complete(std::string error, long status, std::string body) {
+    {
+        std::lock_guard lock(mutex_);
+        error_ = std::move(error);
+        status_ = status;
+        body_ = std::move(body);
+        done_.store(true, std::memory_order_release);
+    }
+    cv_.notify_all();
+}
+
+namespace {
+
+struct Transfer {
+    std::string body;
+    std::size_t limit = 0;
+    bool too_large = false;
+    const WebRequest* request = nullptr;
+    const std::atomic<bool>* stopping = nullptr;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body.size() + n > t->limit) {
+        t->too_large = true;
+        return 0;  // makes curl stop with a write error
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return (t->request->cancelled() || t->stopping->load()) ? 1 : 0;
+}
+
+}  // namespace
+
+WebClient::WebClient(WebOptions defaults, const Reachability* reachability, int workers)
+    : defaults_(defaults), reachability_(reachability) {
+    // Thread-safe in the libcurl versions we build on; reference counted.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (workers < 1) workers = 1;
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+WebClient::~WebClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_.store(true);
+    }
+    cv_.notify_all();
+    for (auto& w : workers_) w.join();
+    for (Job& job : queue_) job.request->complete("download cancelled", 0, {});
+    curl_global_cleanup();
+}
+
+std::shared_ptr<WebRequest> WebClient::get(std::string url, const WebOptions& options) {
+    auto request = std::make_shared<WebRequest>(std::move(url));
+    const std::string scheme = url_scheme(request->url());
+    if (scheme != "http" && scheme != "https" && !(scheme == "file" && options.allow_file)) {
+        request->complete("unsupported address: " + request->url(), 0, {});
+        return request;
+    }
+    if (scheme != "file" && reachability_ != nullptr && reachability_->forced_offline()) {
+        request->complete("network not reachable", 0, {});
+        return request;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(Job{request, options});
+    }
+    cv_.notify_one();
+    return request;
+}
+
+void WebClient::work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            cv_.wait(lock, [this] { return stopping_.load() || !queue_.empty(); });
+            if (stopping_.load()) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        run(job);
+    }
+}
+
+void WebClient::run(Job& job) {
+    WebRequest& request = *job.request;
+    if (request.cancelled()) {
+        request.complete("download cancelled", 0, {});
+        return;
+    }
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        request.complete("could not start the download", 0, {});
+        return;
+    }
+    Transfer t;
+    t.limit = job.options.max_body_bytes;
+    t.request = &request;
+    t.stopping = &stopping_;
+    char message[CURL_ERROR_SIZE] = {};
+
+    const char* protocols = job.options.allow_file ? "http,https,file" : "http,https";
+    curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, job.options.max_redirects);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.options.connect_timeout_ms);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.options.total_timeout_ms);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(job.options.max_body_bytes));
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+
+    std::string error;
+    if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        error = "body larger than " + std::to_string(job.options.max_body_bytes) + " bytes";
+    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+        error = "download cancelled";
+    } else if (code != CURLE_OK) {
+        error = message[0] != '\0' ? message : curl_easy_strerror(code);
+    }
+    if (!error.empty()) t.body.clear();
+    request.complete(std::move(error), status, std::move(t.body));
+}
+
+}  // namespace engine::net
