@@ -1,0 +1,200 @@
+// Engine: one run of the game (tests make as many as they like; there are no globals).
+// It owns the objects, the frame clock, the routine scheduler, the main-thread dispatcher,
+// the scene manager and the systems (physics, input, audio, UI) that plug into the frame.
+//
+// One frame (tick):
+//   clock -> dispatcher -> pending starts -> fixed steps (fixed_update, systems) ->
+//   pending starts -> update -> routines -> late_update -> systems' frame end ->
+//   destroys -> scene load
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/dispatcher.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Prefs;
+
+// A subsystem that takes part in the frame.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void frame_begin(Engine&) {}            // after the clock, before anything else
+    virtual void fixed_step(Engine&, float /*dt*/) {}  // after the components' fixed_update
+    virtual void frame_end(Engine&) {}              // after late_update, before destroys
+    virtual void object_destroyed(Engine&, Object&) {}
+    virtual void scene_unloading(Engine&) {}
+};
+
+struct SceneInfo {
+    std::string name;
+    std::string path;  // scene file
+};
+
+// Fills the engine with a scene's objects; returns false with `error` set when it cannot.
+class SceneLoader {
+public:
+    virtual ~SceneLoader() = default;
+    virtual bool load(Engine& engine, const SceneInfo& scene, std::string& error) = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- time
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+    float time_scale() const { return time_.time_scale; }
+    // Runs one frame of `unscaled_dt` real-time seconds.
+    void tick(float unscaled_dt);
+    // Runs frames of `frame_dt` until `seconds` of real time have passed.
+    void run_for(double seconds, float frame_dt = 1.0f / 60.0f);
+
+    // --- objects
+    Object* create_object(std::string name = "Object", Object* parent = nullptr);
+    // Destroyed at the end of the frame, with its children.
+    void destroy(Object* object);
+    void destroy(Component* component);
+    // Keeps the object (a root, or it is made one) across scene loads.
+    void keep_across_loads(Object* object);
+    // An active object by name, or by path "Root/Child".
+    Object* find(std::string_view name_or_path) const;
+    Object* find_with_tag(std::string_view tag) const;
+    std::vector<Object*> find_objects_with_tag(std::string_view tag) const;
+    std::vector<Object*> root_objects() const;
+    template <class T>
+    T* find_component() const {
+        for (Object* r : roots_)
+            if (T* t = r->get_component_in_children<T>(false)) return t;
+        return nullptr;
+    }
+    size_t object_count() const { return objects_.size(); }
+
+    // --- routines and the main-thread queue
+    RoutineScheduler& routines() { return routines_; }
+    Dispatcher& dispatcher() { return dispatcher_; }
+
+    // --- scenes
+    void set_build_list(std::vector<SceneInfo> scenes) { build_list_ = std::move(scenes); }
+    const std::vector<SceneInfo>& build_list() const { return build_list_; }
+    void set_scene_loader(SceneLoader* loader) { loader_ = loader; }
+    // Replaces the current scene at the end of the frame. Returns false (and logs) when there
+    // is no such scene in the build list.
+    bool load_scene(int index);
+    bool load_scene(std::string_view name);
+    // Loads now, outside a frame (the first scene of a run, tests).
+    bool load_scene_now(int index);
+    int active_scene_index() const { return scene_index_; }
+    const std::string& active_scene_name() const;
+    // Incremented by every load: objects made since belong to it.
+    int scene_generation() const { return scene_generation_; }
+    int scene_index_of(std::string_view name) const;
+
+    // --- app state
+    // Delivers on_application_pause to every component that has the hook.
+    void set_application_paused(bool paused);
+    bool application_paused() const { return paused_; }
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
+    // --- systems and services
+    template <class T>
+    T* add_system(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        system_index_[std::type_index(typeid(T))] = raw;
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+    template <class T>
+    T* system() const {
+        auto it = system_index_.find(std::type_index(typeid(T)));
+        return it == system_index_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    Prefs& prefs();
+    void set_prefs(Prefs* p) { prefs_ = p; }
+    bool has_prefs() const { return prefs_ != nullptr; }
+    const std::string& data_dir() const { return data_dir_; }
+    void set_data_dir(std::string dir) { data_dir_ = std::move(dir); }
+    bool headless() const { return headless_; }
+    void set_headless(bool h) { headless_ = h; }
+
+    // --- for Object and Component
+    void component_attached(Component& c);
+    void component_set_enabled(Component& c, bool on);
+    void object_activity_changed(Object& o);
+    // Runs awake/on_enable for a staged subtree once a scene loader has built it.
+    void finish_staging(Object* root);
+    // Objects made while staging get no hooks until finish_staging; for scene loaders.
+    Object* create_staged_object(std::string name, Object* parent);
+    // Removes a staged subtree that failed to build, without running any hook.
+    void discard_staged(Object* root);
+    void adopt_root(Object* o);
+    void drop_root(Object* o);
+
+private:
+    enum List { list_update = 0, list_late = 1, list_fixed = 2 };
+    struct HookList {
+        std::vector<Component*> items;
+        bool dirty = false;
+        int iterating = 0;
+    };
+
+    void activate_components(Object& o);
+    void deactivate_components(Object& o);
+    void enable(Component& c);
+    void disable(Component& c);
+    void list_add(List l, Component& c);
+    void list_remove(List l, Component& c);
+    void run_list(List l);
+    void compact(List l);
+    void run_pending_starts();
+    void process_destroys();
+    void destroy_now(Object* o);
+    void process_scene_load();
+    void unload_scene();
+    void mark_destroying(Object* o);
+    Object* find_in(Object* o, std::string_view name) const;
+
+    Time time_;
+    bool first_frame_ = true;
+    double fixed_accumulator_ = 0;
+    RoutineScheduler routines_;
+    Dispatcher dispatcher_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::unordered_map<Object*, size_t> object_slot_;
+    std::vector<Object*> roots_;
+    HookList lists_[3];
+    std::vector<Ref<Component>> pending_start_;
+    std::vector<Ref<Object>> pending_destroy_objects_;
+    std::vector<Ref<Component>> pending_destroy_components_;
+    std::vector<Ref<Component>> pause_listeners_;
+    std::vector<SceneInfo> build_list_;
+    SceneLoader* loader_ = nullptr;
+    int scene_index_ = -1;
+    int pending_scene_ = -1;
+    int scene_generation_ = 0;
+    bool paused_ = false;
+    bool quit_requested_ = false;
+    bool headless_ = true;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> system_index_;
+    Prefs* prefs_ = nullptr;
+    std::string data_dir_;
+};
+
+}  // namespace engine
