@@ -247,7 +247,7 @@ void Engine::list_remove(List l, Component& c) {
     // Swap-remove: update order is not part of the contract.
     Component* last = hl.items.back();
     hl.items[static_cast<size_t>(i)] = last;
-    if (last) last->list_index_[l] = i;
+    if (last && last != &c) last->list_index_[l] = i;
     hl.items.pop_back();
 }
 
