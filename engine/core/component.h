@@ -50,6 +50,7 @@ enum Hook : uint32_t {
     hook_trigger_exit = 1u << 10,
     hook_collision_enter = 1u << 11,
     hook_application_pause = 1u << 12,
+    hook_pointer = 1u << 13,  // any of on_pointer_down / drag / up: the UI delivers pointer events
 };
 
 class Component : public Lifetime {
@@ -137,6 +138,10 @@ constexpr uint32_t hooks_of() {
         m |= hook_collision_enter;
     if (!std::is_same_v<decltype(&T::on_application_pause), void (C::*)(bool)>)
         m |= hook_application_pause;
+    if (!std::is_same_v<decltype(&T::on_pointer_down), void (C::*)(const PointerEvent&)> ||
+        !std::is_same_v<decltype(&T::on_pointer_drag), void (C::*)(const PointerEvent&)> ||
+        !std::is_same_v<decltype(&T::on_pointer_up), void (C::*)(const PointerEvent&)>)
+        m |= hook_pointer;
     return m;
 }
 
