@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "kits/ads_sdk/ads_sdk.h"
+
+namespace {
+
+using namespace ads_sdk;
+
+// A manual-clock SDK plus a recorder of what reached the test, and on which thread.
+struct Fixture {
+    explicit Fixture(SdkConfig cfg = {}) : sdk({std::move(cfg), ClockMode::manual, nullptr}) {}
+    // Moves the SDK clock on and lets every callback that came due run.
+    void step(double seconds) {
+        sdk.advance(seconds);
+        ASSERT_TRUE(sdk.wait_idle());
+    }
+    void note(std::string what) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(what));
+        if (!sdk.on_callback_thread()) off_thread = true;
+    }
+    std::vector<std::string> seen() {
+        std::lock_guard lock(mutex);
+        return events;
+    }
+    AdsSdk sdk;
+    std::mutex mutex;
+    std::vector<std::string> events;
+    std::atomic<bool> off_thread{false};
+};
+
+FullScreenHandlers recorder(Fixture& f) {
+    return {[&f](AdValue) { f.note("paid"); }, [&f] { f.note("impression"); }, [&f] { f.note("clicked"); },
+            [&f] { f.note("opened"); }, [&f] { f.note("closed"); },
+            [&f](AdError e) { f.note("failed_to_show:" + e.message); }};
+}
+
+TEST(AdsSdk, DefaultConfigFillsTestUnitsAfterLatencyAndOtherUnitsNot) {
+    Fixture f;
+    std::shared_ptr<InterstitialAd> ad;
+    std::optional<AdError> other_error;
+    f.sdk.load_interstitial(test_units::interstitial, {}, [&](auto a, auto e) {
+        EXPECT_FALSE(e);
+        f.note("test unit answered");
+        ad = a;
+    });
+    f.sdk.load_interstitial("prod/unit", {}, [&](auto a, auto e) {
+        EXPECT_FALSE(a);
+        other_error = e;
+    });
+    f.step(0.1);
+    EXPECT_TRUE(f.seen().empty()) << "answered before its latency";
+    f.step(0.15);
+    ASSERT_TRUE(ad);
+    EXPECT_TRUE(ad->can_show());
+    ASSERT_TRUE(other_error);
+    EXPECT_EQ(other_error->message, "No fill.");
+    EXPECT_FALSE(f.off_thread);
+    EXPECT_EQ(f.sdk.request_count("prod/unit"), 1);
+}
+
+TEST(AdsSdk, UnitScriptAnswersInOrderAndRepeatsItsLastEntry) {
+    std::string err;
+    auto cfg = SdkConfig::from_json_text(R"({
+        "units": {"u1": [{"fill": false, "error": "nothing for you", "latency": 0}, {"latency": 0}]}
+    })", &err);
+    ASSERT_TRUE(cfg) << err;
+    Fixture f(*cfg);
+    std::vector<std::string> answers;
+    for (int i = 0; i < 3; ++i)
+        f.sdk.load_rewarded("u1", {}, [&](auto a, auto e) { answers.push_back(a ? "fill" : e->message); });
+    f.step(0);
+    EXPECT_EQ(answers, (std::vector<std::string>{"nothing for you", "fill", "fill"}));
+}
+
+TEST(AdsSdk, MalformedConfigurationsAreRefusedWithAReason) {
+    for (const char* text : {"[1,2]", "{\"units\": {\"u\": []}}", "{\"units\": {\"u\": {\"latency\": -1}}}",
+                             "{\"latency\": \"soon\"}", "not json"}) {
+        std::string err;
+        EXPECT_FALSE(SdkConfig::from_json_text(text, &err)) << text;
+        EXPECT_FALSE(err.empty()) << text;
+    }
+}
+
+TEST(AdsSdk, ShippedConfigurationsParse) {
+    for (const char* name : {"sdk_default.json", "waterfall_demo.json"}) {
+        std::string err;
+        EXPECT_TRUE(SdkConfig::from_file(std::string(PICKUP_ASSETS_DIR) + "/ads/" + name, &err)) << name << ": " << err;
+    }
+}
+
+TEST(AdsSdk, RewardedShowOpensPaysAndClosesAndIsVisibleMeanwhile) {
+    SdkConfig cfg;
+    cfg.reward_after = 1.0;
+    Fixture f(cfg);
+    std::shared_ptr<RewardedAd> ad;
+    f.sdk.load_rewarded(test_units::rewarded, {}, [&](auto a, auto) { ad = a; });
+    f.step(1);
+    ASSERT_TRUE(ad);
+    ad->set_handlers(recorder(f));
+    ad->show([&](Reward r) { f.note("reward " + r.type); });
+    EXPECT_FALSE(ad->can_show());
+    f.step(0.1);
+    auto v = f.sdk.visible_state();
+    ASSERT_TRUE(v.full_screen);
+    EXPECT_EQ(v.full_screen->unit, test_units::rewarded);
+    EXPECT_EQ(v.full_screen->label, "Test Ad: rewarded");
+    f.step(1.0);
+    EXPECT_TRUE(f.sdk.close_full_screen());
+    f.step(0);
+    EXPECT_FALSE(f.sdk.visible_state().full_screen);
+    EXPECT_EQ(f.seen(), (std::vector<std::string>{"opened", "impression", "paid", "reward coins", "closed"}));
+    EXPECT_FALSE(f.off_thread);
+}
+
+TEST(AdsSdk, RewardIsWithheldWhenClosedEarlyOrScriptedOff) {
+    struct Case {
+        const char* name;
+        bool reward;
+        double close_at;
+    } cases[] = {{"closed before the end", true, 0.5}, {"no reward scripted", false, 3.0}};
+    for (const auto& c : cases) {
+        SdkConfig cfg;
+        cfg.reward_after = 1.0;
+        cfg.test_unit_behaviour.reward = c.reward;
+        Fixture f(cfg);
+        std::shared_ptr<RewardedAd> ad;
+        f.sdk.load_rewarded(test_units::rewarded, {}, [&](auto a, auto) { ad = a; });
+        f.step(1);
+        ASSERT_TRUE(ad);
+        int rewards = 0;
+        ad->show([&](Reward) { ++rewards; });
+        f.step(c.close_at);
+        f.sdk.close_full_screen();
+        f.step(5);
+        EXPECT_EQ(rewards, 0) << c.name;
+    }
+}
+
+TEST(AdsSdk, ShowFailuresAndSecondShowsReportFailedToShow) {
+    SdkConfig cfg;
+    cfg.units["bad"] = {UnitBehaviour{.fill = true, .latency = 0, .fail_to_show = true, .show_error = "broken creative"}};
+    Fixture f(cfg);
+    std::shared_ptr<AppOpenAd> bad, good;
+    f.sdk.load_app_open("bad", {}, [&](auto a, auto) { bad = a; });
+    f.sdk.load_app_open(test_units::app_open, {}, [&](auto a, auto) { good = a; });
+    f.step(1);
+    ASSERT_TRUE(bad && good);
+    bad->set_handlers(recorder(f));
+    bad->show();
+    f.step(1);
+    EXPECT_FALSE(f.sdk.visible_state().full_screen);
+    good->set_handlers(recorder(f));
+    good->show();
+    good->show();  // already showing
+    f.step(1);
+    EXPECT_EQ(f.seen(), (std::vector<std::string>{"failed_to_show:broken creative", "opened", "impression", "paid",
+                                                  "failed_to_show:The ad has already been shown or is no longer available."}));
+}
+
+TEST(AdsSdk, AutoCloseClosesAShownAdOnSchedule) {
+    Fixture f;
+    f.sdk.set_auto_close_after(2.0);
+    std::shared_ptr<InterstitialAd> ad;
+    f.sdk.load_interstitial(test_units::interstitial, {}, [&](auto a, auto) { ad = a; });
+    f.step(1);
+    ad->set_handlers(recorder(f));
+    ad->show();
+    f.step(1.9);
+    EXPECT_TRUE(f.sdk.visible_state().full_screen);
+    f.step(0.2);
+    EXPECT_FALSE(f.sdk.visible_state().full_screen);
+    EXPECT_EQ(f.seen().back(), "closed");
+}
+
+TEST(AdsSdk, BannerLoadsHiddenShowsMovesAndReportsImpressionOnceVisible) {
+    Fixture f;
+    auto view = f.sdk.create_banner(test_units::banner, AdSize::anchored_adaptive(1280), AdPosition::top);
+    view->set_handlers({[&] { f.note("loaded"); }, [&](AdError) { f.note("failed"); }, nullptr,
+                        [&] { f.note("impression"); }, [&] { f.note("clicked"); }, nullptr,
+                        [&] { f.note("closed"); }});
+    view->load({});
+    view->hide();
+    f.step(1);
+    EXPECT_TRUE(view->loaded());
+    EXPECT_TRUE(f.sdk.visible_state().banners.empty());
+    view->show();
+    view->set_position(AdPosition::bottom_right);
+    f.step(0);
+    auto v = f.sdk.visible_state();
+    ASSERT_EQ(v.banners.size(), 1u);
+    EXPECT_EQ(v.banners[0].position, AdPosition::bottom_right);
+    EXPECT_EQ(v.banners[0].size.kind, AdSizeKind::anchored_adaptive);
+    view->hide();
+    view->show();
+    view->click();
+    f.step(1);
+    EXPECT_EQ(f.seen(), (std::vector<std::string>{"loaded", "impression", "clicked", "closed"}));
+    view->destroy();
+    EXPECT_TRUE(f.sdk.visible_state().banners.empty());
+}
+
+TEST(AdsSdk, InitialisationReportsConfiguredAdapters) {
+    SdkConfig cfg;
+    cfg.adapters["ads_sdk.AdsSdk"] = {AdapterState::ready, "Ready", 0};
+    cfg.adapters["partner.ExampleAdapter"] = {AdapterState::not_ready, "Timeout", 0};
+    Fixture f(cfg);
+    InitializationStatus got;
+    f.sdk.initialize([&](const InitializationStatus& s) { got = s; });
+    f.step(1);
+    ASSERT_EQ(got.adapters.size(), 2u);
+    EXPECT_EQ(got.adapters["partner.ExampleAdapter"].state, AdapterState::not_ready);
+    EXPECT_NE(std::string(core_adapter_class_name).find(AdsSdk::class_name()), std::string::npos);
+}
+
+TEST(AdsSdk, ConsentRequiredOnlyForListedDebugDeviceAndObtainedAfterEnoughDismissals) {
+    SdkConfig cfg;
+    cfg.consent.dismissals_until_obtained = 2;
+    cfg.consent.auto_dismiss_after = 0;
+    Fixture f(cfg);
+    auto& consent = f.sdk.consent();
+    ConsentRequestParameters p;
+    p.consent_debug_settings = {DebugGeography::eea, {"someone-else"}};
+    consent.update(p, [](auto e) { EXPECT_FALSE(e); });
+    f.step(1);
+    EXPECT_EQ(consent.consent_status(), ConsentStatus::not_required);
+    p.consent_debug_settings.test_device_hashed_ids.push_back("sim-device");
+    consent.update(p, nullptr);
+    f.step(1);
+    EXPECT_EQ(consent.consent_status(), ConsentStatus::required);
+    for (int i = 0; i < 2; ++i) {
+        std::shared_ptr<ConsentForm> form;
+        consent.load_form([&](auto fm, auto e) {
+            EXPECT_FALSE(e);
+            form = fm;
+        });
+        f.step(1);
+        ASSERT_TRUE(form);
+        form->show([&](auto) { f.note("dismissed"); });
+        f.step(1);
+        EXPECT_TRUE(f.sdk.visible_state().consent_form);
+        consent.dismiss_form();
+        f.step(0);
+    }
+    EXPECT_EQ(consent.consent_status(), ConsentStatus::obtained);
+    EXPECT_EQ(f.seen().size(), 2u);
+}
+
+TEST(AdsSdk, RealClockDeliversOnTheSdkThreadAndMainThreadDispatchUsesTheHostQueue) {
+    std::mutex m;
+    std::vector<std::function<void()>> host_queue;
+    SdkConfig cfg;
+    cfg.test_unit_behaviour.latency = 0.01;
+    AdsSdk sdk({cfg, ClockMode::real, [&](std::function<void()> fn) {
+                    std::lock_guard lock(m);
+                    host_queue.push_back(std::move(fn));
+                }});
+    std::atomic<bool> delivered{false}, on_sdk_thread{false};
+    sdk.load_interstitial(test_units::interstitial, {}, [&](auto a, auto) {
+        on_sdk_thread = sdk.on_callback_thread();
+        sdk.run_on_main_thread([&, a] { delivered = a != nullptr; });
+    });
+    for (int i = 0; i < 500 && !delivered; ++i) {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(m);
+            batch.swap(host_queue);
+        }
+        for (auto& fn : batch) fn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(on_sdk_thread);
+}
+
+TEST(AdsSdk, ObjectsOutlivingTheSdkTurnInert) {
+    std::shared_ptr<InterstitialAd> ad;
+    std::shared_ptr<BannerView> view;
+    {
+        Fixture f;
+        f.sdk.load_interstitial(test_units::interstitial, {}, [&](auto a, auto) { ad = a; });
+        f.step(1);
+        view = f.sdk.create_banner(test_units::banner, AdSize::banner(), AdPosition::top);
+        view->load({});  // answer still queued when the SDK goes
+    }
+    ASSERT_TRUE(ad);
+    ad->show();
+    view->load({});
+    view->show();
+    EXPECT_FALSE(view->loaded());
+}
+
+}  // namespace
