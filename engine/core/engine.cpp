@@ -481,6 +481,17 @@ bool Engine::load_scene_now(int index) {
     return true;
 }
 
+Object* Engine::instantiate(std::string_view template_name, Object* parent) {
+    if (!loader_) {
+        log_error("No scene loader set; cannot instantiate " + std::string(template_name));
+        return nullptr;
+    }
+    std::string error;
+    Object* o = loader_->instantiate(*this, template_name, parent, error);
+    if (!o) log_error("Template " + std::string(template_name) + " failed: " + error);
+    return o;
+}
+
 void Engine::process_scene_load() {
     if (pending_scene_ < 0) return;
     int index = pending_scene_;

@@ -46,6 +46,9 @@ class SceneLoader {
 public:
     virtual ~SceneLoader() = default;
     virtual bool load(Engine& engine, const SceneInfo& scene, std::string& error) = 0;
+    // Makes a live copy of a template (prefab) under `parent`; null with `error` set on failure.
+    virtual Object* instantiate(Engine& engine, std::string_view template_name, Object* parent,
+                                std::string& error) = 0;
 };
 
 class Engine {
@@ -93,6 +96,9 @@ public:
     void set_build_list(std::vector<SceneInfo> scenes) { build_list_ = std::move(scenes); }
     const std::vector<SceneInfo>& build_list() const { return build_list_; }
     void set_scene_loader(SceneLoader* loader) { loader_ = loader; }
+    SceneLoader* scene_loader() const { return loader_; }
+    // A live copy of a template under `parent` (null and an error line when it cannot be made).
+    Object* instantiate(std::string_view template_name, Object* parent = nullptr);
     // Replaces the current scene at the end of the frame. Returns false (and logs) when there
     // is no such scene in the build list.
     bool load_scene(int index);

@@ -1,0 +1,246 @@
+#include "engine/scenes/registry.h"
+
+#include <cstdio>
+
+namespace engine {
+
+std::string json_kind(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a text";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
+void field_type_error(const char* expected, const json& got) {
+    throw SceneError(std::string("expected ") + expected + ", got " + json_kind(got));
+}
+
+void LoadContext::defer(std::function<void()> fn) { deferred_.emplace_back(object_path, std::move(fn)); }
+
+void LoadContext::run_deferred() {
+    // Deferred work may defer more (a template's own references); run until none is left.
+    while (!deferred_.empty()) {
+        auto batch = std::move(deferred_);
+        deferred_.clear();
+        for (auto& [where, fn] : batch) {
+            try {
+                fn();
+            } catch (SceneError& e) {
+                if (e.object_path.empty()) e.object_path = where;
+                throw;
+            }
+        }
+    }
+}
+
+Object* LoadContext::resolve_object(const std::string& path) const {
+    if (template_scope) {
+        Object* root = scope.empty() ? nullptr : scope.front();
+        if (!root) throw SceneError("no template root to resolve '" + path + "'");
+        if (path.empty() || path == ".") return root;
+        std::string_view rest = path;
+        if (rest.starts_with("./")) rest.remove_prefix(2);
+        if (Object* o = root->find_child(rest)) return o;
+        throw SceneError("reference '" + path + "' names no object in the template");
+    }
+    std::string_view p = path;
+    if (p.starts_with("/")) p.remove_prefix(1);
+    size_t slash = p.find('/');
+    std::string_view head = p.substr(0, slash);
+    for (Object* r : scope) {
+        if (r->name() != head) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Object* o = r->find_child(p.substr(slash + 1))) return o;
+    }
+    throw SceneError("reference '" + path + "' names no object");
+}
+
+Component* LoadContext::resolve_component(const std::string& path, const std::function<bool(Component*)>& is_t,
+                                          std::string_view) const {
+    size_t hash = path.find('#');
+    std::string obj_path = path.substr(0, hash);
+    std::string type = hash == std::string::npos ? std::string() : path.substr(hash + 1);
+    Object* o = resolve_object(obj_path);
+    const TypeInfo* info = nullptr;
+    if (!type.empty()) {
+        info = registry_.find(type);
+        if (!info) throw SceneError("reference '" + path + "' names unknown component type '" + type + "'");
+    }
+    for (auto& c : o->components()) {
+        if (info && !info->is_instance(c.get())) continue;
+        if (is_t && !is_t(c.get())) continue;
+        return c.get();
+    }
+    throw SceneError("reference '" + path + "' names no component of the expected type");
+}
+
+Component* Registry::create(std::string_view name, Object& object) const {
+    const TypeInfo* info = find(name);
+    if (!info) return nullptr;
+    return object.attach(info->create(), info->hooks, info->name);
+}
+
+// ------------------------------------------------------------------ codecs
+
+namespace {
+
+float number_at(const json& j, size_t i, const char* what) {
+    if (!j[i].is_number()) field_type_error(what, j[i]);
+    return j[i].get<float>();
+}
+
+void read_floats(const json& j, float* out, size_t n, const char* what) {
+    if (j.is_array()) {
+        if (j.size() != n) throw SceneError(std::string("expected ") + what + " of " + std::to_string(n) + " numbers");
+        for (size_t i = 0; i < n; ++i) out[i] = number_at(j, i, what);
+        return;
+    }
+    if (j.is_object()) {
+        static const char* names[] = {"x", "y", "z", "w"};
+        for (size_t i = 0; i < n; ++i) {
+            auto it = j.find(names[i]);
+            if (it != j.end()) {
+                if (!it->is_number()) field_type_error("a number", *it);
+                out[i] = it->get<float>();
+            }
+        }
+        for (auto& [k, v] : j.items()) {
+            bool known = false;
+            for (size_t i = 0; i < n; ++i) known = known || k == names[i];
+            if (!known) throw SceneError("unknown component '" + k + "'");
+        }
+        return;
+    }
+    field_type_error(what, j);
+}
+
+// A persistent listener: calls `method` on the target component, or an object's SetActive.
+template <class... Args>
+void read_bindings(const json& j, EventOf<Args...>& event, LoadContext& ctx) {
+    if (!j.is_array()) field_type_error("a list of bindings", j);
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& b = j[i];
+        std::string where = "binding " + std::to_string(i);
+        if (!b.is_object()) throw SceneError(where + ": expected an object");
+        for (auto& [k, v] : b.items())
+            if (k != "target" && k != "method" && k != "arg")
+                throw SceneError(where + ": unknown key '" + k + "'");
+        if (!b.contains("target") || !b["target"].is_string() || !b.contains("method") || !b["method"].is_string())
+            throw SceneError(where + ": needs a text 'target' and 'method'");
+        std::string target = b["target"].get<std::string>();
+        std::string method = b["method"].get<std::string>();
+        json arg = b.value("arg", json());
+        bool has_arg = b.contains("arg");
+        auto scope = ctx.scope;
+        bool tscope = ctx.template_scope;
+        std::string path = ctx.object_path;
+        ctx.defer([&event, &ctx, target, method, arg, has_arg, scope, tscope, path, where] {
+            LoadContext::Scope saved{ctx, scope, tscope, path};
+            if (target.find('#') == std::string::npos) {
+                if (method != "SetActive") throw SceneError(where + ": objects offer only SetActive");
+                Ref<Object> obj = ctx.resolve_object(target)->ref();
+                if (has_arg) {
+                    if (!arg.is_boolean()) throw SceneError(where + ": SetActive takes a boolean");
+                    bool on = arg.get<bool>();
+                    event.add_persistent([obj, on](Args...) { if (obj) obj->set_active(on); });
+                } else if constexpr (sizeof...(Args) == 1 && (std::is_same_v<Args, bool> && ...)) {
+                    event.add_persistent([obj](Args... v) { if (obj) obj->set_active(v...); });
+                } else {
+                    throw SceneError(where + ": SetActive needs an 'arg'");
+                }
+                return;
+            }
+            std::string type = target.substr(target.find('#') + 1);
+            const TypeInfo* info = ctx.registry().find(type);
+            if (!info) throw SceneError(where + ": unknown component type '" + type + "'");
+            auto m = info->methods.find(method);
+            if (m == info->methods.end()) throw SceneError(where + ": " + type + " has no method '" + method + "'");
+            Ref<Component> comp(ctx.resolve_component(target, nullptr, type));
+            MethodInfo mi = m->second;
+            BindingArg value;
+            if (has_arg) {
+                switch (mi.arg_kind) {
+                    case 0: throw SceneError(where + ": " + method + " takes no argument");
+                    case 1: if (!arg.is_boolean()) field_type_error("a boolean argument", arg); value = arg.get<bool>(); break;
+                    case 2: if (!arg.is_number_integer()) field_type_error("an integer argument", arg); value = arg.get<int>(); break;
+                    case 3: if (!arg.is_number()) field_type_error("a number argument", arg); value = arg.get<float>(); break;
+                    case 4: if (!arg.is_string()) field_type_error("a text argument", arg); value = arg.get<std::string>(); break;
+                    case 5:
+                        if (!arg.is_string()) field_type_error("an object path argument", arg);
+                        value = ctx.resolve_object(arg.get<std::string>())->ref();
+                        break;
+                }
+                event.add_persistent([comp, mi, value](Args...) { if (comp) mi.call(*comp.get(), value); });
+                return;
+            }
+            if (mi.arg_kind == 0) {
+                event.add_persistent([comp, mi](Args...) { if (comp) mi.call(*comp.get(), {}); });
+                return;
+            }
+            // No fixed argument: pass the event's own value (a slider's float, a toggle's bool).
+            if constexpr (sizeof...(Args) == 1) {
+                constexpr int kind = detail::arg_kind<Args...>();
+                if (mi.arg_kind != kind) throw SceneError(where + ": " + method + " takes another argument type than the event");
+                event.add_persistent([comp, mi](Args... v) { if (comp) mi.call(*comp.get(), BindingArg(v...)); });
+            } else {
+                throw SceneError(where + ": " + method + " needs an 'arg'");
+            }
+        });
+    }
+}
+
+}  // namespace
+
+void FieldCodec<Vec2>::read(const json& j, Vec2& v, LoadContext&) { read_floats(j, &v.x, 2, "a 2-vector"); }
+void FieldCodec<Vec3>::read(const json& j, Vec3& v, LoadContext&) { read_floats(j, &v.x, 3, "a 3-vector"); }
+
+void FieldCodec<Quat>::read(const json& j, Quat& v, LoadContext&) {
+    Vec3 e;
+    read_floats(j, &e.x, 3, "Euler angles");
+    v = Quat::euler(e);
+}
+
+void FieldCodec<Color>::read(const json& j, Color& v, LoadContext&) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
+                  (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+        if (!ok) throw SceneError("colour '" + s + "' is not #rrggbb or #rrggbbaa");
+        v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return;
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) field_type_error("a colour [r, g, b(, a)]", j);
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) c[i] = number_at(j, i, "a colour channel");
+    v = {c[0], c[1], c[2], c[3]};
+}
+
+void FieldCodec<Ref<Object>>::read(const json& j, Ref<Object>& v, LoadContext& ctx) {
+    if (j.is_null()) {
+        v.reset();
+        return;
+    }
+    if (!j.is_string()) field_type_error("a reference path", j);
+    std::string path = j.get<std::string>();
+    auto scope = ctx.scope;
+    bool tscope = ctx.template_scope;
+    std::string where = ctx.object_path;
+    ctx.defer([&v, path, scope, tscope, where, &ctx] {
+        LoadContext::Scope saved{ctx, scope, tscope, where};
+        v = ctx.resolve_object(path)->ref();
+    });
+}
+
+void FieldCodec<Event>::read(const json& j, Event& v, LoadContext& ctx) { read_bindings(j, v, ctx); }
+void FieldCodec<EventOf<float>>::read(const json& j, EventOf<float>& v, LoadContext& ctx) { read_bindings(j, v, ctx); }
+void FieldCodec<EventOf<bool>>::read(const json& j, EventOf<bool>& v, LoadContext& ctx) { read_bindings(j, v, ctx); }
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// Loads scene files and templates (JSON) into an Engine through a Registry.
+//
+// Scene file:    {"name": "Menu", "objects": [OBJECT, ...]}
+// Template file: OBJECT            (assets/templates/NAME.json)
+// OBJECT:        {"name", "tag", "active", "layer", "position", "rotation" (Euler degrees),
+//                 "scale", "components": [{"type": "ClassName", <field>: <value>, ...}],
+//                 "children": [OBJECT, ...],
+//                 "template": "NAME", "set": {"Child/Path#Type.field": <value>, ...}}
+// An object with "template" is a copy of that template; its own keys override the copy's
+// root, its "components" set fields of the copy's components of the same type (or add new
+// ones), its "children" are added, and "set" reaches fields anywhere inside the copy.
+// References are paths from a root object of the file ("Canvas/Panel#Image"); inside a
+// template they start at the template's root ("." is the root, "Label#Text" a child).
+// Nothing of a file that fails to load is left behind and no hook has run for it.
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/scenes/registry.h"
+
+namespace engine {
+
+class JsonSceneLoader : public SceneLoader {
+public:
+    JsonSceneLoader(const Registry& registry, std::string assets_dir);
+
+    bool load(Engine& engine, const SceneInfo& scene, std::string& error) override;
+    Object* instantiate(Engine& engine, std::string_view template_name, Object* parent,
+                        std::string& error) override;
+    // Loads objects from JSON text (tests, tools); `file` names the source in errors.
+    bool load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error);
+    // The scene file's "name", or "" (for build lists made from a folder).
+    static std::string scene_name_of(const std::string& path);
+
+private:
+    struct Build;
+    const json& template_json(const std::string& name);
+    Object* build_object(Build& b, const json& j, Object* parent, int depth);
+    void apply_keys(Build& b, Object& o, const json& j, int depth, bool merge);
+    void apply_components(Build& b, Object& o, const json& list, bool merge);
+    void apply_sets(Build& b, Object& root, const json& sets);
+    bool finish(Engine& engine, Build& b, const std::vector<Object*>& roots, std::string& error);
+
+    const Registry& registry_;
+    std::string assets_dir_;
+    std::map<std::string, json, std::less<>> templates_;
+};
+
+// Reads a file into `out`; false when it cannot be read.
+bool read_text_file(const std::string& path, std::string& out);
+
+}  // namespace engine
