@@ -39,6 +39,9 @@ public:
     };
 
     struct promise_type {
+        // Declared so the promise is no aggregate: a member routine's promise would otherwise
+        // be built from the routine's arguments (the object first), which cannot compile.
+        promise_type() = default;
         std::any last_value;
         std::any child_result;
         RoutineScheduler* scheduler = nullptr;
