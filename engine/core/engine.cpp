@@ -375,7 +375,7 @@ void Engine::tick(float unscaled_dt) {
     time_.unscaled_time += unscaled_dt;
     time_.time += time_.delta_time;
     ++time_.frame_count;
-    routines_.set_clock(time_.time, time_.unscaled_time);
+    routines_.set_clock(time_.time, time_.unscaled_time, time_.frame_count);
 
     for (auto& s : systems_) s->frame_begin(*this);
     dispatcher_.drain();
@@ -402,7 +402,7 @@ void Engine::tick(float unscaled_dt) {
 
     run_pending_starts();
     run_list(list_update);
-    routines_.tick(time_.time, time_.unscaled_time);
+    routines_.tick();
     run_list(list_late);
     for (auto& s : systems_) s->frame_end(*this);
     process_destroys();

@@ -56,7 +56,6 @@ void RoutineScheduler::clear() {
     pending_scaled_.clear();
     pending_realtime_.clear();
     next_frame_.clear();
-    next_frame_pending_.clear();
 }
 
 uint32_t RoutineScheduler::allocate(Component* owner, std::string name, Routine::Handle h) {
@@ -205,15 +204,15 @@ bool RoutineScheduler::is_running(const Component* owner, std::string_view name)
 }
 
 void RoutineScheduler::wait_until_scaled(uint32_t slot, float seconds) {
-    pending_scaled_.push_back({scaled_now_ + seconds, seq_++, slot, entries_[slot].generation});
+    pending_scaled_.push_back({scaled_now_ + seconds, seq_++, slot, entries_[slot].generation, frame_});
 }
 
 void RoutineScheduler::wait_until_realtime(uint32_t slot, float seconds) {
-    pending_realtime_.push_back({unscaled_now_ + seconds, seq_++, slot, entries_[slot].generation});
+    pending_realtime_.push_back({unscaled_now_ + seconds, seq_++, slot, entries_[slot].generation, frame_});
 }
 
 void RoutineScheduler::wait_next_frame(uint32_t slot) {
-    next_frame_pending_.emplace_back(slot, entries_[slot].generation);
+    next_frame_.push_back({0, seq_++, slot, entries_[slot].generation, frame_});
 }
 
 bool RoutineScheduler::start_child(uint32_t parent_slot, Routine::Handle child) {
@@ -234,28 +233,31 @@ void RoutineScheduler::drain_heap(TimerHeap& heap, double now) {
     }
 }
 
-void RoutineScheduler::tick(double scaled_now, double unscaled_now) {
-    scaled_now_ = scaled_now;
-    unscaled_now_ = unscaled_now;
-    // Waits begun during this frame (before or inside this tick) count from the next tick on,
-    // so a wait of one frame or of 0 seconds never ends in the frame that began it.
-    std::vector<std::pair<uint32_t, uint32_t>> due;
-    due.swap(next_frame_);
-    for (auto [slot, gen] : due)
-        if (entries_[slot].generation == gen && entries_[slot].handle) resume(slot);
-    drain_heap(scaled_, scaled_now);
-    drain_heap(realtime_, unscaled_now);
-    for (auto& t : pending_scaled_) scaled_.push(t);
-    for (auto& t : pending_realtime_) realtime_.push(t);
-    pending_scaled_.clear();
-    pending_realtime_.clear();
-    next_frame_.insert(next_frame_.end(), next_frame_pending_.begin(), next_frame_pending_.end());
-    next_frame_pending_.clear();
+void RoutineScheduler::tick() {
+    // A wait begun in this frame (before or during this tick) never ends in it: a wait of one
+    // frame or of 0 seconds resumes in the next frame at the earliest.
+    auto begun_earlier = [this](const Timer& t) { return t.frame < frame_; };
+    auto move_due = [&](std::vector<Timer>& pending, TimerHeap& heap) {
+        auto keep = std::partition(pending.begin(), pending.end(), [&](const Timer& t) { return !begun_earlier(t); });
+        for (auto it = keep; it != pending.end(); ++it) heap.push(*it);
+        pending.erase(keep, pending.end());
+    };
+    move_due(pending_scaled_, scaled_);
+    move_due(pending_realtime_, realtime_);
+    std::vector<Timer> due;
+    auto split = std::stable_partition(next_frame_.begin(), next_frame_.end(), [&](const Timer& t) { return !begun_earlier(t); });
+    due.assign(split, next_frame_.end());
+    next_frame_.erase(split, next_frame_.end());
+    for (const Timer& t : due)
+        if (entries_[t.slot].generation == t.generation && entries_[t.slot].handle) resume(t.slot);
+    drain_heap(scaled_, scaled_now_);
+    drain_heap(realtime_, unscaled_now_);
 }
 
-void RoutineScheduler::set_clock(double scaled_now, double unscaled_now) {
+void RoutineScheduler::set_clock(double scaled_now, double unscaled_now, int64_t frame) {
     scaled_now_ = scaled_now;
     unscaled_now_ = unscaled_now;
+    frame_ = frame;
 }
 
 }  // namespace engine

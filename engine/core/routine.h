@@ -144,9 +144,9 @@ public:
     void clear();
 
     // The clocks that waits started between ticks count from; set at the start of a frame.
-    void set_clock(double scaled_now, double unscaled_now);
-    // Resumes what is due at these clocks; called once a frame.
-    void tick(double scaled_now, double unscaled_now);
+    void set_clock(double scaled_now, double unscaled_now, int64_t frame);
+    // Resumes what is due at these clocks; called once a frame, after set_clock.
+    void tick();
 
     // For the awaiters.
     void wait_until_scaled(uint32_t slot, float seconds);
@@ -170,6 +170,7 @@ private:
         uint64_t seq;
         uint32_t slot;
         uint32_t generation;
+        int64_t frame;  // when the wait began
         bool operator>(const Timer& o) const { return at != o.at ? at > o.at : seq > o.seq; }
     };
     using TimerHeap = std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>>;
@@ -186,9 +187,10 @@ private:
     size_t live_ = 0;
     TimerHeap scaled_, realtime_;
     std::vector<Timer> pending_scaled_, pending_realtime_;
-    std::vector<std::pair<uint32_t, uint32_t>> next_frame_, next_frame_pending_;
+    std::vector<Timer> next_frame_;
     uint64_t seq_ = 0;
     double scaled_now_ = 0, unscaled_now_ = 0;
+    int64_t frame_ = 0;
 };
 
 }  // namespace engine

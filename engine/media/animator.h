@@ -1,0 +1,45 @@
+// Animator: an animation component with named parameters that scene code sets ("pess" = 1.5)
+// and a small procedural clip standing in for authored animation: a bob along an axis and a
+// spin, both played at a speed read from a float parameter. Disabling the component freezes
+// the pose; the motion is applied as an offset, so other movers of the object still work.
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Animator : public Component {
+public:
+    // Clip settings (scene data).
+    std::string speed_parameter;          // float parameter scaling playback; empty: speed 1
+    Vec3 bob_axis{0, 1, 0};               // local direction of the bob
+    float bob_height = 0;                 // metres, peak offset
+    float bob_cycles_per_second = 1;
+    Vec3 spin_degrees_per_second{0, 0, 0};
+
+    void set_float(std::string_view name, float value);
+    float get_float(std::string_view name) const;  // 0 when never set
+    void set_bool(std::string_view name, bool value);
+    bool get_bool(std::string_view name) const;
+    void set_trigger(std::string_view name) { set_bool(name, true); }
+    void reset_trigger(std::string_view name) { set_bool(name, false); }
+    bool has_parameter(std::string_view name) const;
+
+    // Seconds of clip played (scaled by the speed parameter).
+    float clip_time() const { return clip_time_; }
+    float playback_speed() const;
+
+    void update() override;
+
+private:
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, bool, std::less<>> bools_;
+    float clip_time_ = 0;
+    Vec3 applied_offset_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// Assets: the engine's cache of files under the assets folder (textures, materials, audio
+// clips), so every user of "textures/flag.png" shares one texture. Paths in scene data are
+// relative to the assets folder; absolute paths and ".." are refused so data cannot reach
+// files outside it.
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/media/texture.h"
+
+namespace engine {
+
+struct AudioClip;
+struct Material;
+
+class Assets : public System {
+public:
+    explicit Assets(std::string root);
+    // The engine's asset cache, added on first use with the build's assets folder.
+    static Assets& of(Engine& engine);
+
+    const std::string& root() const { return root_; }
+    void set_root(std::string root) { root_ = std::move(root); }
+
+    // The full path of a relative asset path, or nullopt when the path tries to leave the folder.
+    std::optional<std::string> resolve(const std::string& relative) const;
+
+    // Loaded once per path; errors are logged and give an empty pointer.
+    std::shared_ptr<Texture> texture(const std::string& relative);
+    std::shared_ptr<AudioClip> clip(const std::string& relative);
+    // A material file (JSON: color, texture, texture_offset, texture_scale).
+    std::shared_ptr<Material> material(const std::string& relative);
+
+private:
+    std::string root_;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
+};
+
+}  // namespace engine

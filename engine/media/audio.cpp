@@ -1,0 +1,149 @@
+#include "engine/media/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) {
+        error = path + ": " + SDL_GetError();
+        return nullptr;
+    }
+    SDL_FreeWAV(buffer);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = path;
+    int frame_bytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frame_bytes > 0 && spec.freq > 0)
+        clip->length = static_cast<float>(bytes / static_cast<Uint32>(frame_bytes)) / static_cast<float>(spec.freq);
+    return clip;
+}
+
+AudioSystem& AudioSystem::of(Engine& engine) {
+    if (auto* s = engine.system<AudioSystem>()) return *s;
+    return *engine.add_system(std::make_unique<AudioSystem>(engine));
+}
+
+AudioSystem::~AudioSystem() {
+    if (device_open_) {
+        Mix_HaltChannel(-1);
+        voices_.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void AudioSystem::set_listener_volume(float v) {
+    listener_volume_ = std::clamp(v, 0.0f, 1.0f);
+    if (device_open_) Mix_MasterVolume(static_cast<int>(listener_volume_ * MIX_MAX_VOLUME + 0.5f));
+}
+
+bool AudioSystem::open_device() {
+    if (device_open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_info(std::string("Audio: no sound device (") + SDL_GetError() + "); sounds are tracked silently");
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log_info(std::string("Audio: no sound device (") + Mix_GetError() + "); sounds are tracked silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(32);
+    device_open_ = true;
+    set_listener_volume(listener_volume_);
+    return true;
+}
+
+void AudioSystem::load_chunk(AudioClip& clip) {
+    if (!device_open_ || clip.chunk) return;
+    if (Mix_Chunk* c = Mix_LoadWAV(clip.name.c_str())) clip.chunk = std::shared_ptr<Mix_Chunk>(c, Mix_FreeChunk);
+    else log_error("Audio: " + clip.name + ": " + Mix_GetError());
+}
+
+void AudioSystem::start_voice(AudioSource& source, std::shared_ptr<AudioClip> clip, float volume, bool loop,
+                              bool one_shot) {
+    if (!clip) return;
+    prune();
+    Voice v;
+    v.source = Ref<Component>(&source);
+    v.one_shot = one_shot;
+    double now = engine_.time().unscaled_time;
+    v.ends_at = loop ? std::numeric_limits<double>::infinity() : now + clip->length;
+    if (device_open_) {
+        load_chunk(*clip);
+        if (clip->chunk) {
+            v.channel = Mix_PlayChannel(-1, clip->chunk.get(), loop ? -1 : 0);
+            if (v.channel >= 0)
+                Mix_Volume(v.channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+        }
+    }
+    v.clip = std::move(clip);
+    voices_.push_back(std::move(v));
+    ++total_started_;
+}
+
+void AudioSystem::stop_voices(const AudioSource& source, bool one_shots_too) {
+    prune();
+    std::erase_if(voices_, [&](const Voice& v) {
+        if (v.source.get() != &source || (v.one_shot && !one_shots_too)) return false;
+        if (v.channel >= 0) Mix_HaltChannel(v.channel);
+        return true;
+    });
+}
+
+int AudioSystem::playing_voices(const AudioSource& source, bool one_shots) const {
+    double now = engine_.time().unscaled_time;
+    int n = 0;
+    for (const Voice& v : voices_)
+        if (v.source.get() == &source && v.one_shot == one_shots && v.ends_at > now) ++n;
+    return n;
+}
+
+void AudioSystem::prune() {
+    double now = engine_.time().unscaled_time;
+    std::erase_if(voices_, [&](const Voice& v) {
+        if (v.ends_at <= now) return true;  // finished: its channel may already serve another voice
+        if (!v.source) {
+            if (v.channel >= 0) Mix_HaltChannel(v.channel);
+            return true;
+        }
+        return false;
+    });
+}
+
+void AudioSource::play() {
+    auto& audio = AudioSystem::of(engine());
+    audio.stop_voices(*this, false);
+    if (!clip) return;
+    audio.start_voice(*this, clip, mute ? 0 : volume, loop, false);
+}
+
+void AudioSource::stop() {
+    if (auto* audio = engine().system<AudioSystem>()) audio->stop_voices(*this, true);
+}
+
+void AudioSource::play_one_shot(std::shared_ptr<AudioClip> one, float volume_scale) {
+    if (!one) return;
+    AudioSystem::of(engine()).start_voice(*this, std::move(one), mute ? 0 : volume * volume_scale, false, true);
+}
+
+bool AudioSource::is_playing() const {
+    auto* audio = engine().system<AudioSystem>();
+    return audio && audio->playing_voices(*this, false) > 0;
+}
+
+int AudioSource::one_shots_playing() const {
+    auto* audio = engine().system<AudioSystem>();
+    return audio ? audio->playing_voices(*this, true) : 0;
+}
+
+}  // namespace engine

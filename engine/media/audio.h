@@ -1,0 +1,92 @@
+// Audio: the listener (master) volume, and sources that play clips. AudioSystem owns the
+// voices; with a device open (the desktop front end opens one) it plays them through
+// SDL2_mixer, and without one it keeps exactly the same state, so tests and headless runs
+// see the same playing / finished answers. Voices run on real-time seconds: a paused game
+// (time scale near 0) still finishes its sounds.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+#include "engine/media/audio_clip.h"
+
+namespace engine {
+
+class AudioSource;
+
+class AudioSystem : public System {
+public:
+    explicit AudioSystem(Engine& engine) : engine_(engine) {}
+    ~AudioSystem() override;
+    static AudioSystem& of(Engine& engine);
+
+    // 0..1; values outside are clamped.
+    float listener_volume() const { return listener_volume_; }
+    void set_listener_volume(float v);
+
+    // Opens the default output device; false (and one log line) when there is none.
+    bool open_device();
+    bool device_open() const { return device_open_; }
+
+    struct Voice {
+        Ref<Component> source;
+        std::shared_ptr<AudioClip> clip;
+        double ends_at = 0;  // unscaled seconds; infinite for a loop
+        int channel = -1;    // mixer channel, -1 without a device
+        bool one_shot = false;
+    };
+    // Starts a voice; returns its index in voices() at the time of the call.
+    void start_voice(AudioSource& source, std::shared_ptr<AudioClip> clip, float volume, bool loop, bool one_shot);
+    void stop_voices(const AudioSource& source, bool one_shots_too);
+    int playing_voices(const AudioSource& source, bool one_shots) const;
+    const std::vector<Voice>& voices() const { return voices_; }
+    int total_started() const { return total_started_; }
+
+    void frame_end(Engine&) override { prune(); }
+    void scene_unloading(Engine&) override { prune(); }
+
+private:
+    void prune();
+    void load_chunk(AudioClip& clip);
+
+    Engine& engine_;
+    float listener_volume_ = 1;
+    bool device_open_ = false;
+    std::vector<Voice> voices_;
+    int total_started_ = 0;
+};
+
+// Marks the object that hears; the volume belongs to the engine's AudioSystem.
+class AudioListener : public Component {
+public:
+    static float volume(Engine& e) { return AudioSystem::of(e).listener_volume(); }
+    static void set_volume(Engine& e, float v) { AudioSystem::of(e).set_listener_volume(v); }
+};
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;  // 0..1
+    bool loop = false;
+    bool play_on_awake = false;
+    bool mute = false;
+
+    // Plays `clip` from the start, replacing this source's previous play (not its one-shots).
+    void play();
+    void stop();  // stops play() and one-shots
+    // Plays a clip once on top of whatever is playing; overlapping one-shots are allowed.
+    void play_one_shot(std::shared_ptr<AudioClip> one, float volume_scale = 1);
+    // play() is still sounding (one-shots do not count, as with the usual engines).
+    bool is_playing() const;
+    int one_shots_playing() const;
+
+    void on_enable() override {
+        if (play_on_awake && clip) play();
+    }
+    void on_disable() override { stop(); }
+};
+
+}  // namespace engine

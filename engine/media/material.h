@@ -1,0 +1,76 @@
+// Materials (colour, main texture with offset and tiling) and the components that draw with
+// them: MeshRenderer (a mesh with material slots) and Terrain (a ground with texture layers).
+// Materials are shared: every renderer that names "materials/flag.json" holds the same one, so
+// moving its texture offset moves it everywhere.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/media/texture.h"
+
+namespace engine {
+
+template <class R>
+class FieldTable;
+
+struct Material {
+    // The texture property most materials draw with.
+    static constexpr std::string_view main_texture_name = "_MainTex";
+
+    std::string name;
+    Color color = Color::white();
+    std::shared_ptr<Texture> main_texture;
+    Vec2 texture_offset{0, 0};
+    Vec2 texture_scale{1, 1};
+
+    // Named texture properties; "_MainTex" is main_texture and its offset.
+    void set_texture(std::string_view property, std::shared_ptr<Texture> texture);
+    std::shared_ptr<Texture> texture(std::string_view property) const;
+    void set_texture_offset(std::string_view property, Vec2 offset);
+    Vec2 get_texture_offset(std::string_view property) const;
+
+    static void reflect(FieldTable<Material>& t);
+
+private:
+    struct Extra {
+        std::shared_ptr<Texture> texture;
+        Vec2 offset;
+    };
+    std::map<std::string, Extra, std::less<>> extra_;
+};
+
+class MeshRenderer : public Component {
+public:
+    // "box", "cylinder", "sphere", "plane", "quad", or a model file ("models/truck.obj").
+    std::string mesh = "box";
+    // One material per sub-mesh of the model; a mesh with fewer parts uses the first slots.
+    std::vector<std::shared_ptr<Material>> materials;
+    bool visible = true;
+
+    Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
+};
+
+struct TerrainLayer {
+    std::shared_ptr<Texture> diffuse;
+    Vec2 tile_size{15, 15};  // metres covered by one repeat of the texture
+    Vec2 tile_offset{0, 0};
+
+    static void reflect(FieldTable<TerrainLayer>& t);
+};
+
+// A flat ground of `size` metres (x by z) centred on its object, painted with its first
+// texture layer tiled by the layer's tile size.
+class Terrain : public Component {
+public:
+    Vec2 size{200, 200};
+    std::vector<TerrainLayer> layers;
+
+    void set_layers(std::vector<TerrainLayer> l) { layers = std::move(l); }
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/media/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+void ParticleSystem::awake() {
+    if (play_on_awake) play();
+}
+
+void ParticleSystem::play() {
+    if (!seeded_) {
+        rng_.seed(static_cast<std::uint32_t>(seed));
+        seeded_ = true;
+    }
+    if (playing_) return;
+    playing_ = true;
+    cycle_time_ = 0;
+    emit_debt_ = 0;
+    if (burst_count > 0) emit(burst_count);
+}
+
+void ParticleSystem::stop(bool clear_particles) {
+    playing_ = false;
+    if (clear_particles) particles_.clear();
+}
+
+void ParticleSystem::emit(int count) {
+    if (!seeded_) {
+        rng_.seed(static_cast<std::uint32_t>(seed));
+        seeded_ = true;
+    }
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    Object& o = object();
+    Vec3 origin = o.position();
+    Quat rot = o.rotation();
+    float cone = std::clamp(cone_angle, 0.0f, 180.0f) * k_deg2rad;
+    for (int i = 0; i < count && particle_count() < max_particles; ++i) {
+        // Uniform direction inside the cone around local up.
+        float cos_t = 1 - unit(rng_) * (1 - std::cos(cone));
+        float sin_t = std::sqrt(std::max(0.0f, 1 - cos_t * cos_t));
+        float phi = unit(rng_) * 2 * k_pi;
+        Vec3 dir = rot * Vec3{sin_t * std::cos(phi), cos_t, sin_t * std::sin(phi)};
+        Vec3 jitter{(unit(rng_) - 0.5f) * box_size.x, (unit(rng_) - 0.5f) * box_size.y,
+                    (unit(rng_) - 0.5f) * box_size.z};
+        Particle p;
+        p.position = origin + rot * jitter;
+        p.velocity = dir * start_speed;
+        p.lifetime = std::max(start_lifetime, 1e-3f);
+        p.size = start_size;
+        p.color = start_color;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::update() { simulate(engine().time().delta_time); }
+
+void ParticleSystem::simulate(float dt) {
+    if (dt <= 0) return;
+    Vec3 g{0, -9.81f * gravity_modifier, 0};
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+        float t = clamp01(p.age / p.lifetime);
+        p.color = {lerp(start_color.r, end_color.r, t), lerp(start_color.g, end_color.g, t),
+                   lerp(start_color.b, end_color.b, t), lerp(start_color.a, end_color.a, t)};
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing_) return;
+    float remaining = dt;
+    while (remaining > 0 && playing_) {
+        float cycle_left = std::max(duration, 1e-3f) - cycle_time_;
+        float step = std::min(remaining, cycle_left);
+        emit_debt_ += rate_over_time * step;
+        int n = static_cast<int>(emit_debt_);
+        emit_debt_ -= static_cast<float>(n);
+        emit(n);
+        cycle_time_ += step;
+        remaining -= step;
+        if (cycle_time_ >= std::max(duration, 1e-3f)) {
+            if (looping) {
+                cycle_time_ = 0;
+                if (burst_count > 0) emit(burst_count);
+            } else {
+                playing_ = false;
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/media/register.h"
+
+#include "engine/media/animator.h"
+#include "engine/media/asset_codecs.h"
+#include "engine/media/audio.h"
+#include "engine/media/particles.h"
+
+namespace engine {
+
+Engine& engine_of(const LoadContext& ctx) {
+    for (Object* o : ctx.scope)
+        if (o) return o->engine();
+    throw SceneError("asset field outside any object");
+}
+
+void register_media_types(Registry& r) {
+    r.add<AudioListener>("AudioListener");
+    r.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("play_on_awake", &AudioSource::play_on_awake)
+        .field("mute", &AudioSource::mute);
+    r.add<Animator>("Animator")
+        .field("speed_parameter", &Animator::speed_parameter)
+        .field("bob_axis", &Animator::bob_axis)
+        .field("bob_height", &Animator::bob_height)
+        .field("bob_cycles_per_second", &Animator::bob_cycles_per_second)
+        .field("spin_degrees_per_second", &Animator::spin_degrees_per_second);
+    r.add<ParticleSystem>("ParticleSystem")
+        .field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("play_on_awake", &ParticleSystem::play_on_awake)
+        .field("start_lifetime", &ParticleSystem::start_lifetime)
+        .field("start_speed", &ParticleSystem::start_speed)
+        .field("start_size", &ParticleSystem::start_size)
+        .field("start_color", &ParticleSystem::start_color)
+        .field("end_color", &ParticleSystem::end_color)
+        .field("rate_over_time", &ParticleSystem::rate_over_time)
+        .field("burst_count", &ParticleSystem::burst_count)
+        .field("max_particles", &ParticleSystem::max_particles)
+        .field("gravity_modifier", &ParticleSystem::gravity_modifier)
+        .field("cone_angle", &ParticleSystem::cone_angle)
+        .field("box_size", &ParticleSystem::box_size)
+        .field("seed", &ParticleSystem::seed);
+    r.add<MeshRenderer>("MeshRenderer")
+        .field("mesh", &MeshRenderer::mesh)
+        .field("materials", &MeshRenderer::materials)
+        .field("visible", &MeshRenderer::visible);
+    r.add<Terrain>("Terrain").field("size", &Terrain::size).field("layers", &Terrain::layers);
+}
+
+}  // namespace engine

@@ -1,0 +1,364 @@
+#include "engine/render/gl_renderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+const char* mesh_vs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_view_proj;
+uniform mat4 u_model;
+uniform vec4 u_uv;  // offset xy, scale zw
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_pos, 1.0);
+    v_world = world.xyz;
+    v_normal = mat3(u_model) * a_normal;
+    v_uv = a_uv * u_uv.zw + u_uv.xy;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* mesh_fs = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform int u_textured;
+uniform vec4 u_color;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+uniform vec4 u_sky;
+uniform float u_fog;
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];    // xyz position, w range
+uniform vec3 u_point_color[4];  // colour times intensity
+out vec4 frag;
+void main() {
+    vec4 base = u_color;
+    if (u_textured != 0) base *= texture(u_texture, v_uv);
+    if (base.a < 0.004) discard;
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = u_ambient + u_sun_color * max(dot(n, -normalize(u_sun_dir)), 0.0);
+    for (int i = 0; i < u_point_count; ++i) {
+        vec3 d = u_point_pos[i].xyz - v_world;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+        light += u_point_color[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+    }
+    vec3 rgb = base.rgb * light;
+    if (u_fog > 0.0) {
+        float f = clamp(length(v_world - u_eye) / u_fog, 0.0, 1.0);
+        rgb = mix(rgb, u_sky.rgb, f * f);
+    }
+    frag = vec4(rgb, base.a);
+}
+)";
+
+const char* particle_vs = R"(#version 330 core
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_center_size;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec4 v_color;
+out vec2 v_corner;
+void main() {
+    vec3 world = a_center_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * a_center_size.w;
+    v_color = a_color;
+    v_corner = a_corner;
+    gl_Position = u_view_proj * vec4(world, 1.0);
+}
+)";
+
+const char* particle_fs = R"(#version 330 core
+in vec4 v_color;
+in vec2 v_corner;
+out vec4 frag;
+void main() {
+    float r = length(v_corner) * 2.0;
+    if (r > 1.0) discard;
+    frag = vec4(v_color.rgb, v_color.a * (1.0 - r * r));
+}
+)";
+
+unsigned compile(GLenum kind, const char* src, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+Vec3 camera_axis(const Mat4& view, int row) { return {view.at(row, 0), view.at(row, 1), view.at(row, 2)}; }
+
+Vec3 eye_of(const Mat4& view) {
+    // view = [R | t] with t = -R * eye, so eye = -R^T * t
+    Vec3 t{view.at(0, 3), view.at(1, 3), view.at(2, 3)};
+    Vec3 r0 = camera_axis(view, 0), r1 = camera_axis(view, 1), r2 = camera_axis(view, 2);
+    return -(r0 * t.x + r1 * t.y + r2 * t.z);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.name);
+    if (particle_vao_) glDeleteVertexArrays(1, &particle_vao_);
+    if (particle_quad_vbo_) glDeleteBuffers(1, &particle_quad_vbo_);
+    if (particle_instance_vbo_) glDeleteBuffers(1, &particle_instance_vbo_);
+    if (mesh_program_) glDeleteProgram(mesh_program_);
+    if (particle_program_) glDeleteProgram(particle_program_);
+}
+
+bool GlRenderer::init() {
+    mesh_program_ = link(mesh_vs, mesh_fs, error_);
+    if (!mesh_program_) return false;
+    particle_program_ = link(particle_vs, particle_fs, error_);
+    if (!particle_program_) return false;
+    uniform_model_ = glGetUniformLocation(mesh_program_, "u_model");
+    uniform_color_ = glGetUniformLocation(mesh_program_, "u_color");
+    uniform_uv_ = glGetUniformLocation(mesh_program_, "u_uv");
+    uniform_textured_ = glGetUniformLocation(mesh_program_, "u_textured");
+
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenVertexArrays(1, &particle_vao_);
+    glBindVertexArray(particle_vao_);
+    glGenBuffers(1, &particle_quad_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_quad_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &particle_instance_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_instance_vbo_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+
+    white_ = Texture::solid(1, 1, 255, 255, 255);
+    return true;
+}
+
+void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {
+    if (meshes_.count(key)) return;
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.index_count = static_cast<int>(data.indices.size());
+    meshes_.emplace(key, g);
+}
+
+unsigned GlRenderer::texture_name(const std::shared_ptr<Texture>& texture) {
+    const std::shared_ptr<Texture>& t = texture ? texture : white_;
+    auto& slot = textures_[t.get()];
+    if (slot.name != 0 && slot.version == t->version && !slot.source.expired()) return slot.name;
+    if (slot.name == 0) glGenTextures(1, &slot.name);
+    glBindTexture(GL_TEXTURE_2D, slot.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    slot.version = t->version;
+    slot.source = t;
+    return slot.name;
+}
+
+void GlRenderer::release_expired_textures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.name);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::draw(const RenderList& list, int width, int height) {
+    release_expired_textures();
+    draw_calls_ = 0;
+    glViewport(0, 0, width, height);
+    glClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);  // scene data may mirror objects with negative scale
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    Mat4 view_proj = list.projection * list.view;
+    Vec3 eye = eye_of(list.view);
+
+    glUseProgram(mesh_program_);
+    glUniformMatrix4fv(glGetUniformLocation(mesh_program_, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+    Vec3 sun = list.sun_direction;
+    glUniform3f(glGetUniformLocation(mesh_program_, "u_sun_dir"), sun.x, sun.y, sun.z);
+    glUniform3f(glGetUniformLocation(mesh_program_, "u_sun_color"), list.sun_color.r * list.sun_intensity,
+                list.sun_color.g * list.sun_intensity, list.sun_color.b * list.sun_intensity);
+    glUniform3f(glGetUniformLocation(mesh_program_, "u_ambient"), list.ambient.r, list.ambient.g, list.ambient.b);
+    glUniform3f(glGetUniformLocation(mesh_program_, "u_eye"), eye.x, eye.y, eye.z);
+    glUniform4f(glGetUniformLocation(mesh_program_, "u_sky"), list.sky.r, list.sky.g, list.sky.b, 1);
+    glUniform1f(glGetUniformLocation(mesh_program_, "u_fog"), list.fog_distance);
+    glUniform1i(glGetUniformLocation(mesh_program_, "u_texture"), 0);
+    int points = std::min<int>(static_cast<int>(list.point_lights.size()), max_point_lights);
+    glUniform1i(glGetUniformLocation(mesh_program_, "u_point_count"), points);
+    float pos[4 * max_point_lights] = {}, col[3 * max_point_lights] = {};
+    for (int i = 0; i < points; ++i) {
+        const auto& p = list.point_lights[static_cast<std::size_t>(i)];
+        pos[i * 4] = p.position.x; pos[i * 4 + 1] = p.position.y; pos[i * 4 + 2] = p.position.z;
+        pos[i * 4 + 3] = std::max(p.range, 1e-3f);
+        col[i * 3] = p.color.r * p.intensity; col[i * 3 + 1] = p.color.g * p.intensity;
+        col[i * 3 + 2] = p.color.b * p.intensity;
+    }
+    glUniform4fv(glGetUniformLocation(mesh_program_, "u_point_pos"), max_point_lights, pos);
+    glUniform3fv(glGetUniformLocation(mesh_program_, "u_point_color"), max_point_lights, col);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Opaque first, then see-through items far to near so blending layers correctly.
+    std::vector<const DrawItem*> opaque, blended;
+    for (const auto& item : list.items) (item.color.a < 0.999f ? blended : opaque).push_back(&item);
+    auto depth = [&](const DrawItem* d) {
+        Vec3 p{d->model.at(0, 3), d->model.at(1, 3), d->model.at(2, 3)};
+        return (p - eye).length_squared();
+    };
+    std::sort(blended.begin(), blended.end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
+
+    auto draw_item = [&](const DrawItem* d) {
+        auto it = meshes_.find(d->mesh);
+        if (it == meshes_.end()) return;
+        glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, d->model.m.data());
+        glUniform4f(uniform_color_, d->color.r, d->color.g, d->color.b, d->color.a);
+        glUniform4f(uniform_uv_, d->uv_offset.x, d->uv_offset.y, d->uv_scale.x, d->uv_scale.y);
+        glUniform1i(uniform_textured_, d->texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture_name(d->texture));
+        glBindVertexArray(it->second.vao);
+        glDrawElements(GL_TRIANGLES, it->second.index_count, GL_UNSIGNED_INT, nullptr);
+        ++draw_calls_;
+    };
+    for (auto* d : opaque) draw_item(d);
+    if (!blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto* d : blended) draw_item(d);
+    }
+
+    if (!list.particles.empty()) {
+        std::vector<float> inst;
+        inst.reserve(list.particles.size() * 8);
+        for (const auto& p : list.particles)
+            inst.insert(inst.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g,
+                                     p.color.b, p.color.a});
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(particle_program_);
+        glUniformMatrix4fv(glGetUniformLocation(particle_program_, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+        Vec3 right = camera_axis(list.view, 0), up = camera_axis(list.view, 1);
+        glUniform3f(glGetUniformLocation(particle_program_, "u_right"), right.x, right.y, right.z);
+        glUniform3f(glGetUniformLocation(particle_program_, "u_up"), up.x, up.y, up.z);
+        glBindVertexArray(particle_vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particle_instance_vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(float)), inst.data(),
+                     GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list.particles.size()));
+        ++draw_calls_;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUseProgram(0);
+}
+
+std::vector<std::uint8_t> GlRenderer::read_pixels(int width, int height) const {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's first row is the bottom one
+    std::vector<std::uint8_t> flipped(rows.size());
+    auto stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride), stride,
+                    flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * stride));
+    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return flipped;
+}
+
+}  // namespace engine

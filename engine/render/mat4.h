@@ -1,0 +1,64 @@
+// Column-major 4x4 matrices for the renderer (OpenGL layout). World space is left-handed
+// (+x right, +y up, +z forward); the projection turns camera +z into OpenGL's -z.
+#pragma once
+#include <array>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Mat4 {
+    std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float& at(int row, int col) { return m[static_cast<std::size_t>(col * 4 + row)]; }
+    float at(int row, int col) const { return m[static_cast<std::size_t>(col * 4 + row)]; }
+
+    Mat4 operator*(const Mat4& o) const {
+        Mat4 r;
+        for (int c = 0; c < 4; ++c)
+            for (int rr = 0; rr < 4; ++rr) {
+                float s = 0;
+                for (int k = 0; k < 4; ++k) s += at(rr, k) * o.at(k, c);
+                r.at(rr, c) = s;
+            }
+        return r;
+    }
+    Vec3 transform_point(Vec3 p) const {
+        float x = at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3);
+        float y = at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3);
+        float z = at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3);
+        float w = at(3, 0) * p.x + at(3, 1) * p.y + at(3, 2) * p.z + at(3, 3);
+        return w != 0 ? Vec3{x / w, y / w, z / w} : Vec3{x, y, z};
+    }
+
+    static Mat4 trs(Vec3 t, Quat q, Vec3 s) {
+        Mat4 r;
+        Vec3 ax = q * Vec3{1, 0, 0}, ay = q * Vec3{0, 1, 0}, az = q * Vec3{0, 0, 1};
+        r.at(0, 0) = ax.x * s.x; r.at(1, 0) = ax.y * s.x; r.at(2, 0) = ax.z * s.x;
+        r.at(0, 1) = ay.x * s.y; r.at(1, 1) = ay.y * s.y; r.at(2, 1) = ay.z * s.y;
+        r.at(0, 2) = az.x * s.z; r.at(1, 2) = az.y * s.z; r.at(2, 2) = az.z * s.z;
+        r.at(0, 3) = t.x; r.at(1, 3) = t.y; r.at(2, 3) = t.z;
+        return r;
+    }
+    // Inverse of a rigid transform (rotation + translation, unit scale): a camera's view.
+    static Mat4 view(Vec3 eye, Quat q) {
+        Quat inv = q.conjugate();
+        Mat4 r = trs({}, inv, Vec3::one());
+        Vec3 t = inv * (-eye);
+        r.at(0, 3) = t.x; r.at(1, 3) = t.y; r.at(2, 3) = t.z;
+        return r;
+    }
+    // Perspective for a left-handed view space: camera looks along +z.
+    static Mat4 perspective(float fov_y_degrees, float aspect, float near_plane, float far_plane) {
+        Mat4 r;
+        float f = 1.0f / std::tan(fov_y_degrees * k_deg2rad * 0.5f);
+        r.m.fill(0);
+        r.at(0, 0) = f / aspect;
+        r.at(1, 1) = f;
+        r.at(2, 2) = (far_plane + near_plane) / (far_plane - near_plane);
+        r.at(2, 3) = -2.0f * far_plane * near_plane / (far_plane - near_plane);
+        r.at(3, 2) = 1.0f;
+        return r;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+// Drawable UI elements: Image (a sprite or plain colour, optionally filled part-way) and
+// Text. Both need a RectTransform on their object; the UI system draws them in hierarchy
+// order (later siblings on top) and hits them in the opposite order.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/media/texture.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    bool raycast_target = true;  // takes pointer hits
+
+    RectTransform* rect_transform() const;
+    // Colour after a selectable's tint (a disabled button greys its image).
+    Color tinted_color() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+    Color tint = Color::white();  // set by Button, Slider, Toggle
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { simple, filled };
+    enum class FillMethod { horizontal, vertical, radial_360 };
+
+    std::shared_ptr<Texture> sprite;  // empty: a plain rectangle of `color`
+    Type type = Type::simple;
+    FillMethod fill_method = FillMethod::horizontal;
+    // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left.
+    int fill_origin = 0;
+    bool fill_clockwise = true;
+    bool preserve_aspect = false;
+
+    float fill_amount = 1.0f;  // 0..1; drawing clamps values set out of range
+    void set_fill_amount(float v) { fill_amount = clamp01(v); }
+};
+
+class Text : public Graphic {
+public:
+    enum class Align { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right, lower_left,
+                       lower_center, lower_right };
+
+    std::string text;
+    float font_size = 24;  // canvas units
+    Align alignment = Align::middle_center;
+    bool wrap = true;
+
+    Text() { raycast_target = false; }
+};
+
+}  // namespace engine

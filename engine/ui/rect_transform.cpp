@@ -1,0 +1,85 @@
+#include "engine/ui/rect_transform.h"
+
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+namespace {
+
+// Where the pivot sits in the parent's local coordinates when the anchored position is zero.
+Vec2 anchor_reference(const RectTransform& r, const Rect& parent) {
+    Vec2 a{lerp(r.anchor_min.x, r.anchor_max.x, r.pivot.x), lerp(r.anchor_min.y, r.anchor_max.y, r.pivot.y)};
+    return {parent.x + parent.width * a.x, parent.y + parent.height * a.y};
+}
+
+}  // namespace
+
+Rect RectTransform::parent_rect() const {
+    Object* p = object().parent();
+    if (!p) return {};
+    if (auto* pr = p->get_component<RectTransform>()) return pr->rect();
+    if (auto* c = p->get_component<Canvas>()) {
+        Vec2 s = c->size(c->screen());
+        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+    }
+    return {};
+}
+
+Rect RectTransform::rect() const {
+    Rect p = parent_rect();
+    float w = p.width * (anchor_max.x - anchor_min.x) + size_delta.x;
+    float h = p.height * (anchor_max.y - anchor_min.y) + size_delta.y;
+    return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+void RectTransform::set_size(Vec2 size) {
+    Rect p = parent_rect();
+    size_delta = {size.x - p.width * (anchor_max.x - anchor_min.x), size.y - p.height * (anchor_max.y - anchor_min.y)};
+}
+
+void RectTransform::layout() {
+    Vec2 ref = anchor_reference(*this, parent_rect());
+    Vec3 lp = object().local_position();
+    if (laid_out_ && anchored_position == applied_ && !(lp == *laid_out_))
+        anchored_position = {lp.x - ref.x, lp.y - ref.y};
+    Vec3 placed{ref.x + anchored_position.x, ref.y + anchored_position.y, lp.z};
+    object().set_local_position(placed);
+    laid_out_ = placed;
+    applied_ = anchored_position;
+}
+
+std::array<Vec3, 4> RectTransform::world_corners() const {
+    Rect r = rect();
+    const Object& o = object();
+    return {o.transform_point({r.x, r.y, 0}), o.transform_point({r.x + r.width, r.y, 0}),
+            o.transform_point({r.x + r.width, r.y + r.height, 0}), o.transform_point({r.x, r.y + r.height, 0})};
+}
+
+Canvas* RectTransform::canvas() const { return object().get_component_in_parent<Canvas>(); }
+
+std::optional<Vec2> RectTransform::screen_to_local(Vec2 screen) const {
+    if (!canvas()) return std::nullopt;
+    const Object& o = object();
+    Vec3 s = o.lossy_scale();
+    if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f) return std::nullopt;
+    // The screen point looks along +z; meet the element's plane.
+    Vec3 normal = o.rotation() * Vec3::forward();
+    Vec3 origin{screen.x, screen.y, 0};
+    Vec3 dir = Vec3::forward();
+    float denom = dot(dir, normal);
+    if (std::fabs(denom) < 1e-4f) return std::nullopt;
+    float t = dot(o.position() - origin, normal) / denom;
+    Vec3 hit = origin + dir * t;
+    Vec3 local = o.inverse_transform_point(hit);
+    if (!std::isfinite(local.x) || !std::isfinite(local.y)) return std::nullopt;
+    return Vec2{local.x, local.y};
+}
+
+bool RectTransform::contains_screen_point(Vec2 screen) const {
+    auto local = screen_to_local(screen);
+    return local && rect().contains(*local);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "engine/ui/register.h"
+
+#include "engine/media/asset_codecs.h"
+#include "engine/scenes/registry.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+
+namespace engine {
+
+void register_ui_types(Registry& r) {
+    r.add<Canvas>("Canvas")
+        .field("sort_order", &Canvas::sort_order)
+        .field("scale_mode", &Canvas::scale_mode)
+        .field("reference_resolution", &Canvas::reference_resolution)
+        .field("match", &Canvas::match)
+        .field("constant_scale", &Canvas::constant_scale);
+    r.add<RectTransform>("RectTransform")
+        .field("anchor_min", &RectTransform::anchor_min)
+        .field("anchor_max", &RectTransform::anchor_max)
+        .field("pivot", &RectTransform::pivot)
+        .field("size_delta", &RectTransform::size_delta)
+        .field("anchored_position", &RectTransform::anchored_position);
+    r.add<Image>("Image")
+        .field("color", &Image::color)
+        .field("raycast_target", &Image::raycast_target)
+        .field("sprite", &Image::sprite)
+        .field("type", &Image::type)
+        .field("fill_method", &Image::fill_method)
+        .field("fill_origin", &Image::fill_origin)
+        .field("fill_clockwise", &Image::fill_clockwise)
+        .field("fill_amount", &Image::fill_amount)
+        .field("preserve_aspect", &Image::preserve_aspect);
+    r.add<Text>("Text")
+        .field("color", &Text::color)
+        .field("raycast_target", &Text::raycast_target)
+        .field("text", &Text::text)
+        .field("font_size", &Text::font_size)
+        .field("alignment", &Text::alignment)
+        .field("wrap", &Text::wrap);
+    auto selectable = [](auto builder) {
+        builder.field("interactable", &Selectable::interactable)
+            .field("target_graphic", &Selectable::target_graphic)
+            .field("normal_color", &Selectable::normal_color)
+            .field("pressed_color", &Selectable::pressed_color)
+            .field("disabled_color", &Selectable::disabled_color);
+        return builder;
+    };
+    selectable(r.add<Button>("Button")).field("on_click", &Button::on_click);
+    selectable(r.add<Slider>("Slider"))
+        .field("min_value", &Slider::min_value)
+        .field("max_value", &Slider::max_value)
+        .field("whole_numbers", &Slider::whole_numbers)
+        .field("direction", &Slider::direction)
+        .field("value", &Slider::value)
+        .field("fill_rect", &Slider::fill_rect)
+        .field("handle_rect", &Slider::handle_rect)
+        .field("on_value_changed", &Slider::on_value_changed);
+    selectable(r.add<Toggle>("Toggle"))
+        .field("is_on", &Toggle::is_on)
+        .field("graphic", &Toggle::graphic)
+        .field("on_value_changed", &Toggle::on_value_changed);
+}
+
+}  // namespace engine

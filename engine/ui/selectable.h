@@ -1,0 +1,35 @@
+// Selectable: the base of interactive widgets (Button, Slider, Toggle). It keeps the
+// interactable flag and tints its target graphic for the normal, pressed and disabled
+// looks. A widget ignores pointers while it is not interactable, disabled or inactive.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    Ref<Graphic> target_graphic;  // tinted; defaults to the object's own Graphic
+    Color normal_color = Color::white();
+    Color pressed_color{0.78f, 0.78f, 0.78f, 1};
+    Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // Interactable, enabled and on an active object.
+    bool is_interactable() const;
+    bool pressed() const { return pressed_; }
+
+    void on_pointer_down(const PointerEvent& e) override;
+    void on_pointer_up(const PointerEvent& e) override;
+    // The pointer went up over the element it went down on.
+    virtual void on_pointer_click(const PointerEvent&) {}
+
+    // Applies the tint for the current state; the UI system calls it before drawing.
+    void refresh_tint();
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace engine
