@@ -41,9 +41,7 @@ void LoadContext::run_deferred() {
 }
 
 Object* LoadContext::resolve_object(const std::string& path) const {
-    if (template_scope) {
-        Object* root = scope.empty() ? nullptr : scope.front();
-        if (!root) throw SceneError("no template root to resolve '" + path + "'");
+    if (Object* root = template_root) {
         if (path.empty() || path == ".") return root;
         std::string_view rest = path;
         if (rest.starts_with("./")) rest.remove_prefix(2);
@@ -54,7 +52,7 @@ Object* LoadContext::resolve_object(const std::string& path) const {
     if (p.starts_with("/")) p.remove_prefix(1);
     size_t slash = p.find('/');
     std::string_view head = p.substr(0, slash);
-    for (Object* r : scope) {
+    for (Object* r : roots) {
         if (r->name() != head) continue;
         if (slash == std::string_view::npos) return r;
         if (Object* o = r->find_child(p.substr(slash + 1))) return o;
@@ -67,7 +65,12 @@ Component* LoadContext::resolve_component(const std::string& path, const std::fu
     size_t hash = path.find('#');
     std::string obj_path = path.substr(0, hash);
     std::string type = hash == std::string::npos ? std::string() : path.substr(hash + 1);
-    Object* o = resolve_object(obj_path);
+    Object* o = nullptr;
+    try {
+        o = resolve_object(obj_path);
+    } catch (const SceneError&) {
+        throw SceneError("reference '" + path + "' names no object");
+    }
     const TypeInfo* info = nullptr;
     if (!type.empty()) {
         info = registry_.find(type);
@@ -138,11 +141,9 @@ void read_bindings(const json& j, EventOf<Args...>& event, LoadContext& ctx) {
         std::string method = b["method"].get<std::string>();
         json arg = b.value("arg", json());
         bool has_arg = b.contains("arg");
-        auto scope = ctx.scope;
-        bool tscope = ctx.template_scope;
-        std::string path = ctx.object_path;
-        ctx.defer([&event, &ctx, target, method, arg, has_arg, scope, tscope, path, where] {
-            LoadContext::Scope saved{ctx, scope, tscope, path};
+        Object* troot = ctx.template_root;
+        ctx.defer([&event, &ctx, target, method, arg, has_arg, troot, where] {
+            LoadContext::Scope saved{ctx, troot};
             if (target.find('#') == std::string::npos) {
                 if (method != "SetActive") throw SceneError(where + ": objects offer only SetActive");
                 Ref<Object> obj = ctx.resolve_object(target)->ref();
@@ -230,11 +231,9 @@ void FieldCodec<Ref<Object>>::read(const json& j, Ref<Object>& v, LoadContext& c
     }
     if (!j.is_string()) field_type_error("a reference path", j);
     std::string path = j.get<std::string>();
-    auto scope = ctx.scope;
-    bool tscope = ctx.template_scope;
-    std::string where = ctx.object_path;
-    ctx.defer([&v, path, scope, tscope, where, &ctx] {
-        LoadContext::Scope saved{ctx, scope, tscope, where};
+    Object* troot = ctx.template_root;
+    ctx.defer([&v, path, troot, &ctx] {
+        LoadContext::Scope saved{ctx, troot};
         v = ctx.resolve_object(path)->ref();
     });
 }

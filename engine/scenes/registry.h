@@ -50,29 +50,19 @@ public:
     const std::string& file() const { return file_; }
     std::string object_path;  // of the object being read, for messages
 
-    // Where paths start: the scene's root objects, or a template's root ("." names it).
-    std::vector<Object*> scope;
-    bool template_scope = false;
+    // Where paths start: the file's root objects, or, while a template copy is read, that
+    // copy's root ("." names it).
+    std::vector<Object*> roots;
+    Object* template_root = nullptr;
 
-    // Swaps in another scope and object path for the life of this value.
+    // Swaps in another template root for the life of this value.
     struct Scope {
-        Scope(LoadContext& c, std::vector<Object*> s, bool t, std::string p)
-            : ctx(c), old_scope(std::move(c.scope)), old_template(c.template_scope), old_path(std::move(c.object_path)) {
-            c.scope = std::move(s);
-            c.template_scope = t;
-            c.object_path = std::move(p);
-        }
-        ~Scope() {
-            ctx.scope = std::move(old_scope);
-            ctx.template_scope = old_template;
-            ctx.object_path = std::move(old_path);
-        }
+        Scope(LoadContext& c, Object* root) : ctx(c), old(c.template_root) { c.template_root = root; }
+        ~Scope() { ctx.template_root = old; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         LoadContext& ctx;
-        std::vector<Object*> old_scope;
-        bool old_template;
-        std::string old_path;
+        Object* old;
     };
 
     // Runs after every object of the file is built; errors name the object being read now.
@@ -318,11 +308,9 @@ struct FieldCodec<Ref<T>> {
         if (j.is_null()) { v.reset(); return; }
         if (!j.is_string()) field_type_error("a reference path", j);
         std::string path = j.get<std::string>();
-        auto scope = ctx.scope;
-        bool tscope = ctx.template_scope;
-        std::string where = ctx.object_path;
-        ctx.defer([&v, path, scope, tscope, where, &ctx] {
-            LoadContext::Scope saved{ctx, scope, tscope, where};
+        Object* troot = ctx.template_root;
+        ctx.defer([&v, path, troot, &ctx] {
+            LoadContext::Scope saved{ctx, troot};
             auto is_t = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
             v = Ref<T>(static_cast<T*>(ctx.resolve_component(path, is_t, "")));
         });

@@ -144,6 +144,9 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
 Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, int depth) {
     if (depth > k_max_depth) throw SceneError("objects or templates nested too deep (a template that contains itself?)");
     if (!j.is_object()) throw SceneError("an object entry must be a JSON object, got " + json_kind(j));
+    std::string saved_path = b.ctx.object_path;
+    if (j.contains("name") && j["name"].is_string())
+        b.ctx.object_path = saved_path.empty() ? j["name"].get<std::string>() : saved_path + "/" + j["name"].get<std::string>();
     for (auto& [key, value] : j.items()) {
         bool known = false;
         for (const char* k : k_object_keys) known = known || key == k;
@@ -162,14 +165,16 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
         if (!(*src)["name"].is_string()) throw SceneError("name: expected a text, got " + json_kind((*src)["name"]));
         name = (*src)["name"].get<std::string>();
     }
-    std::string saved_path = b.ctx.object_path;
     b.ctx.object_path = saved_path.empty() ? name : saved_path + "/" + name;
 
     Object* o = b.engine.create_staged_object(name, parent);
-    if (!parent) b.created_roots.push_back(o);
+    if (!parent) {
+        b.created_roots.push_back(o);
+        b.ctx.roots.push_back(o);
+    }
     if (tj) {
         // The copy's own references resolve inside the copy.
-        LoadContext::Scope inner{b.ctx, {o}, true, b.ctx.object_path};
+        LoadContext::Scope inner{b.ctx, o};
         apply_keys(b, *o, *tj, depth + 1, false);
     }
     apply_keys(b, *o, j, depth, tj != nullptr);
@@ -206,17 +211,12 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
             if (key != "name" && key != "objects") throw SceneError("unknown key '" + key + "'");
         if (!j.contains("objects") || !j["objects"].is_array()) throw SceneError("needs an 'objects' list");
         // Every root is made first so references can point forwards.
-        for (auto& oj : j["objects"]) {
-            b.ctx.scope = b.created_roots;
-            build_object(b, oj, nullptr, 0);
-        }
-        b.ctx.scope = b.created_roots;
+        for (auto& oj : j["objects"]) build_object(b, oj, nullptr, 0);
     } catch (const SceneError& e) {
         error = file + ": " + (b.ctx.object_path.empty() ? std::string("(file)") : b.ctx.object_path) + ": " + e.what();
         for (Object* r : b.created_roots) engine.discard_staged(r);
         return false;
     }
-    // Scene-scope references resolve against all roots of the file.
     return finish(engine, b, b.created_roots, error);
 }
 

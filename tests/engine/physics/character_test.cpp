@@ -1,0 +1,87 @@
+#include "engine/physics/character_mover.h"
+#include "engine/physics/physics_world.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine::physics;
+
+namespace {
+
+constexpr float dt = 0.02f;
+
+BodyId slab(World& w, btVector3 centre, btVector3 half, bool trigger = false) {
+    BodyDef d;
+    d.type = BodyType::static_body;
+    d.is_trigger = trigger;
+    d.position = centre;
+    ShapeDef s;
+    s.half_extents = half;
+    d.shapes = {s};
+    return w.create_body(d);
+}
+
+void run(World& w, float seconds) {
+    for (int i = 0; i < int(seconds / dt + 0.5f); ++i) w.step(dt);
+}
+
+}  // namespace
+
+TEST(CharacterMover, WalksAtTheGivenSpeedAndKeepsItsFeetOnTheGround) {
+    World w;
+    slab(w, btVector3(0, -0.5f, 0), btVector3(50, 0.5f, 50));
+    CharacterDef d;
+    d.position = btVector3(0, 1.0f, 0);
+    CharacterMover* m = w.character(w.create_character(d));
+    run(w, 1);
+    EXPECT_TRUE(m->grounded());
+    EXPECT_NEAR(m->position().y(), 0.9f, 0.05f);
+    m->simple_move(btVector3(2, 5, 0));  // the vertical part is not the caller's
+    run(w, 2);
+    EXPECT_NEAR(m->position().x(), 4.0f, 0.15f);
+    EXPECT_NEAR(m->position().y(), 0.9f, 0.05f);
+    m->simple_move(btVector3(0, 0, 0));
+    const float x = m->position().x();
+    run(w, 0.5f);
+    EXPECT_NEAR(m->position().x(), x, 1e-3f);
+}
+
+TEST(CharacterMover, FallsOffALedgeAndLandsBelow) {
+    World w;
+    slab(w, btVector3(0, -0.5f, 0), btVector3(3, 0.5f, 3));       // ledge ends at x = 3
+    slab(w, btVector3(0, -3.5f, 0), btVector3(50, 0.5f, 50));     // floor 3 m lower
+    CharacterDef d;
+    d.position = btVector3(0, 0.95f, 0);
+    CharacterMover* m = w.character(w.create_character(d));
+    run(w, 0.5f);
+    m->simple_move(btVector3(3, 0, 0));
+    bool airborne = false;
+    for (int i = 0; i < 150; ++i) {
+        w.step(dt);
+        if (!m->grounded() && m->position().y() < 0.5f) airborne = true;
+    }
+    EXPECT_TRUE(airborne);
+    EXPECT_TRUE(m->grounded());
+    EXPECT_NEAR(m->position().y(), -3.0f + 0.9f, 0.08f);
+    EXPECT_GT(m->position().x(), 6.0f);
+}
+
+TEST(CharacterMover, WallStopsItAndTriggersSeeIt) {
+    World w;
+    slab(w, btVector3(0, -0.5f, 0), btVector3(50, 0.5f, 50));
+    slab(w, btVector3(3, 1, 0), btVector3(0.5f, 1, 5));  // wall face at x = 2.5
+    BodyId zone = slab(w, btVector3(1.5f, 1, 0), btVector3(0.5f, 1, 1), true);
+    CharacterDef d;
+    d.position = btVector3(0, 1.0f, 0);
+    d.user_data = 42;
+    CharacterMover* m = w.character(w.create_character(d));
+    EXPECT_EQ(w.user_data(m->body()), 42u);
+    m->simple_move(btVector3(3, 0, 0));
+    int enters = 0;
+    for (int i = 0; i < 100; ++i) {
+        w.step(dt);
+        for (const auto& e : w.events())
+            if (e.kind == EventKind::trigger_enter && e.a == zone && e.b == m->body()) ++enters;
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_NEAR(m->position().x(), 2.5f - d.radius, 0.05f);
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/scenes/scene_loader.h"
+
+using namespace engine;
+
+namespace {
+
+struct Label : Component {
+    std::string text;
+};
+
+struct Tuning {
+    float speed = 0;
+    std::vector<int> gears;
+    static void reflect(FieldTable<Tuning>& t) { t.field("speed", &Tuning::speed).field("gears", &Tuning::gears); }
+};
+
+struct Menu : Component {
+    int level = -1;
+    float volume = 0;
+    std::vector<Ref<Object>> panels;
+    Ref<Label> title;
+    Tuning tuning;
+    Color tint;
+    std::vector<std::string> calls;
+    bool awoke_with_refs = false;
+    void awake() override { awoke_with_refs = title && !panels.empty() && panels[0]; }
+    void Select_Level(int i) { level = i; calls.push_back("level" + std::to_string(i)); }
+    void SetVolume(float v) { volume = v; }
+    void Back() { calls.push_back("back"); }
+};
+
+struct Clicker : Component {
+    Event onClick;
+    EventOf<float> onValueChanged;
+};
+
+struct Fixture : ::testing::Test {
+    Engine engine;
+    Registry registry;
+    JsonSceneLoader loader{registry, TEST_ASSETS_DIR};
+    Fixture() {
+        registry.add<Label>("Label").field("text", &Label::text);
+        registry.add<Menu>("MianMenu")
+            .field("level", &Menu::level)
+            .field("panels", &Menu::panels)
+            .field("title", &Menu::title)
+            .field("tuning", &Menu::tuning)
+            .field("tint", &Menu::tint)
+            .method("Select_Level", &Menu::Select_Level)
+            .method("SetVolume", &Menu::SetVolume)
+            .method("Back", &Menu::Back);
+        registry.add<Clicker>("Clicker").field("onClick", &Clicker::onClick).field("onValueChanged", &Clicker::onValueChanged);
+        engine.set_scene_loader(&loader);
+    }
+    bool load(const std::string& text, std::string& error) { return loader.load_text(engine, text, "menu.json", error); }
+};
+
+}  // namespace
+
+TEST_F(Fixture, FieldsReferencesAndBindingsAreFilledBeforeAwake) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "Menu", "objects": [
+      {"name": "Canvas", "children": [
+        {"name": "Title", "components": [{"type": "Label", "text": "Garage"}]},
+        {"name": "Main", "active": false},
+        {"name": "Play", "components": [{"type": "Clicker",
+            "onClick": [{"target": "Menu#MianMenu", "method": "Select_Level", "arg": 3},
+                        {"target": "Canvas/Main", "method": "SetActive", "arg": true}],
+            "onValueChanged": [{"target": "Menu#MianMenu", "method": "SetVolume"}]}]}
+      ]},
+      {"name": "Menu", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [{"type": "MianMenu",
+        "level": 2, "panels": ["Canvas/Main", "Canvas/Title"], "title": "Canvas/Title#Label",
+        "tuning": {"speed": 1.5, "gears": [1, 2, 3]}, "tint": "#ff000080"}]}
+    ]})", error)) << error;
+    auto* menu = engine.find("Menu")->get_component<Menu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->awoke_with_refs);
+    EXPECT_EQ(menu->level, 2);
+    EXPECT_EQ(menu->title->text, "Garage");
+    ASSERT_EQ(menu->panels.size(), 2u);
+    EXPECT_EQ(menu->panels[0]->name(), "Main");
+    EXPECT_FLOAT_EQ(menu->tuning.speed, 1.5f);
+    EXPECT_EQ(menu->tuning.gears, (std::vector<int>{1, 2, 3}));
+    EXPECT_NEAR(menu->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(engine.find("Menu")->euler_angles().y, 90, 1e-3);
+
+    auto* play = engine.find("Play")->get_component<Clicker>();
+    EXPECT_FALSE(menu->panels[0]->active_self());
+    play->onClick.invoke();
+    EXPECT_EQ(menu->level, 3);
+    EXPECT_TRUE(menu->panels[0]->active_self());
+    play->onValueChanged.invoke(0.25f);
+    EXPECT_FLOAT_EQ(menu->volume, 0.25f);
+    // Run-time listeners come and go; scene bindings stay.
+    int extra = 0;
+    int id = play->onClick.add_listener([&] { ++extra; });
+    play->onClick.invoke();
+    play->onClick.remove_listener(id);
+    play->onClick.remove_all_listeners();
+    play->onClick.invoke();
+    EXPECT_EQ(extra, 1);
+    EXPECT_EQ(menu->calls.size(), 3u);
+}
+
+TEST_F(Fixture, TemplatesAreReusedInScenesAndInstantiatedAtRunTime) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+      {"name": "Menu", "components": [{"type": "MianMenu"}]},
+      {"name": "Levels", "children": [
+        {"template": "level_button", "name": "L1", "set": {"Label#Label.text": "1",
+           "#Clicker.onClick": [{"target": "Menu#MianMenu", "method": "Select_Level", "arg": 0}]}},
+        {"template": "level_button", "name": "L2", "position": [100, 0, 0], "set": {"Label#Label.text": "2",
+           "#Clicker.onClick": [{"target": "Menu#MianMenu", "method": "Select_Level", "arg": 1}]}}
+      ]}
+    ]})", error)) << error;
+    Object* levels = engine.find("Levels");
+    ASSERT_EQ(levels->child_count(), 2);
+    EXPECT_EQ(levels->child(1)->name(), "L2");
+    EXPECT_EQ(levels->child(1)->find_child("Label")->get_component<Label>()->text, "2");
+    EXPECT_FALSE(levels->child(1)->find_child("Lock")->active_self());
+    levels->child(1)->get_component<Clicker>()->onClick.invoke();
+    EXPECT_EQ(engine.find("Menu")->get_component<Menu>()->level, 1);
+
+    Object* copy = engine.instantiate("level_button", levels);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "LevelButton");
+    EXPECT_EQ(copy->parent(), levels);
+    EXPECT_TRUE(copy->active_in_hierarchy());
+    EXPECT_EQ(copy->find_child("Label")->get_component<Label>()->text, "?");
+}
+
+TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [ {"name": "A", )", "menu.json: not valid JSON"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+         "menu.json: A/B: unknown component 'Nope'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Label", "txt": "x"}]}]})",
+         "menu.json: A: unknown field 'txt' of Label"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "MianMenu", "level": "two"}]}]})",
+         "menu.json: A: MianMenu.level: expected an integer, got a text"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "MianMenu", "title": "Missing#Label"}]}]})",
+         "menu.json: A: reference 'Missing#Label' names no object"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Clicker", "onClick": [{"target": "A#MianMenu", "method": "Select_Level"}]}]}]})",
+         "names no component"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "menu.json: A: transform: expected a 3-vector of 3 numbers"},
+        {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "nested too deep"},
+        {R"({"objects": [{"name": "A", "template": "../secrets"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "menu.json: A: unknown key 'colour'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(load(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+        EXPECT_EQ(engine.object_count(), 0u) << "a failed load leaves nothing behind: " << c.text;
+    }
+}

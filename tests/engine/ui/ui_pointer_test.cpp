@@ -1,0 +1,156 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace engine::test {
+namespace {
+
+// Records the pointer events it receives, like a touch pad would.
+struct PadRecorder : Component {
+    std::vector<std::string> events;
+    std::vector<Vec2> positions;
+    void on_pointer_down(const PointerEvent& e) override { record("down", e); }
+    void on_pointer_drag(const PointerEvent& e) override { record("drag", e); }
+    void on_pointer_up(const PointerEvent& e) override { record("up", e); }
+    void record(const char* what, const PointerEvent& e) {
+        events.push_back(what);
+        positions.push_back(e.position);
+    }
+};
+
+using Pointer = UiFixture;
+
+TEST_F(Pointer, ClickNeedsDownAndUpOverTheSameInteractableButton) {
+    Object* o = element("Play", {0, 0}, {200, 80});
+    auto* button = o->add_component<Button>();
+    int clicks = 0;
+    button->on_click.add_listener([&] { ++clicks; });
+
+    struct Case {
+        const char* what;
+        Vec2 down, up;
+        bool interactable, enabled;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"tap inside", at({0, 0}), at({10, 5}), true, true, 1},
+        {"released outside", at({0, 0}), at({300, 0}), true, true, 0},
+        {"pressed outside, released inside", at({300, 0}), at({0, 0}), true, true, 0},
+        {"not interactable", at({0, 0}), at({0, 0}), false, true, 0},
+        {"component disabled", at({0, 0}), at({0, 0}), true, false, 0},
+        {"on the edge", at({100, 40}), at({100, 40}), true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks = 0;
+        button->interactable = c.interactable;
+        button->set_enabled(c.enabled);
+        ui.pointer_down(0, c.down);
+        ui.pointer_up(0, c.up);
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
+TEST_F(Pointer, TopmostElementTakesTheTapAndHiddenOnesDoNot) {
+    Object* back = element("Back", {0, 0}, {400, 400});
+    Object* front = element("Front", {0, 0}, {100, 100});
+    int back_clicks = 0, front_clicks = 0;
+    back->add_component<Button>()->on_click.add_listener([&] { ++back_clicks; });
+    front->add_component<Button>()->on_click.add_listener([&] { ++front_clicks; });
+
+    ui.pointer_down(0, at({0, 0}));
+    ui.pointer_up(0, at({0, 0}));
+    EXPECT_EQ(front_clicks, 1);
+    EXPECT_EQ(back_clicks, 0);
+
+    front->set_active(false);
+    ui.pointer_down(0, at({0, 0}));
+    ui.pointer_up(0, at({0, 0}));
+    EXPECT_EQ(back_clicks, 1) << "an inactive element is not hit";
+
+    front->set_active(true);
+    front->get_component<Image>()->raycast_target = false;
+    ui.pointer_down(0, at({0, 0}));
+    ui.pointer_up(0, at({0, 0}));
+    EXPECT_EQ(back_clicks, 2) << "a graphic that is no raycast target lets the tap through";
+    EXPECT_EQ(front_clicks, 1);
+}
+
+TEST_F(Pointer, EventsBubbleToTheHandlerAndDragFollowsThePressedElement) {
+    // A touch area whose pad image is a child without handlers of its own.
+    Object* area = element("TouchArea", {0, 0}, {1280, 720});
+    auto* pad_handler = area->add_component<PadRecorder>();
+    element("AnalogLeft", {-400, -200}, {200, 200}, area);
+
+    ui.pointer_down(3, at({-400, -200}));
+    ui.pointer_move(3, at({-350, -200}));
+    ui.pointer_move(3, at({2000, 2000}));  // far outside: still the same receiver
+    ui.pointer_up(3, at({2000, 2000}));
+    EXPECT_EQ(pad_handler->events, (std::vector<std::string>{"down", "drag", "drag", "up"}));
+    EXPECT_FLOAT_EQ(pad_handler->positions[1].x, 290);
+    ui.pointer_move(3, at({0, 0}));
+    EXPECT_EQ(pad_handler->events.size(), 4u) << "no drag after the pointer is up";
+}
+
+TEST_F(Pointer, TwoFingersAreTrackedApart) {
+    Object* area = element("TouchArea", {0, 0}, {1280, 720});
+    auto* rec = area->add_component<PadRecorder>();
+    ui.pointer_down(1, at({-300, 0}));
+    ui.pointer_down(2, at({300, 0}));
+    ui.pointer_up(1, at({-300, 0}));
+    EXPECT_TRUE(ui.pointer_captured(2));
+    EXPECT_FALSE(ui.pointer_captured(1));
+    ui.pointer_move(2, at({310, 0}));
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"down", "down", "up", "drag"}));
+}
+
+TEST_F(Pointer, CaptureTellsTheGameWhichTouchesBelongToTheUi) {
+    element("Menu", {0, 0}, {200, 200});
+    ui.pointer_down(0, at({0, 0}));
+    EXPECT_TRUE(ui.pointer_captured(0));
+    ui.pointer_up(0, at({0, 0}));
+    EXPECT_FALSE(ui.pointer_captured(0));
+    ui.pointer_down(0, at({500, 300}));  // empty part of the screen: the game's
+    EXPECT_FALSE(ui.pointer_captured(0));
+    EXPECT_TRUE(ui.is_over_ui(at({0, 0})));
+    EXPECT_FALSE(ui.is_over_ui(at({500, 300})));
+}
+
+TEST_F(Pointer, AListenerRemovedAtRunTimeNoLongerRunsAndOnesAddedInAClickWaitForTheNext) {
+    Object* o = element("Promo", {0, 0}, {100, 100});
+    auto* button = o->add_component<Button>();
+    std::vector<std::string> calls;
+    int first = button->on_click.add_listener([&] { calls.push_back("first"); });
+    button->on_click.add_listener([&] {
+        calls.push_back("second");
+        button->on_click.add_listener([&] { calls.push_back("added"); });
+    });
+    button->on_click.remove_listener(first);
+    ui.pointer_down(0, at({0, 0}));
+    ui.pointer_up(0, at({0, 0}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+    ui.pointer_down(0, at({0, 0}));
+    ui.pointer_up(0, at({0, 0}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"second", "second", "added"}));
+}
+
+TEST_F(Pointer, AButtonDestroyedByItsOwnClickIsSafe) {
+    Object* o = element("Close", {0, 0}, {100, 100});
+    auto* b = o->add_component<Button>();
+    int clicks = 0;
+    b->on_click.add_listener([&] {
+        ++clicks;
+        engine.destroy(o);
+    });
+    ui.pointer_down(0, at({0, 0}));
+    ui.pointer_up(0, at({0, 0}));
+    engine.tick(1.0f / 60);
+    ui.pointer_down(0, at({0, 0}));
+    ui.pointer_up(0, at({0, 0}));
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace engine::test
