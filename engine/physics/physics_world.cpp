@@ -25,16 +25,33 @@ struct World::Body {
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> parts;
     std::vector<std::unique_ptr<btStridingMeshInterface>> meshes;
-    std::shared_ptr<const MeshData> mesh_data;
+    std::vector<std::shared_ptr<const MeshData>> mesh_data;
     std::vector<std::shared_ptr<const HeightFieldData>> fields;
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> rb;
     btCollisionObject* object = nullptr;
+    // Velocities before the current step, so a contact reports how hard it hit.
+    btVector3 linear_before{0, 0, 0};
+    btVector3 angular_before{0, 0, 0};
 };
 
 namespace {
 
 bool concave(ShapeType t) { return t == ShapeType::mesh || t == ShapeType::height_field; }
+
+// Bullet's ray test against a convex box loses centimetres once the box is tens of metres wide,
+// which makes wheels standing on a large static slab jitter; a triangle box is exact.
+constexpr float k_large_box = 10.0f;
+
+std::shared_ptr<MeshData> box_mesh(const btVector3& h) {
+    auto m = std::make_shared<MeshData>();
+    for (int i = 0; i < 8; ++i)
+        m->vertices.emplace_back((i & 1) ? h.x() : -h.x(), (i & 2) ? h.y() : -h.y(), (i & 4) ? h.z() : -h.z());
+    // Two triangles per face, wound outwards.
+    m->indices = {0, 2, 1, 1, 2, 3,  4, 5, 6, 5, 7, 6,  0, 1, 4, 1, 5, 4,
+                  2, 6, 3, 3, 6, 7,  0, 4, 2, 2, 4, 6,  1, 3, 5, 3, 7, 5};
+    return m;
+}
 
 // Ray callback that ignores triggers, character ghosts and one chosen object.
 struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -93,9 +110,22 @@ BodyId World::create_body(const BodyDef& def) {
     }
     if (b->trigger && b->type == BodyType::dynamic) b->type = BodyType::kinematic;  // triggers never get pushed
 
+    auto build_mesh = [&](std::shared_ptr<const MeshData> data) -> std::unique_ptr<btCollisionShape> {
+        b->mesh_data.push_back(data);
+        auto* m = const_cast<MeshData*>(data.get());  // Bullet reads only
+        auto iface = std::make_unique<btTriangleIndexVertexArray>(
+            int(m->indices.size() / 3), m->indices.data(), int(3 * sizeof(int)), int(m->vertices.size()),
+            reinterpret_cast<btScalar*>(m->vertices.data()), int(sizeof(btVector3)));
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(iface.get(), true);
+        b->meshes.push_back(std::move(iface));
+        return shape;
+    };
     auto make = [&](const ShapeDef& s, btVector3& extra_offset) -> std::unique_ptr<btCollisionShape> {
         switch (s.type) {
-            case ShapeType::box: return std::make_unique<btBoxShape>(s.half_extents);
+            case ShapeType::box:
+                if (b->type == BodyType::static_body && !b->trigger && s.half_extents[s.half_extents.maxAxis()] > k_large_box)
+                    return build_mesh(box_mesh(s.half_extents));
+                return std::make_unique<btBoxShape>(s.half_extents);
             case ShapeType::sphere: return std::make_unique<btSphereShape>(s.radius);
             case ShapeType::capsule: {
                 float cyl = std::max(0.0f, s.height - 2 * s.radius);
@@ -105,14 +135,7 @@ BodyId World::create_body(const BodyDef& def) {
             }
             case ShapeType::mesh: {
                 if (!s.mesh || s.mesh->indices.size() < 3) break;
-                b->mesh_data = s.mesh;
-                auto* m = const_cast<MeshData*>(s.mesh.get());  // Bullet reads only
-                auto iface = std::make_unique<btTriangleIndexVertexArray>(
-                    int(m->indices.size() / 3), m->indices.data(), int(3 * sizeof(int)), int(m->vertices.size()),
-                    reinterpret_cast<btScalar*>(m->vertices.data()), int(sizeof(btVector3)));
-                auto shape = std::make_unique<btBvhTriangleMeshShape>(iface.get(), true);
-                b->meshes.push_back(std::move(iface));
-                return shape;
+                return build_mesh(s.mesh);
             }
             case ShapeType::height_field: {
                 const auto& f = s.height_field;
@@ -477,6 +500,12 @@ void World::release_ghost(BodyId id) {
 }
 
 void World::step(float dt) {
+    bodies_.for_each([](BodyId, Body& b) {
+        if (b.rb && b.type != BodyType::static_body) {
+            b.linear_before = b.rb->getLinearVelocity();
+            b.angular_before = b.rb->getAngularVelocity();
+        }
+    });
     // maxSubSteps 0: exactly one step of dt, no interpolation; the caller owns the fixed clock.
     world_->stepSimulation(dt, 0, dt);
     ++step_count_;
@@ -521,7 +550,7 @@ void World::collect_events() {
             e.normal = p.m_normalWorldOnB;
             auto velocity_at = [&](Body* x) {
                 if (!x->rb) return btVector3(0, 0, 0);
-                return x->rb->getVelocityInLocalPoint(e.point - x->rb->getCenterOfMassPosition());
+                return x->linear_before + x->angular_before.cross(e.point - x->rb->getCenterOfMassPosition());
             };
             e.relative_velocity = velocity_at(a) - velocity_at(b);
             events_.push_back(e);

@@ -1,34 +1,14 @@
 #include "engine/physics/character_mover.h"
-#include "engine/physics/physics_world.h"
+#include "tests/engine/physics/fixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine::physics;
-
-namespace {
-
-constexpr float dt = 0.02f;
-
-BodyId slab(World& w, btVector3 centre, btVector3 half, bool trigger = false) {
-    BodyDef d;
-    d.type = BodyType::static_body;
-    d.is_trigger = trigger;
-    d.position = centre;
-    ShapeDef s;
-    s.half_extents = half;
-    d.shapes = {s};
-    return w.create_body(d);
-}
-
-void run(World& w, float seconds) {
-    for (int i = 0; i < int(seconds / dt + 0.5f); ++i) w.step(dt);
-}
-
-}  // namespace
+using namespace engine::physics::testing;
 
 TEST(CharacterMover, WalksAtTheGivenSpeedAndKeepsItsFeetOnTheGround) {
     World w;
-    slab(w, btVector3(0, -0.5f, 0), btVector3(50, 0.5f, 50));
+    static_box(w, btVector3(0, -0.5f, 0), btVector3(50, 0.5f, 50));
     CharacterDef d;
     d.position = btVector3(0, 1.0f, 0);
     CharacterMover* m = w.character(w.create_character(d));
@@ -47,8 +27,8 @@ TEST(CharacterMover, WalksAtTheGivenSpeedAndKeepsItsFeetOnTheGround) {
 
 TEST(CharacterMover, FallsOffALedgeAndLandsBelow) {
     World w;
-    slab(w, btVector3(0, -0.5f, 0), btVector3(3, 0.5f, 3));       // ledge ends at x = 3
-    slab(w, btVector3(0, -3.5f, 0), btVector3(50, 0.5f, 50));     // floor 3 m lower
+    static_box(w, btVector3(0, -0.5f, 0), btVector3(3, 0.5f, 3));       // ledge ends at x = 3
+    static_box(w, btVector3(0, -3.5f, 0), btVector3(50, 0.5f, 50));     // floor 3 m lower
     CharacterDef d;
     d.position = btVector3(0, 0.95f, 0);
     CharacterMover* m = w.character(w.create_character(d));
@@ -67,9 +47,9 @@ TEST(CharacterMover, FallsOffALedgeAndLandsBelow) {
 
 TEST(CharacterMover, WallStopsItAndTriggersSeeIt) {
     World w;
-    slab(w, btVector3(0, -0.5f, 0), btVector3(50, 0.5f, 50));
-    slab(w, btVector3(3, 1, 0), btVector3(0.5f, 1, 5));  // wall face at x = 2.5
-    BodyId zone = slab(w, btVector3(1.5f, 1, 0), btVector3(0.5f, 1, 1), true);
+    static_box(w, btVector3(0, -0.5f, 0), btVector3(50, 0.5f, 50));
+    static_box(w, btVector3(3, 1, 0), btVector3(0.5f, 1, 5));  // wall face at x = 2.5
+    BodyId zone = static_box(w, btVector3(1.5f, 1, 0), btVector3(0.5f, 1, 1), true);
     CharacterDef d;
     d.position = btVector3(0, 1.0f, 0);
     d.user_data = 42;

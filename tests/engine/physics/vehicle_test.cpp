@@ -1,13 +1,12 @@
-#include "engine/physics/physics_world.h"
 #include "engine/physics/vehicle.h"
+#include "tests/engine/physics/fixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine::physics;
+using namespace engine::physics::testing;
 
 namespace {
-
-constexpr float dt = 0.02f;
 
 struct Rig {
     World world;
@@ -42,9 +41,7 @@ struct Rig {
         id = world.create_vehicle(chassis, v);
         car = world.vehicle(id);
     }
-    void run(float seconds) {
-        for (int i = 0; i < int(seconds / dt + 0.5f); ++i) world.step(dt);
-    }
+    void run(float seconds) { engine::physics::testing::run(world, seconds); }
     btVector3 pos() { return world.transform(chassis).getOrigin(); }
     void drive(float torque, float steer = 0, float brake = 0) {
         for (int i = 0; i < 4; ++i) {

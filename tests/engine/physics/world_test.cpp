@@ -1,24 +1,15 @@
-#include "engine/physics/physics_world.h"
+#include "tests/engine/physics/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace engine::physics;
+using namespace engine::physics::testing;
 
 namespace {
 
-constexpr float dt = 0.02f;
-
-BodyId ground(World& w, float top = 0.0f) {
-    BodyDef d;
-    d.type = BodyType::static_body;
-    d.position = btVector3(0, top - 0.5f, 0);
-    ShapeDef s;
-    s.half_extents = btVector3(50, 0.5f, 50);
-    d.shapes = {s};
-    return w.create_body(d);
-}
+BodyId ground(World& w) { return static_box(w, btVector3(0, -0.5f, 0), btVector3(50, 0.5f, 50)); }
 
 BodyId box(World& w, btVector3 pos, BodyType type = BodyType::dynamic, float half = 0.5f) {
     BodyDef d;
@@ -30,16 +21,7 @@ BodyId box(World& w, btVector3 pos, BodyType type = BodyType::dynamic, float hal
     return w.create_body(d);
 }
 
-BodyId trigger_box(World& w, btVector3 pos, btVector3 half) {
-    BodyDef d;
-    d.type = BodyType::static_body;
-    d.is_trigger = true;
-    d.position = pos;
-    ShapeDef s;
-    s.half_extents = half;
-    d.shapes = {s};
-    return w.create_body(d);
-}
+BodyId trigger_box(World& w, btVector3 pos, btVector3 half) { return static_box(w, pos, half, true); }
 
 
 }  // namespace
