@@ -12,8 +12,9 @@
 
 namespace engine {
 
-// The engine a load is filling (from the objects in its scope); throws SceneError without one.
-Engine& engine_of(const LoadContext& ctx);
+// The engine a load is filling (from the template copy being read, else the file's roots);
+// throws SceneError without one.
+Engine& engine_of(const LoadContext& ctx, Object* template_root);
 
 template <class A>
 struct AssetCodec {
@@ -25,10 +26,9 @@ struct AssetCodec {
         }
         if (!j.is_string()) field_type_error(what, j);
         std::string path = j.get<std::string>();
-        auto scope = ctx.scope;
-        ctx.defer([&v, &ctx, path, scope, load, what] {
-            LoadContext::Scope saved{ctx, scope, ctx.template_scope, ctx.object_path};
-            v = (Assets::of(engine_of(ctx)).*load)(path);
+        Object* root = ctx.template_root;
+        ctx.defer([&v, &ctx, path, root, load, what] {
+            v = (Assets::of(engine_of(ctx, root)).*load)(path);
             if (!v) throw SceneError(std::string("cannot load ") + what + " '" + path + "'");
         });
     }

@@ -7,8 +7,9 @@
 
 namespace engine {
 
-Engine& engine_of(const LoadContext& ctx) {
-    for (Object* o : ctx.scope)
+Engine& engine_of(const LoadContext& ctx, Object* template_root) {
+    if (template_root) return template_root->engine();
+    for (Object* o : ctx.roots)
         if (o) return o->engine();
     throw SceneError("asset field outside any object");
 }

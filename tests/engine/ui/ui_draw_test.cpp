@@ -1,0 +1,131 @@
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace engine::test {
+namespace {
+
+using Draw = UiFixture;
+
+// Area of a quad command (shoelace), in square pixels.
+float area(const UiDrawCommand& c) {
+    float a = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = c.corners[static_cast<std::size_t>(i)], q = c.corners[static_cast<std::size_t>((i + 1) % 4)];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(a) * 0.5f;
+}
+
+float total_area(const std::vector<UiDrawCommand>& list) {
+    float a = 0;
+    for (auto& c : list) a += area(c);
+    return a;
+}
+
+TEST_F(Draw, FillAmountCutsTheImageByMethodAndOrigin) {
+    Object* bar = element("Speed_Bdry", {0, 0}, {200, 100});
+    auto* img = bar->get_component<Image>();
+    img->type = Image::Type::filled;
+    struct Case {
+        const char* what;
+        Image::FillMethod method;
+        int origin;
+        float fill;
+        float area;
+        float min_x;  // leftmost corner
+    };
+    const Case cases[] = {
+        {"horizontal from left", Image::FillMethod::horizontal, 0, 0.25f, 5000, 540},
+        {"horizontal from right", Image::FillMethod::horizontal, 1, 0.25f, 5000, 690},
+        {"vertical", Image::FillMethod::vertical, 0, 0.5f, 10000, 540},
+        {"radial quarter", Image::FillMethod::radial_360, 0, 0.25f, 5000, 540},
+        {"radial full", Image::FillMethod::radial_360, 2, 1.0f, 20000, 540},
+        {"above one draws whole", Image::FillMethod::horizontal, 0, 1.7f, 20000, 540},
+        {"zero draws nothing", Image::FillMethod::horizontal, 0, 0.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        img->fill_method = c.method;
+        img->fill_origin = c.origin;
+        img->fill_amount = c.fill;
+        ui.layout();
+        auto list = ui.draw_list();
+        EXPECT_NEAR(total_area(list), c.area, 1.0f);
+        if (list.empty()) continue;
+        float min_x = 1e9f;
+        for (auto& cmd : list)
+            for (auto p : cmd.corners) min_x = std::min(min_x, p.x);
+        EXPECT_NEAR(min_x, c.min_x, 1e-3f);
+    }
+    img->set_fill_amount(3);
+    EXPECT_FLOAT_EQ(img->fill_amount, 1.0f);
+}
+
+TEST_F(Draw, RadialFillSweepsClockwiseFromTheBottom) {
+    Object* o = element("Timer", {0, 0}, {100, 100});
+    auto* img = o->get_component<Image>();
+    img->type = Image::Type::filled;
+    img->fill_method = Image::FillMethod::radial_360;
+    img->fill_amount = 0.25f;
+    ui.layout();
+    auto list = ui.draw_list();
+    // A quarter clockwise from the bottom covers the lower-left quadrant.
+    for (auto& cmd : list)
+        for (auto p : cmd.corners) {
+            EXPECT_LE(p.x, 640 + 1e-3f);
+            EXPECT_LE(p.y, 360 + 1e-3f);
+        }
+}
+
+TEST_F(Draw, OrderColourTintAndTextSizeFollowTheTreeAndTheCanvasScale) {
+    Object* panel = element("Panel", {0, 0}, {400, 300});
+    panel->get_component<Image>()->color = {0, 0, 0, 0.5f};
+    Object* button = element("Buy2", {0, 0}, {100, 50}, panel);
+    auto* b = button->add_component<Button>();
+    Object* label = engine.create_object("Label", button);
+    auto* lr = label->add_component<RectTransform>();
+    lr->anchor_min = {0, 0};
+    lr->anchor_max = {1, 1};
+    lr->size_delta = {0, 0};
+    auto* text = label->add_component<Text>();
+    text->text = "800";
+    text->font_size = 20;
+
+    ui.set_screen_size({2560, 1440});
+    ui.layout();
+    auto list = ui.draw_list();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].kind, UiDrawCommand::Kind::quad);
+    EXPECT_FLOAT_EQ(list[0].color.a, 0.5f);
+    EXPECT_EQ(list[2].kind, UiDrawCommand::Kind::text);
+    EXPECT_EQ(list[2].text, "800");
+    EXPECT_FLOAT_EQ(list[2].font_px, 40) << "text grows with the canvas";
+    EXPECT_NEAR(list[2].box_max.x - list[2].box_min.x, 200, 1e-3f);
+    EXPECT_FLOAT_EQ(list[1].color.r, 1.0f);
+
+    b->interactable = false;
+    list = ui.draw_list();
+    EXPECT_FLOAT_EQ(list[1].color.a, b->disabled_color.a) << "a disabled button looks disabled";
+
+    panel->set_active(false);
+    EXPECT_TRUE(ui.draw_list().empty());
+}
+
+TEST_F(Draw, PreserveAspectFitsTheSpriteInsideTheRectangle) {
+    Object* o = element("Icon", {0, 0}, {200, 100});
+    auto* img = o->get_component<Image>();
+    img->sprite = Texture::solid(10, 10, 255, 0, 0);
+    img->preserve_aspect = true;
+    ui.layout();
+    auto list = ui.draw_list();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NEAR(area(list[0]), 100 * 100, 1.0f);
+    EXPECT_NEAR(list[0].corners[0].x, 590, 1e-3f);
+    EXPECT_EQ(list[0].texture, img->sprite);
+    EXPECT_FLOAT_EQ(list[0].uvs[0].y, 1.0f) << "lower-left corner samples the bottom row";
+}
+
+}  // namespace
+}  // namespace engine::test

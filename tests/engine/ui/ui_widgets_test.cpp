@@ -160,11 +160,11 @@ TEST_F(Widgets, SceneDataBindsClicksAndSliderChangesToHandlersWithTheirArguments
 
     ui.pointer_down(0, at({-200, 0}));
     ui.pointer_up(0, at({-200, 0}));
-    ui.pointer_down(1, at({200, 0}));  // the slider's far right end
+    ui.pointer_down(1, at({300, 0}));  // three quarters along the slider
     ui.pointer_move(1, at({400, 0}));
     ui.pointer_up(1, at({400, 0}));
     EXPECT_EQ(handlers->calls, (std::vector<std::string>{"level 3", "url https://example.com/app?id=1",
-                                                         "pick Volume", "sound 0.500000", "sound 1.000000"}));
+                                                         "pick Volume", "sound 0.750000", "sound 1.000000"}));
 }
 
 }  // namespace
