@@ -104,9 +104,9 @@ private:
     friend class Engine;
     friend class Object;
     friend class RoutineScheduler;
-    Object* object_ = nullptr;
-    std::string type_name_;
+    // Hot state first, beside the vtable pointer.
     uint32_t hooks_ = 0;
+    Object* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -114,6 +114,7 @@ private:
     bool live_enabled_ = false;  // on_enable has run without a matching on_disable
     bool destroying_ = false;
     int list_index_[3] = {-1, -1, -1};  // positions in the update, late and fixed lists
+    std::string type_name_;
     std::vector<uint32_t> routine_slots_;
 };
 

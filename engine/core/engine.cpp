@@ -211,14 +211,20 @@ void Engine::deactivate_components(Object& o) {
 void Engine::enable(Component& c) {
     if (c.live_enabled_) return;
     c.live_enabled_ = true;
-    if (c.hooks_ & hook_update) list_add(list_update, c);
-    if (c.hooks_ & hook_late_update) list_add(list_late, c);
-    if (c.hooks_ & hook_fixed_update) list_add(list_fixed, c);
-    if (!c.started_ && !c.start_queued_) {
+    // A component joins the frame lists once it has started, so the passes need no check.
+    if (c.started_)
+        join_lists(c);
+    else if (!c.start_queued_) {
         c.start_queued_ = true;
         pending_start_.push_back(Ref<Component>(&c));
     }
     if (c.hooks_ & hook_on_enable) c.on_enable();
+}
+
+void Engine::join_lists(Component& c) {
+    if (c.hooks_ & hook_update) list_add(list_update, c);
+    if (c.hooks_ & hook_late_update) list_add(list_late, c);
+    if (c.hooks_ & hook_fixed_update) list_add(list_fixed, c);
 }
 
 void Engine::disable(Component& c) {
@@ -264,20 +270,14 @@ void Engine::compact(List l) {
     hl.dirty = false;
 }
 
+template <void (Component::*Hook)()>
 void Engine::run_list(List l) {
     HookList& hl = lists_[l];
     ++hl.iterating;
     // Components added during the pass join it next time.
     const size_t n = hl.items.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = hl.items[i];
-        if (!c || !c->started_) continue;
-        switch (l) {
-            case list_update: c->update(); break;
-            case list_late: c->late_update(); break;
-            case list_fixed: c->fixed_update(); break;
-        }
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = hl.items[i]) (c->*Hook)();
     if (--hl.iterating == 0 && hl.dirty) compact(l);
 }
 
@@ -293,6 +293,7 @@ void Engine::run_pending_starts() {
             if (c->started_ || !c->is_active_and_enabled() || !c->live_enabled_) continue;
             c->started_ = true;
             if (c->hooks_ & hook_start) c->start();
+            if (c->live_enabled_ && !c->destroying_) join_lists(*c);
         }
     }
 }
@@ -392,7 +393,7 @@ void Engine::tick(float unscaled_dt) {
         time_.in_fixed_step = true;
         time_.delta_time = time_.fixed_delta_time;
         time_.fixed_time += time_.fixed_delta_time;
-        run_list(list_fixed);
+        run_list<&Component::fixed_update>(list_fixed);
         for (auto& s : systems_) s->fixed_step(*this, time_.fixed_delta_time);
         fixed_accumulator_ -= time_.fixed_delta_time;
         ++steps;
@@ -401,9 +402,9 @@ void Engine::tick(float unscaled_dt) {
     time_.delta_time = frame_delta;
 
     run_pending_starts();
-    run_list(list_update);
+    run_list<&Component::update>(list_update);
     routines_.tick();
-    run_list(list_late);
+    run_list<&Component::late_update>(list_late);
     for (auto& s : systems_) s->frame_end(*this);
     process_destroys();
     process_scene_load();

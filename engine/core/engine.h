@@ -166,7 +166,9 @@ private:
     void disable(Component& c);
     void list_add(List l, Component& c);
     void list_remove(List l, Component& c);
+    template <void (Component::*Hook)()>
     void run_list(List l);
+    void join_lists(Component& c);
     void compact(List l);
     void run_pending_starts();
     void process_destroys();

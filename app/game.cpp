@@ -1,0 +1,89 @@
+#include "app/game.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "game/flow/scene_flow.h"
+
+using namespace engine;
+
+void register_all_types(Registry& registry) {
+    register_flow_types(registry);
+}
+
+bool Game::init(const Options& options, std::string& error) {
+    options_ = options;
+    data_dir_ = options.data_dir.empty() ? default_data_dir() : options.data_dir;
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir_, ec);
+    if (ec || !std::filesystem::is_directory(data_dir_)) {
+        error = "cannot use data folder " + data_dir_ + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    log_to_file(data_dir_ + "/pickup.log");
+    prefs_ = Prefs::open(data_dir_ + "/prefs.db");
+    register_all_types(registry_);
+    loader_ = std::make_unique<JsonSceneLoader>(registry_, PICKUP_ASSETS_DIR);
+    engine_ = std::make_unique<Engine>();
+    engine_->set_prefs(prefs_.get());
+    engine_->set_data_dir(data_dir_);
+    engine_->set_scene_loader(loader_.get());
+    engine_->set_headless(options.headless);
+    build_scene_list();
+    if (start_scene() < 0) {
+        error = "no scene '" + options.scene + "'";
+        return false;
+    }
+    install_systems();
+    return true;
+}
+
+void Game::build_scene_list() {
+    const std::string dir = std::string(PICKUP_ASSETS_DIR) + "/scenes/";
+    engine_->set_build_list({
+        {"Loading", dir + "loading.json"},
+        {"Menu", dir + "menu.json"},
+        {scenes::gameplay_name, dir + "gameplay.json"},
+        {"demo", dir + "demo.json"},
+        {"demo_drive", dir + "demo_drive.json"},
+    });
+}
+
+int Game::start_scene() const {
+    if (!options_.demo.empty()) return engine_->scene_index_of("demo_drive");
+    if (options_.scene.empty()) return scenes::loading;
+    bool digits = options_.scene.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+        int i = std::stoi(options_.scene);
+        return i < static_cast<int>(engine_->build_list().size()) ? i : -1;
+    }
+    return engine_->scene_index_of(options_.scene);
+}
+
+void Game::install_systems() {}
+
+int Game::run() {
+    Engine& e = *engine_;
+    if (!e.load_scene_now(start_scene())) return 1;
+    const double limit = options_.seconds.value_or(-1);
+    auto done = [&] { return e.quit_requested() || (limit >= 0 && e.time().unscaled_time + 1e-9 >= limit); };
+    if (!front_end_) {
+        // Simulated clock: frames of 1/60 s, as fast as the machine goes.
+        e.tick(0);
+        while (!done()) e.tick(1.0f / 60.0f);
+        return 0;
+    }
+    double last = front_end_->now_seconds();
+    e.tick(0);
+    while (!done()) {
+        if (!front_end_->begin_frame(e)) break;
+        double now = front_end_->now_seconds();
+        // A long stall (a debugger, a dragged window) must not become one huge step.
+        float dt = static_cast<float>(std::min(now - last, 0.25));
+        last = now;
+        e.tick(dt);
+        front_end_->end_frame(e);
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Game: everything one run of the game needs, put together: the engine, the preference store,
+// the component registry, the scene files and the systems. The executable and the end-to-end
+// tests both start the game through this class.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/core/front_end.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scenes/registry.h"
+#include "engine/scenes/scene_loader.h"
+
+class Game {
+public:
+    // Prepares the data folder, log, store, registry, build list and systems. False with
+    // `error` set when it cannot (for example a data folder that cannot be made).
+    bool init(const Options& options, std::string& error);
+    // Loads the first scene (or --scene) and runs until --seconds, a quit, or the window
+    // closes. Returns the process exit status.
+    int run();
+
+    engine::Engine& engine() { return *engine_; }
+    engine::Registry& registry() { return registry_; }
+    const std::string& data_dir() const { return data_dir_; }
+    // The scene to start from, resolved from --scene (-1 when it names none).
+    int start_scene() const;
+
+private:
+    void install_systems();
+    void build_scene_list();
+
+    Options options_;
+    std::string data_dir_;
+    engine::Registry registry_;
+    std::unique_ptr<engine::Prefs> prefs_;
+    std::unique_ptr<engine::JsonSceneLoader> loader_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::FrontEnd> front_end_;
+};
+
+// All component types of the game and its engine.
+void register_all_types(engine::Registry& registry);

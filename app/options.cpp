@@ -1,0 +1,78 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+const char* usage_text() {
+    return "Usage: pickup [options]\n"
+           "  --headless            run without a window (simulated clock, as fast as it can)\n"
+           "  --seconds N           stop after N seconds of game time and exit 0\n"
+           "  --data-dir DIR        where the preferences, caches, events and log are kept\n"
+           "  --scene NAME|INDEX    start from this scene instead of scene 0\n"
+           "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
+           "  --demo drive          drive the demo course by autopilot\n"
+           "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
+           "  --offline             behave as if the device had no network\n"
+           "  --help                show this text\n";
+}
+
+std::string default_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pickup";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pickup";
+    return "./pickup-data";
+}
+
+bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--offline") {
+            out.offline = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            try {
+                size_t used = 0;
+                double s = std::stod(v, &used);
+                if (used != v.size() || !(s >= 0) || s > 1e7) throw std::invalid_argument(v);
+                out.seconds = s;
+            } catch (const std::exception&) {
+                error = "--seconds takes a number of seconds, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(out.data_dir)) return false;
+        } else if (a == "--scene") {
+            if (!value(out.scene)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (a == "--ads-config") {
+            if (!value(out.ads_config)) return false;
+        } else if (a == "--demo") {
+            if (!value(out.demo)) return false;
+            if (out.demo != "drive") {
+                error = "--demo knows only 'drive', not '" + out.demo + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (!out.screenshot.empty() && !out.seconds) {
+        error = "--screenshot needs --seconds";
+        return false;
+    }
+    return true;
+}

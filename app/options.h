@@ -1,0 +1,23 @@
+// Command-line options of the game.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;  // stop after this much game time (real-time seconds)
+    std::string data_dir;           // empty: the XDG data home
+    std::string scene;              // name or index; empty: scene 0
+    std::string screenshot;         // PNG of the last frame (needs --seconds)
+    std::string demo;               // "drive": the autopilot demo course
+    std::string ads_config;         // scripted ads SDK behaviour (JSON file)
+    bool offline = false;           // network reachability forced off
+    bool help = false;
+};
+
+// Parses argv; false with `error` set on an unknown option or a bad value.
+bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* usage_text();
+// The default data folder: $XDG_DATA_HOME/pickup, else ~/.local/share/pickup.
+std::string default_data_dir();
