@@ -134,7 +134,10 @@ BodyId World::create_body(const BodyDef& def) {
                 return std::make_unique<btCapsuleShape>(s.radius, cyl);
             }
             case ShapeType::mesh: {
-                if (!s.mesh || s.mesh->indices.size() < 3) break;
+                if (!s.mesh || s.mesh->indices.size() < 3 || s.mesh->indices.size() % 3) break;
+                if (std::any_of(s.mesh->indices.begin(), s.mesh->indices.end(),
+                                [n = int(s.mesh->vertices.size())](int i) { return i < 0 || i >= n; }))
+                    break;
                 return build_mesh(s.mesh);
             }
             case ShapeType::height_field: {

@@ -1,0 +1,90 @@
+// Collider components. A collider on an object with a Rigidbody (on it or above it) is part
+// of that body; any other collider is static geometry that follows its object if code moves
+// it. A trigger collider reports overlaps to the components of both objects and never pushes.
+// Sizes are in the object's local units and scale with it.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/physics/physics_types.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Rigidbody;
+class PhysicsSystem;
+
+class Collider : public Component {
+public:
+    bool is_trigger = false;
+    Vec3 center;          // local offset of the shape
+    float friction = 0.6f;
+
+    void on_enable() override;
+    void on_disable() override;
+    ~Collider() override;
+
+    // The shape in the object's own frame, scaled by `scale`.
+    virtual physics::ShapeDef shape(Vec3 scale) const = 0;
+    // The body this collider made itself (static geometry or a trigger), if any.
+    physics::BodyId own_body() const { return body_; }
+    // The Rigidbody this collider belongs to, if any.
+    Rigidbody* attached_rigidbody() const;
+    // Rebuilds the collider with its current fields (after code changed its size).
+    void refresh();
+
+private:
+    friend class PhysicsSystem;
+    void build();
+    void release();
+    physics::BodyId body_;
+    bool live_ = false;
+    bool pending_ = false;
+    Vec3 pushed_position_;
+    Quat pushed_rotation_;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1, 1, 1};
+    physics::ShapeDef shape(Vec3 scale) const override;
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    physics::ShapeDef shape(Vec3 scale) const override;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;  // caps included
+    int direction = 1;    // 0 X, 1 Y, 2 Z
+    physics::ShapeDef shape(Vec3 scale) const override;
+};
+
+// Static triangle geometry (a level, a road). Triangles come from the scene (vertices and
+// indices) or from code through set_mesh.
+class MeshCollider : public Collider {
+public:
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    void set_mesh(std::shared_ptr<const physics::MeshData> mesh);
+    physics::ShapeDef shape(Vec3 scale) const override;
+
+private:
+    std::shared_ptr<const physics::MeshData> mesh_;
+};
+
+// A height-field ground: `width` x `length` samples `cell_size` apart, centred on the object.
+class TerrainCollider : public Collider {
+public:
+    int width = 0;
+    int length = 0;
+    float cell_size = 1.0f;
+    std::vector<float> heights;  // row by row along X, `width` per row
+    physics::ShapeDef shape(Vec3 scale) const override;
+};
+
+}  // namespace engine
