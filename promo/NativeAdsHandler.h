@@ -1,0 +1,21 @@
+// The promotion tile: one promoted app drawn at random each time the tile is enabled.
+#pragma once
+#include "promo/PromoTile.h"
+#include "promo/Utils.h"
+
+class NativeAdsHandler : public promo::PromoTile<NativeAdsHandler, NativeAdsUtils> {
+public:
+    static constexpr std::string_view LOG_PREFIX = "NativeAds: ";
+
+    NativeAdsHandler() { bundleIdentifier = "com.pickup.other"; }
+
+    void on_enable() override { startFromCache(); }
+
+    engine::Routine updateNativeAds(std::string responseJson) {
+        return acceptDescriptor(std::move(responseJson));
+    }
+    engine::Routine acceptDownloaded(std::string responseJson) {
+        return updateNativeAds(std::move(responseJson));
+    }
+    void setOtherActions() {}
+};
