@@ -1,0 +1,284 @@
+// AdmobAdsManager: the one component through which the game loads, shows and hides ads.
+// It lives on an object of the first scene, survives every scene load and is reached through
+// `instance`. Game code calls only the public operations grouped first below; each returns at
+// once and its effect follows when the ads SDK answers.
+//
+// Threads: the SDK answers on its own thread. Every answer is handed to the main thread
+// through the SDK's main-thread dispatcher before it reads or writes anything here, so all
+// state below is main-thread state and the reward delegate runs on the main thread.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/ad_events.h"
+#include "ads/admob_id.h"
+#include "ads/fallback_event.h"
+#include "ads/mediation_handler.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "kits/ads_sdk/ads_sdk.h"
+
+class AdmobAdsManager : public MediationHandler {
+public:
+    // ---- what game code calls (always on `instance`, on the main thread)
+    void ShowAppOpenAd() override;
+    void ShowInterstitial() override;
+    void RequestLowInterstitial();
+    void LevelComplete();
+    void LevelFail();
+    void LevelPause();
+    void LevelPlay();
+    void LoadRewardedVideo() override;
+    void ShowRewardedVideo(RewardUserDelegate _delegate) override;
+    void ShowTopAdaptiveBanner();
+    void HideTopAdaptiveBanner();
+    void ShowBottomRightLargeBanner();
+    void ShowBottomLeftLargeBanner();
+    void HideBottomRightLargeBanner();
+    void HideBottomLeftLargeBanner();
+    void HideMediumBannerEvent() override;
+    // showSAdaptiveBanner(pos) comes from MediationHandler.
+
+    // ---- the rest of the advertising interface
+    bool IsRewardedAdReady() override;
+    bool IsRewardedInterstitialAdReady() override;
+    bool IsMediumBannerReady() override;
+    bool IsSmallBannerReady() override;
+    bool IsSmallAdaptiveBannerReady() override;
+    bool IsSmallSmartBannerReady() override;
+    bool IsVideoAdReady() override;
+    bool IsInterstitialAdReady() override;
+    void LoadSmallBanner() override;
+    void LoadMediumBanner() override;
+    void LoadSmallAdaptiveBanner() override;
+    void LoadInterstitial() override;
+    void LoadVideo() override;  // not implemented: throws std::logic_error
+    void LoadRewardedInterstitial() override;
+    void LoadAppOpenAd() override;
+    void ShowVideo() override;
+    void ShowSmallBanner(AdPosition pos) override;
+    void ShowSmallAdaptiveBanner(AdPosition pos) override;
+    void ShowMediumBanner(AdPosition pos) override;
+    void HideSmallBannerEvent() override;
+    void HideSmallAdaptiveBannerEvent() override;
+    void HideSmallSmartBannerEvent() override;
+    void ShowRewardedInterstitialAd(RewardUserDelegate _delegate) override;
+    void showLoading() override;
+    void ShowInterstitialM();
+    void ShowBothRewardedVideoAd(RewardUserDelegate _delegate);
+    void HideMediumBannerApOpen();
+    void EventGiveReward();
+    bool IsAppOpenAdAvailable() const;
+
+    // ---- set-up and consent
+    void Init();
+    void MediationAdapterConsent(const std::string& AdapterClassname);
+    void OnConsentInfoUpdated(std::optional<ads_sdk::AdError> error);
+    void LoadConsentForm();
+    void LoadForm();
+    void OnLoadConsentForm(std::shared_ptr<ads_sdk::ConsentForm> consentForm, std::optional<ads_sdk::AdError> error);
+    void OnShowForm(std::optional<ads_sdk::AdError> error);
+
+    enum class AdType { NoAd = 0, Ad = 1 };
+
+    struct Logging {
+        static void Log(const std::string& message);
+    };
+
+    // Fallback delegate types: entries are the format's own load operation on this manager.
+    using MediumECPM = FallbackEntry;
+    using LowECPM = FallbackEntry;
+    using RewardVideoMediumEcpm = FallbackEntry;
+    using RewardVideoLowEcpm = FallbackEntry;
+    using RewardInterstitialMediumEcpm = FallbackEntry;
+    using RewardInterstitialLowEcpm = FallbackEntry;
+    using SmallBannerMediumEcpm = FallbackEntry;
+    using SmallBannerLowECPM = FallbackEntry;
+    using SmallAdaptiveBannerMediumECPM = FallbackEntry;
+    using SmallAdaptiveBannerLowECPM = FallbackEntry;
+    using MediumBannerMediumECPM = FallbackEntry;
+    using MediumBannerLowECPM = FallbackEntry;
+    using AppOpenMediumECPM = FallbackEntry;
+    using AppOpenLowECPM = FallbackEntry;
+
+    // ---- scene-set configuration
+    bool enableTestAds = false;
+    AdmobId AndroidAdmob_ID;
+    AdmobId TestAdmob_ID;
+    bool OneIds_Setting = false;
+    bool TwoIds_Setting = false;
+    bool OneIdsBanner_Setting = false;
+    bool TwoIdsBanner_Setting = false;
+    bool OneIds_Interstitial_Setting = false;
+    bool TwoIds_Interstitial_Setting = false;
+    AdType AdTypes = AdType::Ad;
+    engine::Ref<engine::Object> Loading;
+    // Consent test devices: the debug geography (EEA) applies only to these.
+    std::vector<std::string> testDeviceIds;
+
+    // ---- runtime state
+    static inline AdmobAdsManager* instance = nullptr;
+    AdmobId ADMOB_ID;
+    bool isAdmobInitialized = false;
+    std::shared_ptr<ads_sdk::ConsentForm> _consentForm;
+    bool ForeGroundedAD = false;
+    static inline RewardUserDelegate NotifyReward;
+    bool canShowAppOpen = true;
+    bool isShowingAppOpenAd = false;
+    std::chrono::system_clock::time_point AppOpenAdloadTime{};
+
+    bool Show_MediumBanner = false;
+    bool Medium_BottomLeft = false;
+    bool Medium_BottomRight = false;
+    bool appopenHighECPMLoaded = false;
+    bool appopenMediumECPMLoaded = false;
+    bool appopenLowECPMLoaded = false;
+    bool rewardedInterstitialHighECPMLoaded = false;
+    bool rewardedInterstitialMediumECPMLoaded = false;
+    bool rewardedInterstitialLowECPMLoaded = false;
+    bool isSmallBannerFailed = false;
+    bool isMediumBannerFailed = false;
+    bool isInterstitialADFailed = false;
+    bool isRewardedAdFailed = false;
+    static inline bool isSmallBannerLoaded = false;
+    bool isSmallAdaptiveBannerLoaded = false;
+    static inline bool isMediumBannerLoaded = false;
+
+    // ---- ad objects, High / Medium / Low
+    std::shared_ptr<ads_sdk::InterstitialAd> interstitial, interstitial2, interstitial3;
+    std::shared_ptr<ads_sdk::InterstitialAd> videoAd, videoAd2, videoAd3;  // never created
+    std::shared_ptr<ads_sdk::RewardedAd> rewardBasedVideoHighEcpm, rewardBasedVideoMediumEcpm, rewardBasedVideoLowEcpm;
+    std::shared_ptr<ads_sdk::RewardedInterstitialAd> rewardedInterstitialAdHighECPM,
+        rewardedInterstitialAdMediumECPM, rewardedInterstitialAdLowECPM;
+    std::shared_ptr<ads_sdk::BannerView> SmallBanner_High_ECPM, SmallBanner_Medium_ECPM, SmallBanner_Low_ECPM;
+    std::shared_ptr<ads_sdk::BannerView> SmallAdaptiveBannerhighEcpm, SmallAdaptiveBannerMediumEcpm,
+        SmallAdaptiveBannerLowEcpm;
+    std::shared_ptr<ads_sdk::BannerView> SmallSmartBannerHighEcpm, SmallSmartBannermediumEcpm,
+        SmallSmartBannerLowEcpm;  // never created
+    std::shared_ptr<ads_sdk::BannerView> MediumBannerHighEcpm, MediumBannerMediumEcpm, MediumBannerLowEcpm;
+    std::shared_ptr<ads_sdk::AppOpenAd> appOpenAdHigh, appOpenAdMedium, appOpenAdLow;
+
+    // ---- tier flags (one set per format: its current tier)
+    static inline bool Interstitial_High = true, Interstitial_Medium = false, Interstitial_Low = false;
+    static inline bool Video_High_Ecpm = true, Video_Medium_Ecpm = false, Video_Low_Ecpm = false;
+    static inline bool RewardVideo_High_ECPM = true, RewardVideo_Medium_Ecpm = false, RewardVideo_Low_Ecpm = false;
+    static inline bool RewardInterstitial_High_ECPM = true, RewardInterstitial_Medium_Ecpm = false,
+                       RewardInterstitial_Low_Ecpm = false;
+    static inline bool SmallBanner_High_Ecpm = true, SmallBanner_Medium_Ecpm = false, SmallBanner_LowEcpm = false;
+    static inline bool smallAdaptiveBanner_High_Ecpm = true, SmallAdaptiveBanner_Medium_Ecpm = false,
+                       SmallAdaptiveBanner_Low_Ecpm = false;
+    static inline bool SmallSmartBanner_High_Ecpm = true, SmallSmartBanner_Medium_Ecpm = false,
+                       SmallSmartBanner_Low_Ecpm = false;
+    static inline bool MediumBanner_High_Ecpm = true, MediumBanner_Medium_Ecpm = false, MediumBanner_Low_Ecpm = false;
+    static inline bool appOpen_High = true, appOpen_Medium = false, appOpen_Low = false;
+
+    // ---- fallback events (to Medium, to Low)
+    static inline FallbackEvent mediumECPM, lowEcpm;
+    static inline FallbackEvent RewardVideoMediumECPM, RewardVideoLowECPM;
+    static inline FallbackEvent RewardInterstitialMediumECPM, RewardInterstitialLowECPM;
+    static inline FallbackEvent SmallBannerMediumECPM, SmallBannerLowEcpm;
+    static inline FallbackEvent SmallAdaptivebannerMediumEcpm, SmallAdaptivebannerLowEcpm;
+    static inline FallbackEvent MediumbannerMediumEcpm, MediumbannerLowEcpm;
+    static inline FallbackEvent appOpenMediumECPM, appOpenLowECPM;
+
+    // ---- engine hooks
+    void awake() override;
+    void start() override;
+    void on_application_pause(bool paused) override;
+    void on_destroy() override;
+
+    // ---- platform seams
+    // "Now" in UTC for the app-open age test; tests move it.
+    std::function<std::chrono::system_clock::time_point()> utc_now = [] { return std::chrono::system_clock::now(); };
+    ads_sdk::AdsSdk& sdk();
+    // Back to the class-start values of every static above (a new run in the same process).
+    static void reset_static_state();
+
+    enum class Tier { High = 0, Medium = 1, Low = 2, None = 3 };
+
+private:
+    struct Tiers {
+        bool* high;
+        bool* medium;
+        bool* low;
+        Tier current() const { return *high ? Tier::High : *medium ? Tier::Medium : *low ? Tier::Low : Tier::None; }
+        bool is(Tier t) const { return t == Tier::High ? *high : t == Tier::Medium ? *medium : t == Tier::Low && *low; }
+        void exactly(Tier t) const {
+            *high = t == Tier::High;
+            *medium = t == Tier::Medium;
+            *low = t == Tier::Low;
+        }
+        // One-id setting: Low; else two-ids setting: Medium; else High.
+        void start(bool one, bool two) const { exactly(one ? Tier::Low : two ? Tier::Medium : Tier::High); }
+    };
+    static Tiers interstitial_tiers() { return {&Interstitial_High, &Interstitial_Medium, &Interstitial_Low}; }
+    static Tiers rewarded_tiers() { return {&RewardVideo_High_ECPM, &RewardVideo_Medium_Ecpm, &RewardVideo_Low_Ecpm}; }
+    static Tiers rewarded_interstitial_tiers() {
+        return {&RewardInterstitial_High_ECPM, &RewardInterstitial_Medium_Ecpm, &RewardInterstitial_Low_Ecpm};
+    }
+    static Tiers small_banner_tiers() { return {&SmallBanner_High_Ecpm, &SmallBanner_Medium_Ecpm, &SmallBanner_LowEcpm}; }
+    static Tiers adaptive_tiers() {
+        return {&smallAdaptiveBanner_High_Ecpm, &SmallAdaptiveBanner_Medium_Ecpm, &SmallAdaptiveBanner_Low_Ecpm};
+    }
+    static Tiers medium_banner_tiers() { return {&MediumBanner_High_Ecpm, &MediumBanner_Medium_Ecpm, &MediumBanner_Low_Ecpm}; }
+    static Tiers app_open_tiers() { return {&appOpen_High, &appOpen_Medium, &appOpen_Low}; }
+
+    void ResetInterstitialTiers() { interstitial_tiers().start(OneIds_Interstitial_Setting, TwoIds_Interstitial_Setting); }
+    void ResetRewardedTiers() { rewarded_tiers().start(OneIds_Setting, TwoIds_Setting); }
+    void ResetRewardedInterstitialTiers() { rewarded_interstitial_tiers().start(OneIds_Setting, TwoIds_Setting); }
+    void ResetAppOpenTiers() { app_open_tiers().start(OneIds_Setting, TwoIds_Setting); }
+    void ResetAdaptiveTiers() { adaptive_tiers().start(OneIdsBanner_Setting, TwoIdsBanner_Setting); }
+    void ResetMediumBannerTiers() { medium_banner_tiers().start(OneIdsBanner_Setting, TwoIdsBanner_Setting); }
+
+    FallbackEntry entry(void (MediationHandler::*op)()) { return FallbackEntry(this, op); }
+    bool IsOnline();
+    int PrefCanShowAppOpen();
+    void HideLoadingScreen();
+    // Hands SDK answers to the main thread: made on the main thread, called on any thread;
+    // the handed-over step runs in a later frame, unless this manager is gone by then.
+    struct MainPost {
+        engine::Ref<AdmobAdsManager> self;
+        ads_sdk::AdsSdk* sdk;
+        void operator()(std::function<void()> fn) const {
+            sdk->run_on_main_thread([self = self, fn = std::move(fn)] {
+                if (self) fn();
+            });
+        }
+    };
+    MainPost Poster() { return {engine::Ref<AdmobAdsManager>(this), &sdk()}; }
+
+    // per-format SDK answers (main thread)
+    void OnInterstitialLoaded(Tier t, std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
+    void RegisterInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::InterstitialAd>& ad);
+    void OnLowInterstitialLoaded(std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
+    void OnRewardedLoaded(Tier t, std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError> e);
+    void RegisterRewardedEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedAd>& ad);
+    void RewardedDisplayedOrClosed(Tier t, bool closed);
+    void OnRewardEarned(Tier t);
+    void OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
+                                      std::optional<ads_sdk::AdError> e);
+    void RegisterRewardedInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad);
+    void RewardedInterstitialDisplayed(Tier t);
+    void OnRewardedInterstitialReward(Tier t);
+    void BindSmallBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view);
+    void BindAdaptiveBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view);
+    void BindMediumBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view);
+    void OnAppOpenLoaded(Tier t, std::shared_ptr<ads_sdk::AppOpenAd> ad, std::optional<ads_sdk::AdError> e);
+    void RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sdk::AppOpenAd>& ad);
+    void AppOpenClosedOrFailed(Tier t, bool closed);
+    void ResumeStep();
+    std::shared_ptr<ads_sdk::AppOpenAd>& AppOpenObject(Tier t);
+    bool& AppOpenLoadedFlag(Tier t);
+
+    ads_sdk::AdsSdk* sdk_ = nullptr;
+};
+
+// Registers AdmobAdsManager, AdmobGA_Helper and their scene-set fields.
+namespace engine {
+class Registry;
+}
+void register_ads_types(engine::Registry& registry);

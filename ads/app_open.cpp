@@ -1,0 +1,222 @@
+// AdmobAdsManager: app-open ads: the 4-hour availability rule, loads, show, the close and
+// failure steps that restore banners, and the step run when the app returns to the foreground.
+#include "ads/admob_ads_manager.h"
+#include "ads/tier_pick.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+using E = AdmobGAEvents;
+using Tier = AdmobAdsManager::Tier;
+using ads_sdk::AdPosition;
+
+std::shared_ptr<ads_sdk::AppOpenAd>& AdmobAdsManager::AppOpenObject(Tier t) {
+    return *by_tier(t, &appOpenAdHigh, &appOpenAdMedium, &appOpenAdLow);
+}
+
+bool& AdmobAdsManager::AppOpenLoadedFlag(Tier t) {
+    return *by_tier(t, &appopenHighECPMLoaded, &appopenMediumECPMLoaded, &appopenLowECPMLoaded);
+}
+
+bool AdmobAdsManager::IsAppOpenAdAvailable() const {
+    if (!appOpen_High && !appOpen_Medium && !appOpen_Low) return appOpenAdLow != nullptr;
+    const auto& ad = appOpen_High ? appOpenAdHigh : appOpen_Medium ? appOpenAdMedium : appOpenAdLow;
+    if (!ad) return false;
+    return utc_now() - AppOpenAdloadTime < std::chrono::hours(4);
+}
+
+void AdmobAdsManager::LoadAppOpenAd() {
+    if (!isAdmobInitialized || IsAppOpenAdAvailable() || aoAdStatus == AdLoadingStatus::Loading ||
+        PrefCanShowAppOpen() == 0 || !canShowAppOpen) {
+        Logging::Log("Returning from loading app open ad");
+        return;
+    }
+    if (!IsOnline()) return;
+    auto self = entry(&MediationHandler::LoadAppOpenAd);
+    auto request = [this](Tier t, const std::string& unit) {
+        aoAdStatus = AdLoadingStatus::Loading;
+        sdk().load_app_open(unit, {}, [post = Poster(), this, t](auto ad, auto e) {
+            post([this, t, ad, e] { OnAppOpenLoaded(t, ad, e); });
+        });
+    };
+    // Tested one after the other: with one tier flag set, exactly one request goes out.
+    if (appOpen_High) {
+        appOpenMediumECPM.add(self);
+        appOpenLowECPM.remove(self);
+        Logging::Log("QZ >> Admob:aoad:LoadRequest_H_Ecpm");
+        AdmobGA_Helper::GA_Log(E::LoadAppOpenHighAd);
+        request(Tier::High, ADMOB_ID.ADMOB_APPOPEN_AD_ID_HIGH_ECPM);
+    }
+    if (appOpen_Medium) {
+        appOpenMediumECPM.remove(self);
+        appOpenLowECPM.add(self);
+        Logging::Log("QZ >> Admob:aoad:LoadRequest_M_Ecpm");
+        AdmobGA_Helper::GA_Log(E::LoadAppOpenMediumAd);
+        request(Tier::Medium, ADMOB_ID.ADMOB_APPOPEN_AD_ID_MEDIUM_ECPM);
+    }
+    if (appOpen_Low) {
+        Logging::Log("QZ >> Admob:aoad:LoadRequest_L_Ecpm");
+        AdmobGA_Helper::GA_Log(E::LoadAppOpenLowAd);
+        request(Tier::Low, ADMOB_ID.ADMOB_APPOPEN_AD_ID_LOW_ECPM);
+    }
+}
+
+void AdmobAdsManager::OnAppOpenLoaded(Tier t, std::shared_ptr<ads_sdk::AppOpenAd> ad, std::optional<ads_sdk::AdError> e) {
+    Tiers tiers = app_open_tiers();
+    auto self = entry(&MediationHandler::LoadAppOpenAd);
+    if (!ad || e) {
+        Logging::Log(by_tier(t, "Failed to load the appOpen_High. (reason: ", "Failed to load the appOpen_Medium. (reason: ",
+                             "Failed to load the appOpen_Low. (reason: ") +
+                     error_text(e) + ")");
+        if (!tiers.is(t)) return;
+        aoAdStatus = AdLoadingStatus::NoInventory;
+        Logging::Log(by_tier(t, "QZ >> Admob:aoad:NoInventory_H_Ecpm :: ", "QZ >> Admob:aoad:NoInventory_M_Ecpm :: ",
+                             "QZ >> Admob:aoad:NoInventory_L_Ecpm :: ") +
+                     error_text(e));
+        AdmobGA_Helper::GA_Log(by_tier(t, E::AppOpenAdNoInventoryHigh, E::AppOpenAdNoInventoryMedium, E::AppOpenAdNoInventorylow));
+        if (t == Tier::High) {
+            tiers.exactly(Tier::Medium);
+            if (appOpenMediumECPM.has_entries()) appOpenMediumECPM.raise();
+        } else if (t == Tier::Medium) {
+            tiers.exactly(Tier::Low);
+            if (appOpenLowECPM.has_entries()) appOpenLowECPM.raise();
+        } else {
+            ResetAppOpenTiers();
+        }
+        return;
+    }
+    AppOpenObject(t) = ad;
+    AppOpenAdloadTime = utc_now();
+    RegisterAppOpenEvents(t, ad);
+    if (!tiers.is(t)) return;
+    aoAdStatus = AdLoadingStatus::Loaded;
+    Logging::Log(by_tier(t, "QZ >> Admob:aoad:Loaded_H_Ecpm", "QZ >> Admob:aoad:Loaded_M_Ecpm", "QZ >> Admob:aoad:Loaded_L_Ecpm"));
+    AdmobGA_Helper::GA_Log(by_tier(t, E::AppOpenAdLoadedHigh, E::AppOpenAdLoadedMedium, E::AppOpenAdLoadedLow));
+    if (t == Tier::High) appOpenMediumECPM.remove(self);
+    if (t == Tier::Medium) appOpenLowECPM.remove(self);
+    AppOpenLoadedFlag(t) = true;
+    tiers.exactly(t);
+}
+
+void AdmobAdsManager::RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sdk::AppOpenAd>& ad) {
+    auto post = Poster();
+    std::string letter = by_tier(t, "H", "M", "L");
+    ads_sdk::FullScreenHandlers h;
+    h.on_paid = [post, letter](ads_sdk::AdValue v) {
+        post([letter, v] {
+            Logging::Log(letter + "App open ad paid " + std::to_string(v.value_micros) + " " + v.currency_code + ".");
+        });
+    };
+    h.on_impression = [post, letter] { post([letter] { Logging::Log(letter + "App open ad recorded an impression."); }); };
+    h.on_clicked = [post, letter] { post([letter] { Logging::Log(letter + "App open ad was clicked."); }); };
+    h.on_opened = [post, this, t] {
+        post([this, t] {
+            auto self = entry(&MediationHandler::LoadAppOpenAd);
+            if (t == Tier::High) {
+                Logging::Log("HApp open ad full screen content opened.");
+                appOpenMediumECPM.remove(self);
+            } else if (t == Tier::Medium) {
+                Logging::Log("Displayed Mapp open ad");
+                AdmobGA_Helper::GA_Log(E::AppOpenAdDisplayedMedium);
+                Logging::Log("QZ >> Admob:aoad:Displayed_M_Ecpm");
+                appOpenLowECPM.remove(self);
+            } else {
+                Logging::Log("Displayed Lapp open ad");
+                AdmobGA_Helper::GA_Log(E::AppOpenAdDisplayedLow);
+                Logging::Log("QZ >> Admob:aoad:Displayed_L_Ecpm");
+            }
+            isShowingAppOpenAd = true;
+        });
+    };
+    h.on_closed = [post, this, t] {
+        post([this, t] {
+            Logging::Log(by_tier(t, "HApp open ad full screen content closed.", "Closed Mapp open ad", "Closed Lapp open ad"));
+            AppOpenClosedOrFailed(t, true);
+        });
+    };
+    h.on_failed_to_show = [post, this, t](ads_sdk::AdError e) {
+        post([this, t, e] {
+            if (t == Tier::High) engine::log_error("HApp open ad failed to open full screen content with error : " + e.text());
+            if (t == Tier::Medium) Logging::Log("Failed to present the Mapp ad (reason: " + e.message + ")");
+            if (t == Tier::Low) Logging::Log("Failed to present the Lapp (reason: " + e.message + ")");
+            AppOpenClosedOrFailed(t, false);
+        });
+    };
+    ad->set_handlers(std::move(h));
+}
+
+void AdmobAdsManager::AppOpenClosedOrFailed(Tier t, bool closed) {
+    AppOpenObject(t) = nullptr;
+    if (closed) isShowingAppOpenAd = false;
+    AdmobGA_Helper::GA_Log(by_tier(t, E::AppOpenAdClosed_High_ECPM, E::AppOpenAdClosed_Medium_ECPM, E::AppOpenAdClosed_Low_ECPM));
+    aoAdStatus = AdLoadingStatus::NotLoaded;
+    if (!app_open_tiers().is(t)) return;
+    auto self = entry(&MediationHandler::LoadAppOpenAd);
+    if (t == Tier::High) appOpenMediumECPM.remove(self);
+    if (t == Tier::Medium) appOpenLowECPM.remove(self);
+    AppOpenLoadedFlag(t) = false;
+    if (t == Tier::High) app_open_tiers().exactly(Tier::High);
+    else ResetAppOpenTiers();
+    if (closed)
+        Logging::Log(by_tier(t, "QZ >> Admob:aoad:Closed_H_Ecpm", "QZ >> Admob:aoad:Closed_M_Ecpm", "QZ >> Admob:aoad:Closed_L_Ecpm"));
+    else
+        Logging::Log(by_tier(t, "QZ >> Admob:aoad:FailedToShow_H_Ecpm", "QZ >> Admob:aoad:FailedToShow_M_Ecpm",
+                             "QZ >> Admob:aoad:FailedToShow_L_Ecpm"));
+    HideLoadingScreen();
+    if (!closed || engine().active_scene_index() == 0) return;
+    Logging::Log("QZ >> Showing Small Banner After App Open Ad");
+    ShowSmallAdaptiveBanner(AdPosition::top);
+    if (Show_MediumBanner) {
+        if (Medium_BottomLeft) ShowMediumBanner(AdPosition::bottom_left);
+        else if (Medium_BottomRight) ShowMediumBanner(AdPosition::bottom_right);
+    }
+}
+
+void AdmobAdsManager::ShowAppOpenAd() {
+    if (!isAdmobInitialized || !IsOnline()) {
+        HideLoadingScreen();
+        return;
+    }
+    if (isShowingAppOpenAd || PrefCanShowAppOpen() == 0 || !canShowAppOpen) {
+        Logging::Log("QZ >> Admob: App Open Fail");
+        HideLoadingScreen();
+        return;
+    }
+    for (Tier t : {Tier::High, Tier::Medium, Tier::Low}) {
+        // The object is tested too: a loaded flag without its object must not be shown.
+        if (!app_open_tiers().is(t) || !AppOpenLoadedFlag(t) || !AppOpenObject(t)) continue;
+        Logging::Log(by_tier(t, "QZ >> Admob:aoad:ShowCall_H_Ecpm", "QZ >> Admob:aoad:ShowCall_M_Ecpm", "QZ >> Admob:aoad:ShowCall_L_Ecpm"));
+        AdmobGA_Helper::GA_Log(by_tier(t, E::ShowAppOpenAdHigh, E::ShowAppOpenAdMedium, E::ShowAppOpenAdLow));
+        Logging::Log(by_tier(t, "QZ >> Admob:aoad:WillDisplay_H_Ecpm", "QZ >> Admob:aoad:WillDisplay_M_Ecpm",
+                             "QZ >> Admob:aoad:WillDisplay_L_Ecpm"));
+        AppOpenObject(t)->show();
+        return;
+    }
+    HideLoadingScreen();
+    LoadAppOpenAd();
+}
+
+void AdmobAdsManager::showLoading() {
+    Logging::Log("QZ >> Showing loading Screen for App Open AD");
+    if (engine::Object* o = Loading.get()) o->set_active(true);
+}
+
+void AdmobAdsManager::on_application_pause(bool paused) {
+    if (!paused) ResumeStep();
+}
+
+void AdmobAdsManager::ResumeStep() {
+    if (engine().active_scene_index() == 0) return;
+    if (ForeGroundedAD) {
+        // The return from our own interstitial or rewarded ad: no app-open ad on top of it.
+        ForeGroundedAD = false;
+        return;
+    }
+    if (appopenHighECPMLoaded || appopenMediumECPMLoaded || appopenLowECPMLoaded) {
+        HideSmallAdaptiveBanner();
+        HideMediumBannerApOpen();
+        showLoading();
+        ShowAppOpenAd();
+    } else {
+        LoadAppOpenAd();
+    }
+}

@@ -1,0 +1,430 @@
+// AdmobAdsManager: the small, small adaptive and medium banners: loads, view events, show and
+// hide, and the remembered medium-banner placement that the app-open close step restores.
+#include <exception>
+
+#include "ads/admob_ads_manager.h"
+#include "ads/tier_pick.h"
+#include "engine/core/log.h"
+
+using E = AdmobGAEvents;
+using Tier = AdmobAdsManager::Tier;
+using ads_sdk::AdPosition;
+
+bool AdmobAdsManager::IsSmallBannerReady() { return isSmallBannerLoaded; }
+bool AdmobAdsManager::IsSmallAdaptiveBannerReady() { return isSmallAdaptiveBannerLoaded; }
+bool AdmobAdsManager::IsMediumBannerReady() { return isMediumBannerLoaded; }
+bool AdmobAdsManager::IsSmallSmartBannerReady() { return false; }  // never created
+
+// ------------------------------------------------------------------ loads
+
+void AdmobAdsManager::LoadSmallBanner() {
+    if (!isAdmobInitialized || IsSmallBannerReady() || smallBannerStatus == AdLoadingStatus::Loading ||
+        AdTypes != AdType::Ad || isSmallBannerFailed || !IsOnline())
+        return;
+    Tier t = small_banner_tiers().current();
+    if (t == Tier::None) return;
+    if (t == Tier::High) SmallBannerMediumECPM.add(entry(&MediationHandler::LoadSmallBanner));
+    if (t == Tier::Medium) SmallBannerLowEcpm.add(entry(&MediationHandler::LoadSmallBanner));
+    Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:LoadRequest_H_Ecpm", "QZ >> Admob:smallBanner:LoadRequest_M_Ecpm",
+                         "QZ >> Admob:smallBanner:LoadRequest_L_Ecpm"));
+    AdmobGA_Helper::GA_Log(by_tier(t, E::LoadSmallBanner_H_Ecpm, E::LoadSmallBanner_M_Ecpm, E::LoadSmallBanner_L_Ecpm));
+    auto view = sdk().create_banner(by_tier(t, ADMOB_ID.ADMOB_BANNER_AD_ID_HIGH__ECPM, ADMOB_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM,
+                                            ADMOB_ID.ADMOB_BANNER_AD_ID_LOW__ECPM),
+                                    ads_sdk::AdSize::banner(), AdPosition::top);
+    *by_tier(t, &SmallBanner_High_ECPM, &SmallBanner_Medium_ECPM, &SmallBanner_Low_ECPM) = view;
+    BindSmallBanner(t, view);
+    smallBannerStatus = AdLoadingStatus::Loading;
+    view->load({});
+    view->hide();
+}
+
+void AdmobAdsManager::LoadSmallAdaptiveBanner() {
+    if (IsSmallAdaptiveBannerReady() || smallAdaptiveBannerStatus == AdLoadingStatus::Loading ||
+        AdTypes != AdType::Ad || !IsOnline())
+        return;
+    Tier t = adaptive_tiers().current();
+    if (t == Tier::None) return;
+    if (t == Tier::High) SmallAdaptivebannerMediumEcpm.add(entry(&MediationHandler::LoadSmallAdaptiveBanner));
+    if (t == Tier::Medium) SmallAdaptivebannerLowEcpm.add(entry(&MediationHandler::LoadSmallAdaptiveBanner));
+    Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:LoadRequest_H_Ecpm", "QZ >> Admob:smallAdaptiveBanner:LoadRequest_M_Ecpm",
+                         "QZ >> Admob:smallAdaptiveBanner:LoadRequest_L_Ecpm"));
+    AdmobGA_Helper::GA_Log(by_tier(t, E::LoadSmallAdaptiveBanner_H_Ecpm, E::LoadSmallAdaptiveBanner_M_Ecpm,
+                                   E::LoadSmallAdaptiveBanner_L_Ecpm));
+    auto view = sdk().create_banner(by_tier(t, ADMOB_ID.ADMOB_BANNER_AD_ID_HIGH__ECPM, ADMOB_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM,
+                                            ADMOB_ID.ADMOB_BANNER_AD_ID_LOW__ECPM),
+                                    ads_sdk::AdSize::anchored_adaptive(sdk().config().screen_width), AdPosition::top);
+    *by_tier(t, &SmallAdaptiveBannerhighEcpm, &SmallAdaptiveBannerMediumEcpm, &SmallAdaptiveBannerLowEcpm) = view;
+    BindAdaptiveBanner(t, view);
+    smallAdaptiveBannerStatus = AdLoadingStatus::Loading;
+    view->load({});
+    view->hide();
+}
+
+void AdmobAdsManager::LoadMediumBanner() {
+    if (!isAdmobInitialized || IsMediumBannerReady() || mediumBannerStatus == AdLoadingStatus::Loading ||
+        AdTypes != AdType::Ad || isMediumBannerFailed || !IsOnline())
+        return;
+    Tier t = medium_banner_tiers().current();
+    if (t == Tier::None) return;
+    if (t == Tier::High) MediumbannerMediumEcpm.add(entry(&MediationHandler::LoadMediumBanner));
+    if (t == Tier::Medium) MediumbannerLowEcpm.add(entry(&MediationHandler::LoadMediumBanner));
+    Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:LoadRequest_H_Ecpm", "QZ >> Admob:mediumBanner:LoadRequest_M_Ecpm",
+                         "QZ >> Admob:mediumBanner:LoadRequest_L_Ecpm"));
+    AdmobGA_Helper::GA_Log(by_tier(t, E::LoadMediumBanner_H_Ecpm, E::LoadMediumBanner_M_Ecpm, E::LoadMediumBanner_L_Ecpm));
+    auto view = sdk().create_banner(by_tier(t, ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_HIGH__ECPM, ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_MEDIUM__ECPM,
+                                            ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_LOW__ECPM),
+                                    ads_sdk::AdSize::medium_rectangle(), AdPosition::bottom_left);
+    *by_tier(t, &MediumBannerHighEcpm, &MediumBannerMediumEcpm, &MediumBannerLowEcpm) = view;
+    BindMediumBanner(t, view);
+    mediumBannerStatus = AdLoadingStatus::Loading;
+    view->load({});
+    view->hide();
+}
+
+// ------------------------------------------------------------------ view events
+
+void AdmobAdsManager::BindSmallBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
+    auto post = Poster();
+    auto self = entry(&MediationHandler::LoadSmallBanner);
+    std::weak_ptr<ads_sdk::BannerView> weak = view;
+    ads_sdk::BannerHandlers h;
+    h.on_loaded = [post, this, t, self, weak] {
+        post([this, t, self, weak] {
+            auto v = weak.lock();
+            std::string response = v ? v->response_info().text() : std::string();
+            if (t == Tier::High) Logging::Log("SmallBanner_High_ECPM view loaded an ad with response : " + response);
+            if (t == Tier::Medium) Logging::Log("Banner view loaded an ad with response : " + response);
+            if (!small_banner_tiers().is(t)) return;
+            smallBannerStatus = AdLoadingStatus::Loaded;
+            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:Loaded_H_Ecpm", "QZ >> Admob:smallBanner:Loaded_M_Ecpm",
+                                 "QZ >> Admob:smallBanner:Loaded_L_Ecpm"));
+            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallBannerLoaded_H_Ecpm, E::SmallBannerLoaded_M_Ecpm, E::SmallBannerLoaded_L_Ecpm));
+            if (t == Tier::High) SmallBannerMediumECPM.remove(self);
+            if (t == Tier::Medium) SmallBannerLowEcpm.remove(self);
+            isSmallBannerLoaded = true;
+            small_banner_tiers().exactly(t);
+        });
+    };
+    h.on_failed = [post, this, t](ads_sdk::AdError e) {
+        post([this, t, e] {
+            if (t == Tier::Medium) engine::log_error("SmallBanner_Medium_Ecpm view failed to load an ad with error : " + e.text());
+            if (!small_banner_tiers().is(t)) return;
+            smallBannerStatus = AdLoadingStatus::NoInventory;
+            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:NoInventory_H_Ecpm :: ", "QZ >> Admob:smallBanner:NoInventory_M_Ecpm :: ",
+                                 "QZ >> Admob:smallBanner:NoInventory_L_Ecpm :: ") +
+                         e.text());
+            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallBannerNoInventory_H_Ecpm, E::SmallBannerNoInventory_M_Ecpm,
+                                           E::SmallBannerNoInventory_L_Ecpm));
+            isSmallBannerLoaded = false;
+            if (t == Tier::High) {
+                small_banner_tiers().exactly(Tier::Medium);
+                SmallBannerMediumECPM.raise();
+            } else if (t == Tier::Medium) {
+                small_banner_tiers().exactly(Tier::Low);
+                SmallBannerLowEcpm.raise();
+            } else {
+                small_banner_tiers().exactly(Tier::High);
+                isSmallBannerFailed = true;
+            }
+        });
+    };
+    h.on_clicked = [post, this, t, self] {
+        post([this, t, self] {
+            Logging::Log(by_tier(t, "SmallBanner_High_Ecpm view was clicked.", "SmallBanner_Medium_Ecpm view was clicked.",
+                                 "SmallBanner_Low_ECPM view was clicked."));
+            if (!small_banner_tiers().is(t)) return;
+            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:Displayed_H_Ecpm", "QZ >> Admob:smallBanner:Displayed_M_Ecpm",
+                                 "QZ >> Admob:smallBanner:Displayed_L_Ecpm"));
+            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallBannerDisplayed_H_Ecpm, E::SmallBannerDisplayed_M_Ecpm,
+                                           E::SmallBannerDisplayed_L_Ecpm));
+            if (t == Tier::High) SmallBannerMediumECPM.remove(self);
+            if (t == Tier::Medium) SmallBannerLowEcpm.remove(self);
+        });
+    };
+    h.on_closed = [post, this, t, self] {
+        post([this, t, self] {
+            if (t == Tier::Medium) Logging::Log("SmallBanner_Medium_Ecpm view full screen content closed.");
+            if (!small_banner_tiers().is(t)) return;
+            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:Closed_H_Ecpm", "QZ >> Admob:smallBanner:Closed_M_Ecpm",
+                                 "QZ >> Admob:smallBanner:Closed_L_Ecpm"));
+            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallBannerClosed_H_Ecpm, E::SmallBannerClosed_M_Ecpm, E::SmallBannerClosed_L_Ecpm));
+            if (t == Tier::High) SmallBannerMediumECPM.remove(self);
+            if (t == Tier::Medium) SmallBannerLowEcpm.remove(self);
+            small_banner_tiers().exactly(Tier::High);
+        });
+    };
+    view->set_handlers(std::move(h));
+}
+
+void AdmobAdsManager::BindAdaptiveBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
+    auto post = Poster();
+    auto self = entry(&MediationHandler::LoadSmallAdaptiveBanner);
+    ads_sdk::BannerHandlers h;
+    h.on_loaded = [post, this, t, self] {
+        post([this, t, self] {
+            if (!adaptive_tiers().is(t)) return;
+            smallAdaptiveBannerStatus = AdLoadingStatus::Loaded;
+            Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:Loaded_H_Ecpm", "QZ >> Admob:smallAdaptiveBanner:Loaded_M_Ecpm",
+                                 "QZ >> Admob:smallAdaptiveBanner:Loaded_L_Ecpm"));
+            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallAdaptiveBannerLoaded_H_Ecpm, E::SmallAdaptiveBannerLoaded_M_Ecpm,
+                                           E::SmallAdaptiveBannerLoaded_L_Ecpm));
+            isSmallAdaptiveBannerLoaded = true;
+            if (t == Tier::High) SmallAdaptivebannerMediumEcpm.remove(self);
+            if (t == Tier::Medium) SmallAdaptivebannerLowEcpm.remove(self);
+            adaptive_tiers().exactly(t);
+        });
+    };
+    h.on_failed = [post, this, t](ads_sdk::AdError e) {
+        post([this, t, e] {
+            if (!adaptive_tiers().is(t)) return;
+            smallAdaptiveBannerStatus = AdLoadingStatus::NoInventory;
+            Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:NoInventory_H_Ecpm :: ",
+                                 "QZ >> Admob:smallAdaptiveBanner:NoInventory_M_Ecpm :: ",
+                                 "QZ >> Admob:smallAdaptiveBanner:NoInventory_L_Ecpm :: ") +
+                         e.text());
+            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallAdaptiveBannerNoInventory_H_Ecpm, E::SmallAdaptiveBannerNoInventory_M_Ecpm,
+                                           E::SmallAdaptiveBannerNoInventory_L_Ecpm));
+            isSmallAdaptiveBannerLoaded = false;
+            if (t == Tier::High) {
+                adaptive_tiers().exactly(Tier::Medium);
+                SmallAdaptivebannerMediumEcpm.raise();
+            } else if (t == Tier::Medium) {
+                adaptive_tiers().exactly(Tier::Low);
+                SmallAdaptivebannerLowEcpm.raise();
+            } else {
+                ResetAdaptiveTiers();
+            }
+        });
+    };
+    h.on_clicked = [post, this, t, self] {
+        post([this, t, self] {
+            if (!adaptive_tiers().is(t)) return;
+            if (t != Tier::Medium)
+                Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:Displayed_H_Ecpm", "",
+                                     "QZ >> Admob:smallAdaptiveBanner:Displayed_L_Ecpm"));
+            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallAdaptiveBannerDisplayed_H_Ecpm, E::SmallAdaptiveBannerDisplayed_M_Ecpm,
+                                           E::SmallAdaptiveBannerDisplayed_L_Ecpm));
+            if (t == Tier::High) {
+                SmallAdaptivebannerMediumEcpm.remove(self);
+                adaptive_tiers().exactly(Tier::High);
+            } else if (t == Tier::Medium) {
+                SmallAdaptivebannerLowEcpm.remove(self);
+            } else {
+                ResetAdaptiveTiers();
+            }
+        });
+    };
+    h.on_closed = [post, this, t, self] {
+        post([this, t, self] {
+            if (!adaptive_tiers().is(t)) return;
+            Logging::Log("QZ >> Admob:smallAdaptiveBanner:Closed");
+            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallAdaptiveBannerClosed_H_Ecpm, E::SmallAdaptiveBannerClosed_M_Ecpm,
+                                           E::SmallAdaptiveBannerClosed_L_Ecpm));
+            if (t == Tier::High) {
+                SmallAdaptivebannerMediumEcpm.remove(self);
+                adaptive_tiers().exactly(Tier::High);
+            } else {
+                if (t == Tier::Medium) SmallAdaptivebannerLowEcpm.remove(self);
+                ResetAdaptiveTiers();
+            }
+        });
+    };
+    view->set_handlers(std::move(h));
+}
+
+void AdmobAdsManager::BindMediumBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
+    auto post = Poster();
+    auto self = entry(&MediationHandler::LoadMediumBanner);
+    ads_sdk::BannerHandlers h;
+    h.on_loaded = [post, this, t, self] {
+        post([this, t, self] {
+            if (!medium_banner_tiers().is(t)) return;
+            mediumBannerStatus = AdLoadingStatus::Loaded;
+            Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:Loaded_H_Ecpm", "QZ >> Admob:mediumBanner:Loaded_M_Ecpm",
+                                 "QZ >> Admob:mediumBanner:Loaded_L_Ecpm"));
+            AdmobGA_Helper::GA_Log(by_tier(t, E::MediumBannerLoaded_H_Ecpm, E::MediumBannerLoaded_M_Ecpm, E::MediumBannerLoaded_L_Ecpm));
+            if (t == Tier::High) MediumbannerMediumEcpm.remove(self);
+            if (t == Tier::Medium) MediumbannerLowEcpm.remove(self);
+            isMediumBannerLoaded = true;
+            medium_banner_tiers().exactly(t);
+        });
+    };
+    h.on_failed = [post, this, t](ads_sdk::AdError e) {
+        post([this, t, e] {
+            if (!medium_banner_tiers().is(t)) return;
+            mediumBannerStatus = AdLoadingStatus::NotLoaded;
+            Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:NoInventory_H_Ecpm :: ", "QZ >> Admob:mediumBanner:NoInventory_M_Ecpm :: ",
+                                 "QZ >> Admob:mediumBanner:NoInventory_L_Ecpm :: ") +
+                         e.text());
+            AdmobGA_Helper::GA_Log(by_tier(t, E::MediumBannerNoInventory_H_Ecpm, E::MediumBannerNoInventory_M_Ecpm,
+                                           E::MediumBannerNoInventory_L_Ecpm));
+            isMediumBannerLoaded = false;
+            if (t == Tier::High) {
+                medium_banner_tiers().exactly(Tier::Medium);
+                MediumbannerMediumEcpm.raise();
+            } else if (t == Tier::Medium) {
+                medium_banner_tiers().exactly(Tier::Low);
+                MediumbannerLowEcpm.raise();
+            } else {
+                ResetMediumBannerTiers();
+                isMediumBannerFailed = true;
+            }
+        });
+    };
+    h.on_clicked = [post, this, t, self] {
+        post([this, t, self] {
+            if (!medium_banner_tiers().is(t)) return;
+            Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:Displayed_H_Ecpm", "QZ >> Admob:mediumBanner:Displayed_M_Ecpm",
+                                 "QZ >> Admob:mediumBanner:Displayed_L_Ecpm"));
+            AdmobGA_Helper::GA_Log(by_tier(t, E::MediumBannerDisplayed_H_Ecpm, E::MediumBannerDisplayed_M_Ecpm,
+                                           E::MediumBannerDisplayed_L_Ecpm));
+            if (t == Tier::High) {
+                MediumbannerMediumEcpm.remove(self);
+                medium_banner_tiers().exactly(Tier::High);
+            } else if (t == Tier::Medium) {
+                MediumbannerLowEcpm.remove(self);
+            } else {
+                ResetMediumBannerTiers();
+            }
+        });
+    };
+    h.on_closed = [post, this, t, self] {
+        post([this, t, self] {
+            if (!medium_banner_tiers().is(t)) return;
+            Logging::Log("QZ >> Admob:mediumBanner:Closed");
+            AdmobGA_Helper::GA_Log(by_tier(t, E::MediumBannerClosed_H_Ecpm, E::MediumBannerClosed_M_Ecpm, E::MediumBannerClosed_L_Ecpm));
+            if (t == Tier::High) {
+                MediumbannerMediumEcpm.remove(self);
+                medium_banner_tiers().exactly(Tier::High);
+            } else {
+                if (t == Tier::Medium) MediumbannerLowEcpm.remove(self);
+                ResetMediumBannerTiers();
+            }
+        });
+    };
+    view->set_handlers(std::move(h));
+}
+
+// ------------------------------------------------------------------ show and hide
+
+namespace {
+// Hides, shows and moves a view: it is made visible whether or not its ad has arrived.
+void present(const std::shared_ptr<ads_sdk::BannerView>& view, AdPosition pos) {
+    view->hide();
+    view->show();
+    view->set_position(pos);
+}
+}  // namespace
+
+void AdmobAdsManager::ShowSmallBanner(AdPosition pos) {
+    try {
+        if (!isAdmobInitialized || AdTypes != AdType::Ad) return;
+        Tier t = small_banner_tiers().current();
+        if (t == Tier::None) return;
+        Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:ShowCall_H_Ecpm", "QZ >> Admob:smallBanner:ShowCall_M_Ecpm",
+                             "QZ >> Admob:smallBanner:ShowCall_L_Ecpm"));
+        AdmobGA_Helper::GA_Log(by_tier(t, E::ShowSmallBanner_H_Ecpm, E::ShowSmallBanner_M_Ecpm, E::ShowSmallBanner_L_Ecpm));
+        const auto& view = *by_tier(t, &SmallBanner_High_ECPM, &SmallBanner_Medium_ECPM, &SmallBanner_Low_ECPM);
+        if (view) {
+            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:WillDisplay", "QZ >> Admob:smallBanner:WillDisplay_M_Ecpm",
+                                 "QZ >> Admob:smallBanner:WillDisplay_L_Ecpm"));
+            present(view, pos);
+        } else if (t == Tier::Low) {
+            LoadSmallBanner();
+        }
+    } catch (const std::exception& e) {
+        Logging::Log(std::string("Small Banner Error: ") + e.what());
+    }
+}
+
+void AdmobAdsManager::ShowSmallAdaptiveBanner(AdPosition pos) {
+    try {
+        if (!isAdmobInitialized || AdTypes != AdType::Ad) return;
+        Tier t = adaptive_tiers().current();
+        if (t == Tier::None) return;
+        Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:ShowCall_H_Ecpm", "QZ >> Admob:smallAdaptiveBanner:ShowCall_M_Ecpm",
+                             "QZ >> Admob:smallAdaptiveBanner:ShowCall_L_Ecpm"));
+        AdmobGA_Helper::GA_Log(by_tier(t, E::ShowSmallAdaptiveBanner_H_Ecpm, E::ShowSmallAdaptiveBanner_M_Ecpm,
+                                       E::ShowSmallAdaptiveBanner_L_Ecpm));
+        const auto& view = *by_tier(t, &SmallAdaptiveBannerhighEcpm, &SmallAdaptiveBannerMediumEcpm, &SmallAdaptiveBannerLowEcpm);
+        if (view) {
+            Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:WillDisplay_H_Ecpm", "QZ >> Admob:smallAdaptiveBanner:WillDisplay_M_Ecpm",
+                                 "QZ >> Admob:smallAdaptiveBanner:WillDisplay_L_Ecpm"));
+            present(view, pos);
+        } else if (t == Tier::Low) {
+            Logging::Log("QZ >> Admob:smallAdaptiveBanner:AdNotLoaded_L_Ecpm");
+            LoadSmallAdaptiveBanner();
+        }
+    } catch (const std::exception& e) {
+        Logging::Log(std::string("Small Adaptive Banner Error: ") + e.what());
+    }
+}
+
+void AdmobAdsManager::ShowMediumBanner(AdPosition pos) {
+    try {
+        if (!isAdmobInitialized || AdTypes != AdType::Ad) return;
+        Tier t = medium_banner_tiers().current();
+        if (t == Tier::None) return;
+        Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:ShowCall_H_Ecpm", "QZ >> Admob:mediumBanner:ShowCall_M_Ecpm",
+                             "QZ >> Admob:mediumBanner:ShowCall_L_Ecpm"));
+        AdmobGA_Helper::GA_Log(by_tier(t, E::ShowMediumBanner_H_Ecpm, E::ShowMediumBanner_M_Ecpm, E::ShowMediumBanner_L_Ecpm));
+        const auto& view = *by_tier(t, &MediumBannerHighEcpm, &MediumBannerMediumEcpm, &MediumBannerLowEcpm);
+        if (view) {
+            Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:WillDisplay_H_Ecpm", "QZ >> Admob:mediumBanner:WillDisplay_M_Ecpm",
+                                 "QZ >> Admob:mediumBanner:WillDisplay_L_Ecpm"));
+            if (pos == AdPosition::bottom_left) {
+                Show_MediumBanner = true;
+                Medium_BottomLeft = true;
+                Medium_BottomRight = false;
+            } else if (pos == AdPosition::bottom_right) {
+                Show_MediumBanner = true;
+                Medium_BottomLeft = false;
+                Medium_BottomRight = true;
+            }
+            present(view, pos);
+        } else if (t == Tier::Low) {
+            Logging::Log("QZ >> Admob:mediumBanner:AdNotLoaded");
+            Show_MediumBanner = Medium_BottomLeft = Medium_BottomRight = false;
+            LoadMediumBanner();
+        }
+    } catch (const std::exception& e) {
+        Logging::Log(std::string("Medium Banner Error: ") + e.what());
+    }
+}
+
+void AdmobAdsManager::HideSmallBannerEvent() {
+    Logging::Log("QZ >> Admob:smallBanner:Hide");
+    for (const auto* v : {&SmallBanner_High_ECPM, &SmallBanner_Medium_ECPM, &SmallBanner_Low_ECPM})
+        if (*v) (*v)->hide();
+}
+
+void AdmobAdsManager::HideSmallAdaptiveBannerEvent() {
+    for (const auto* v : {&SmallAdaptiveBannerhighEcpm, &SmallAdaptiveBannerMediumEcpm, &SmallAdaptiveBannerLowEcpm})
+        if (*v) {
+            Logging::Log("QZ >> Admob:smallAdaptiveBanner:Hide");
+            (*v)->hide();
+        }
+}
+
+void AdmobAdsManager::HideSmallSmartBannerEvent() {
+    for (const auto* v : {&SmallSmartBannerHighEcpm, &SmallSmartBannermediumEcpm, &SmallSmartBannerLowEcpm})
+        if (*v) (*v)->hide();
+}
+
+void AdmobAdsManager::HideMediumBannerApOpen() {
+    Logging::Log("QZ >> Admob:mediumBanner:Hide");
+    for (const auto* v : {&MediumBannerHighEcpm, &MediumBannerMediumEcpm, &MediumBannerLowEcpm})
+        if (*v) (*v)->hide();
+}
+
+void AdmobAdsManager::HideMediumBannerEvent() {
+    HideMediumBannerApOpen();
+    Show_MediumBanner = Medium_BottomLeft = Medium_BottomRight = false;
+}
+
+void AdmobAdsManager::ShowTopAdaptiveBanner() { showSAdaptiveBanner(AdPosition::top); }
+void AdmobAdsManager::HideTopAdaptiveBanner() { HideSmallAdaptiveBanner(); }
+void AdmobAdsManager::ShowBottomRightLargeBanner() { ShowMbanner(AdPosition::bottom_right); }
+void AdmobAdsManager::ShowBottomLeftLargeBanner() { ShowMbanner(AdPosition::bottom_left); }
+void AdmobAdsManager::HideBottomRightLargeBanner() { hideMediumBanner(); }
+void AdmobAdsManager::HideBottomLeftLargeBanner() { hideMediumBanner(); }
