@@ -4,12 +4,19 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/media/register.h"
+#include "engine/render/camera.h"
+#include "engine/render/desktop_front_end.h"
+#include "engine/ui/register.h"
 #include "game/flow/scene_flow.h"
 
 using namespace engine;
 
 void register_all_types(Registry& registry) {
     register_flow_types(registry);
+    register_ui_types(registry);
+    register_media_types(registry);
+    register_render_types(registry);
 }
 
 bool Game::init(const Options& options, std::string& error) {
@@ -36,6 +43,8 @@ bool Game::init(const Options& options, std::string& error) {
         return false;
     }
     install_systems();
+    // A window unless asked not to; without a display the front end says so and we go on headless.
+    if (!options.headless) front_end_ = make_desktop_front_end();
     return true;
 }
 
@@ -68,6 +77,10 @@ int Game::run() {
     if (!e.load_scene_now(start_scene())) return 1;
     const double limit = options_.seconds.value_or(-1);
     auto done = [&] { return e.quit_requested() || (limit >= 0 && e.time().unscaled_time + 1e-9 >= limit); };
+    if (!front_end_ && !options_.screenshot.empty()) {
+        log_error("Screenshot: no window, so no picture of " + options_.screenshot);
+        return 1;
+    }
     if (!front_end_) {
         // Simulated clock: frames of 1/60 s, as fast as the machine goes.
         e.tick(0);
@@ -75,15 +88,18 @@ int Game::run() {
         return 0;
     }
     double last = front_end_->now_seconds();
+    const bool screenshot = !options_.screenshot.empty();
     e.tick(0);
     while (!done()) {
         if (!front_end_->begin_frame(e)) break;
         double now = front_end_->now_seconds();
         // A long stall (a debugger, a dragged window) must not become one huge step.
-        float dt = static_cast<float>(std::min(now - last, 0.25));
+        // A screenshot run steps a fixed 1/60 s so its picture does not depend on the machine.
+        float dt = screenshot ? 1.0f / 60.0f : static_cast<float>(std::min(now - last, 0.25));
         last = now;
         e.tick(dt);
         front_end_->end_frame(e);
     }
+    if (screenshot && !write_screenshot(*front_end_, e, options_.screenshot)) return 1;
     return 0;
 }

@@ -25,7 +25,7 @@ bool Animator::has_parameter(std::string_view name) const {
     return floats_.find(name) != floats_.end() || bools_.find(name) != bools_.end();
 }
 
-float Animator::playback_speed() const { return speed_parameter.empty() ? 1.0f : get_float(speed_parameter); }
+float Animator::playback_speed() const { return speed * (speed_parameter.empty() ? 1.0f : get_float(speed_parameter)); }
 
 void Animator::update() {
     float dt = engine().time().delta_time * playback_speed();

@@ -15,7 +15,8 @@ namespace engine {
 class Animator : public Component {
 public:
     // Clip settings (scene data).
-    std::string speed_parameter;          // float parameter scaling playback; empty: speed 1
+    float speed = 1;                      // playback rate multiplier
+    std::string speed_parameter;          // float parameter also scaling playback; empty: none
     Vec3 bob_axis{0, 1, 0};               // local direction of the bob
     float bob_height = 0;                 // metres, peak offset
     float bob_cycles_per_second = 1;
@@ -32,6 +33,7 @@ public:
     // Seconds of clip played (scaled by the speed parameter).
     float clip_time() const { return clip_time_; }
     float playback_speed() const;
+    void set_speed(float s) { speed = s; }
 
     void update() override;
 

@@ -21,13 +21,17 @@ void register_media_types(Registry& r) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("play_on_awake", &AudioSource::play_on_awake)
-        .field("mute", &AudioSource::mute);
+        .field("mute", &AudioSource::mute)
+        .method("play", &AudioSource::play)
+        .method("stop", &AudioSource::stop);
     r.add<Animator>("Animator")
+        .field("speed", &Animator::speed)
         .field("speed_parameter", &Animator::speed_parameter)
         .field("bob_axis", &Animator::bob_axis)
         .field("bob_height", &Animator::bob_height)
         .field("bob_cycles_per_second", &Animator::bob_cycles_per_second)
-        .field("spin_degrees_per_second", &Animator::spin_degrees_per_second);
+        .field("spin_degrees_per_second", &Animator::spin_degrees_per_second)
+        .method("set_speed", &Animator::set_speed);
     r.add<ParticleSystem>("ParticleSystem")
         .field("duration", &ParticleSystem::duration)
         .field("looping", &ParticleSystem::looping)

@@ -308,7 +308,11 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         glUniform1i(uniform_textured_, d->texture ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, texture_name(d->texture));
         glBindVertexArray(it->second.vao);
-        glDrawElements(GL_TRIANGLES, it->second.index_count, GL_UNSIGNED_INT, nullptr);
+        auto total = static_cast<std::uint32_t>(it->second.index_count);
+        std::uint32_t first = std::min(d->first_index, total);
+        std::uint32_t count = d->index_count == 0 ? total - first : std::min(d->index_count, total - first);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
         ++draw_calls_;
     };
     for (auto* d : opaque) draw_item(d);

@@ -23,6 +23,9 @@ struct DrawItem {
     std::shared_ptr<Texture> texture;  // empty: colour only
     Vec2 uv_offset{0, 0};
     Vec2 uv_scale{1, 1};
+    // Part of the mesh's indices; a count of 0 draws all of them.
+    std::uint32_t first_index = 0;
+    std::uint32_t index_count = 0;
 };
 
 struct PointLight {

@@ -182,6 +182,17 @@ ObjResult parse_obj(std::string_view text) {
             std::array<float, 2> t{};
             if (!(ls >> t[0] >> t[1])) return fail("bad texture coordinate");
             uvs.push_back(t);
+        } else if (tag == "usemtl") {
+            // Close the running part (faces before the first usemtl form part 0).
+            auto at = static_cast<std::uint32_t>(mesh.indices.size());
+            if (mesh.submeshes.empty()) {
+                if (at > 0) mesh.submeshes.push_back({0, at});
+            } else {
+                auto& last = mesh.submeshes.back();
+                last.index_count = at - last.first_index;
+                if (last.index_count == 0) mesh.submeshes.pop_back();
+            }
+            mesh.submeshes.push_back({at, 0});
         } else if (tag == "f") {
             std::vector<std::uint32_t> face;
             std::string corner;
@@ -223,6 +234,11 @@ ObjResult parse_obj(std::string_view text) {
         }
     }
     if (mesh.indices.empty()) return ObjResult{std::nullopt, "no faces"};
+    if (!mesh.submeshes.empty()) {
+        auto total = static_cast<std::uint32_t>(mesh.indices.size());
+        mesh.submeshes.back().index_count = total - mesh.submeshes.back().first_index;
+        std::erase_if(mesh.submeshes, [](const SubMesh& s) { return s.index_count == 0; });
+    }
     if (any_normal_missing) {
         // flat normals per triangle for corners the file gave none
         for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {

@@ -16,9 +16,17 @@ struct MeshVertex {
     std::array<float, 2> uv{};
 };
 
+// A run of triangles drawn with one material slot.
+struct SubMesh {
+    std::uint32_t first_index = 0;
+    std::uint32_t index_count = 0;
+};
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    // Parts for material slots, in slot order; empty means one part of every index.
+    std::vector<SubMesh> submeshes;
 };
 
 // Unit-sized shapes centred on the origin (a box of side 1, a cylinder of diameter 1 and
@@ -35,7 +43,7 @@ MeshData make_quad();
 std::optional<MeshData> make_primitive(std::string_view name);
 
 // Reads OBJ text: v, vt, vn and f lines (polygons are fanned into triangles, negative
-// indices count from the end). Faces that point at missing vertices are an error: the
+// indices count from the end); each usemtl starts the next material slot's part. Faces that point at missing vertices are an error: the
 // model is refused with a message instead of reading out of range.
 struct ObjResult {
     std::optional<MeshData> mesh;

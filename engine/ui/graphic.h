@@ -52,6 +52,7 @@ public:
     bool wrap = true;
 
     Text() { raycast_target = false; }
+    void set_text(std::string t) { text = std::move(t); }
 };
 
 }  // namespace engine

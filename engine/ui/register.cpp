@@ -26,19 +26,21 @@ void register_ui_types(Registry& r) {
         .field("color", &Image::color)
         .field("raycast_target", &Image::raycast_target)
         .field("sprite", &Image::sprite)
-        .field("type", &Image::type)
+        .field("image_type", &Image::type)
         .field("fill_method", &Image::fill_method)
         .field("fill_origin", &Image::fill_origin)
         .field("fill_clockwise", &Image::fill_clockwise)
         .field("fill_amount", &Image::fill_amount)
-        .field("preserve_aspect", &Image::preserve_aspect);
+        .field("preserve_aspect", &Image::preserve_aspect)
+        .method("set_fill_amount", &Image::set_fill_amount);
     r.add<Text>("Text")
         .field("color", &Text::color)
         .field("raycast_target", &Text::raycast_target)
         .field("text", &Text::text)
         .field("font_size", &Text::font_size)
         .field("alignment", &Text::alignment)
-        .field("wrap", &Text::wrap);
+        .field("wrap", &Text::wrap)
+        .method("set_text", &Text::set_text);
     auto selectable = [](auto builder) {
         builder.field("interactable", &Selectable::interactable)
             .field("target_graphic", &Selectable::target_graphic)

@@ -1,0 +1,205 @@
+#include "engine/render/desktop_front_end.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/media/assets.h"
+#include "engine/media/audio.h"
+#include "engine/media/texture.h"
+#include "engine/render/desktop_input.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/imgui_ui.h"
+#include "engine/render/scene_render.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+namespace {
+
+// Fonts tried for UI text; ImGui's built-in font when none is installed.
+const char* const font_files[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                  "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"};
+constexpr float font_bake_px = 48;  // baked large, drawn scaled down
+
+class DesktopFrontEnd : public FrontEnd {
+public:
+    ~DesktopFrontEnd() override {
+        if (imgui_) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext(imgui_);
+        }
+        renderer_.reset();
+        if (gl_) SDL_GL_DeleteContext(gl_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+
+    bool open(const DesktopOptions& o) {
+        options_ = o;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) return fail("no display", SDL_GetError());
+        sdl_ = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string(driver) == "dummy" || std::string(driver) == "offscreen")
+            return fail("no display", driver ? driver : "no video driver");
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return fail("cannot open a window", SDL_GetError());
+        gl_ = SDL_GL_CreateContext(window_);
+        if (!gl_) return fail("no OpenGL 3.3 core context", SDL_GetError());
+        SDL_GL_MakeCurrent(window_, gl_);
+        SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+        glewExperimental = GL_TRUE;
+        GLenum g = glewInit();
+        // GLEW may complain about GLX on some set-ups while the core functions still load.
+        if (g != GLEW_OK && g != GLEW_ERROR_NO_GLX_DISPLAY)
+            return fail("cannot load OpenGL", reinterpret_cast<const char*>(glewGetErrorString(g)));
+        renderer_ = std::make_unique<GlRenderer>();
+        if (!renderer_->init()) return fail("renderer", renderer_->error());
+
+        IMGUI_CHECKVERSION();
+        imgui_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // nothing written next to the binary
+        io.LogFilename = nullptr;
+        for (const char* f : font_files)
+            if (std::filesystem::exists(f) && (font_ = io.Fonts->AddFontFromFileTTF(f, font_bake_px))) break;
+        if (!font_) {
+            ImFontConfig cfg;
+            cfg.SizePixels = 26;
+            font_ = io.Fonts->AddFontDefault(&cfg);
+        }
+        ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+        log_info(std::string("Window: ") + std::to_string(o.width) + "x" + std::to_string(o.height) + ", OpenGL " +
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        return true;
+    }
+
+    bool begin_frame(Engine& engine) override {
+        if (!audio_tried_ && options_.open_audio) {
+            audio_tried_ = true;
+            AudioSystem::of(engine).open_device();
+        }
+        UiSystem& ui = UiSystem::of(engine);
+        update_screen(ui);
+        input_.begin_frame(engine);
+        SDL_Event e;
+        bool quit = false;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            switch (e.type) {
+                case SDL_QUIT: quit = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.set_application_paused(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.set_application_paused(false);
+                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_screen(ui);
+                    break;
+                default: input_.handle(engine, ui, e, screen_, pixels_per_point()); break;
+            }
+        }
+        if (quit) engine.request_quit();
+        return !engine.quit_requested();
+    }
+
+    void end_frame(Engine& engine) override {
+        draw(engine);
+        SDL_GL_SwapWindow(window_);
+    }
+
+    double now_seconds() override {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    bool screenshot(Engine& engine, const std::string& path) {
+        draw(engine);
+        int w = static_cast<int>(screen_.x), h = static_cast<int>(screen_.y);
+        auto pixels = renderer_->read_pixels(w, h);
+        if (!write_png(path, w, h, pixels)) {
+            log_error("Screenshot: cannot write " + path);
+            return false;
+        }
+        log_info("Screenshot: " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+        return true;
+    }
+
+private:
+    bool fail(const std::string& what, const std::string& detail) {
+        log_info("No display available (" + what + ": " + detail + "): running headless");
+        return false;
+    }
+
+    float pixels_per_point() const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return ww > 0 ? screen_.x / static_cast<float>(ww) : 1.0f;
+    }
+
+    void update_screen(UiSystem& ui) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        screen_ = {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+        ui.set_screen_size(screen_);
+    }
+
+    void draw(Engine& engine) {
+        UiSystem& ui = UiSystem::of(engine);
+        update_screen(ui);
+        if (!meshes_) meshes_.emplace(Assets::of(engine).root());
+        build_render_list(engine, screen_.x / screen_.y, *meshes_, list_);
+        for (const DrawItem& d : list_.items)
+            if (!renderer_->has_mesh(d.mesh))
+                if (const MeshData* m = meshes_->get(d.mesh)) renderer_->ensure_mesh(d.mesh, *m);
+        renderer_->draw(list_, static_cast<int>(screen_.x), static_cast<int>(screen_.y));
+
+        ui.layout();
+        auto commands = ui.draw_list();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        draw_ui_with_imgui(commands, screen_, pixels_per_point(), *renderer_, font_);
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+
+    DesktopOptions options_;
+    bool sdl_ = false;
+    bool audio_tried_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    ImGuiContext* imgui_ = nullptr;
+    ImFont* font_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::optional<MeshLibrary> meshes_;  // models resolve against the engine's assets folder
+    RenderList list_;
+    Vec2 screen_{1280, 720};
+    DesktopInput input_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> make_desktop_front_end(const DesktopOptions& options) {
+    auto fe = std::make_unique<DesktopFrontEnd>();
+    if (!fe->open(options)) return nullptr;
+    return fe;
+}
+
+bool write_screenshot(FrontEnd& front_end, Engine& engine, const std::string& path) {
+    auto* desktop = dynamic_cast<DesktopFrontEnd*>(&front_end);
+    return desktop && desktop->screenshot(engine, path);
+}
+
+}  // namespace engine

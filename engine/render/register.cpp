@@ -1,0 +1,22 @@
+#include "engine/render/camera.h"
+#include "engine/scenes/registry.h"
+
+namespace engine {
+
+void register_render_types(Registry& r) {
+    r.add<Camera>("Camera")
+        .field("field_of_view", &Camera::field_of_view)
+        .field("near_clip", &Camera::near_clip)
+        .field("far_clip", &Camera::far_clip)
+        .field("depth", &Camera::depth)
+        .field("background", &Camera::background)
+        .field("fog_distance", &Camera::fog_distance);
+    r.add<Light>("Light")
+        .field("light_type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("ambient", &Light::ambient);
+}
+
+}  // namespace engine

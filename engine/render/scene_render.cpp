@@ -1,0 +1,131 @@
+#include "engine/render/scene_render.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/media/material.h"
+#include "engine/media/particles.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+namespace {
+
+void walk_active(Object* o, const std::function<void(Object*)>& fn) {
+    if (!o->active_in_hierarchy()) return;
+    fn(o);
+    for (Object* ch : o->children()) walk_active(ch, fn);
+}
+
+}  // namespace
+
+const MeshData* MeshLibrary::get(const std::string& name) {
+    if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.get();
+    std::unique_ptr<MeshData> mesh;
+    if (auto prim = make_primitive(name)) {
+        mesh = std::make_unique<MeshData>(std::move(*prim));
+    } else if (name.find("..") == std::string::npos && !name.empty() && name.front() != '/') {
+        auto r = load_obj(root_ + "/" + name);
+        if (r.mesh) mesh = std::make_unique<MeshData>(std::move(*r.mesh));
+        else log_error("Render: " + r.error);
+    } else {
+        log_error("Render: refused model path '" + name + "'");
+    }
+    const MeshData* raw = mesh.get();
+    meshes_[name] = std::move(mesh);  // a failure is remembered as null, logged once
+    return raw;
+}
+
+Camera* active_camera(const Engine& engine) {
+    Camera* best = nullptr;
+    for (Object* r : engine.root_objects())
+        for (Camera* c : r->get_components_in_children<Camera>())
+            if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    return best;
+}
+
+bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, RenderList& out) {
+    out.items.clear();
+    out.point_lights.clear();
+    out.particles.clear();
+    Camera* cam = active_camera(engine);
+    if (cam) {
+        Object& co = cam->object();
+        out.view = Mat4::view(co.position(), co.rotation());
+        out.projection = Mat4::perspective(cam->field_of_view, aspect > 0 ? aspect : 1, cam->near_clip, cam->far_clip);
+        out.sky = cam->background;
+        out.fog_distance = cam->fog_distance;
+    } else {
+        out.view = Mat4::view({0, 5, -10}, Quat::euler(20, 0, 0));
+        out.projection = Mat4::perspective(60, aspect > 0 ? aspect : 1, 0.3f, 1000);
+    }
+    bool have_sun = false;
+    Material fallback;
+    fallback.color = {0.8f, 0.8f, 0.8f, 1};
+    for (Object* root : engine.root_objects()) {
+        walk_active(root, [&](Object* o) {
+            for (auto& comp : o->components()) {
+                if (!comp->enabled()) continue;
+                if (auto* mr = dynamic_cast<MeshRenderer*>(comp.get())) {
+                    if (!mr->visible) continue;
+                    const MeshData* mesh = meshes.get(mr->mesh);
+                    if (!mesh) continue;
+                    Mat4 model = Mat4::trs(o->position(), o->rotation(), o->lossy_scale());
+                    std::size_t parts = std::max<std::size_t>(1, mesh->submeshes.size());
+                    for (std::size_t i = 0; i < parts; ++i) {
+                        const Material* m = &fallback;
+                        if (!mr->materials.empty()) {
+                            const auto& slot = mr->materials[std::min(i, mr->materials.size() - 1)];
+                            if (slot) m = slot.get();
+                        }
+                        DrawItem d;
+                        d.mesh = mr->mesh;
+                        d.model = model;
+                        d.color = m->color;
+                        d.texture = m->main_texture;
+                        d.uv_offset = m->texture_offset;
+                        d.uv_scale = m->texture_scale;
+                        if (!mesh->submeshes.empty()) {
+                            d.first_index = mesh->submeshes[i].first_index;
+                            d.index_count = mesh->submeshes[i].index_count;
+                        }
+                        out.items.push_back(std::move(d));
+                    }
+                } else if (auto* t = dynamic_cast<Terrain*>(comp.get())) {
+                    if (!meshes.get("plane")) continue;
+                    DrawItem d;
+                    d.mesh = "plane";
+                    d.model = Mat4::trs(o->position(), o->rotation(), {t->size.x / 10, 1, t->size.y / 10});
+                    d.color = Color::white();
+                    if (!t->layers.empty()) {
+                        const TerrainLayer& l = t->layers.front();
+                        d.texture = l.diffuse;
+                        Vec2 tile{std::max(l.tile_size.x, 1e-3f), std::max(l.tile_size.y, 1e-3f)};
+                        d.uv_scale = {t->size.x / tile.x, t->size.y / tile.y};
+                        d.uv_offset = {l.tile_offset.x / tile.x, l.tile_offset.y / tile.y};
+                    } else {
+                        d.color = {0.4f, 0.55f, 0.3f, 1};
+                    }
+                    out.items.push_back(std::move(d));
+                } else if (auto* l = dynamic_cast<Light*>(comp.get())) {
+                    if (l->type == Light::Type::directional && !have_sun) {
+                        have_sun = true;
+                        out.sun_direction = o->forward();
+                        out.sun_color = l->color;
+                        out.sun_intensity = l->intensity;
+                        out.ambient = l->ambient;
+                    } else if (l->type == Light::Type::point) {
+                        out.point_lights.push_back({o->position(), l->color, l->intensity, l->range});
+                    }
+                }
+            }
+            // Particles keep flying after their system stops, so draw any that are alive.
+            for (ParticleSystem* ps : o->get_components<ParticleSystem>())
+                for (const Particle& p : ps->particles()) out.particles.push_back({p.position, p.size, p.color});
+        });
+    }
+    return cam != nullptr;
+}
+
+}  // namespace engine
