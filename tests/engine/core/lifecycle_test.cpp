@@ -91,11 +91,11 @@ TEST(Lifecycle, DisabledComponentsAndInactiveParentsGetNoUpdates) {
 namespace {
 // Creates a new object and destroys another one from inside update.
 struct Spawner : Component {
-    Object* victim = nullptr;
+    Ref<Object> victim;
     UpdateOnly* spawned = nullptr;
     void update() override {
         if (!spawned) spawned = engine().create_object("new")->add_component<UpdateOnly>();
-        if (victim) engine().destroy(victim);
+        if (victim) engine().destroy(victim.get());
     }
 };
 }  // namespace
