@@ -1,0 +1,41 @@
+// InputScript: plays a timeline of scripted input for headless demos and scene tests, e.g.
+//   {"type": "InputScript", "steps": [{"at": 0, "axis": "Vertical", "value": 1},
+//                                     {"at": 2.5, "key": "left shift", "value": 1}]}
+// Times are real-time seconds since the component started; a key is down while value != 0.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/input/input.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+template <class R>
+class FieldTable;
+
+struct InputStep {
+    float at = 0;
+    std::string axis;  // a named axis to set, or empty
+    std::string key;   // a key name (key_from_name), or empty
+    float value = 0;
+    static void reflect(FieldTable<InputStep>& t);
+};
+
+// "a".."z", "0".."9", "left", "right", "up", "down", "space", "enter", "escape", "tab",
+// "backspace", "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt".
+Key key_from_name(std::string_view name);
+
+class InputScript : public Component {
+public:
+    std::vector<InputStep> steps;  // in time order
+    void start() override;
+    void update() override;
+    bool finished() const { return next_ >= steps.size(); }
+
+private:
+    double started_ = 0;
+    size_t next_ = 0;
+};
+
+}  // namespace engine

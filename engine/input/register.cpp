@@ -1,0 +1,10 @@
+#include "engine/input/register.h"
+
+#include "engine/input/input_script.h"
+#include "engine/scenes/registry.h"
+
+namespace engine {
+
+void register_input_types(Registry& r) { r.add<InputScript>("InputScript").field("steps", &InputScript::steps); }
+
+}  // namespace engine
