@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/log.h"
 #include "promo/MoreAppsHandler.h"
 #include "promo/NativeAdsHandler.h"
@@ -85,6 +88,30 @@ TEST(Addresses, ResolveExpandAndStorePage) {
 
     EXPECT_EQ(promo::store_details_url("https://s/details", "com.a_b-c.d~e"), "https://s/details?id=com.a_b-c.d~e");
     EXPECT_EQ(promo::store_details_url("https://s/details?hl=en", "a&b=c d"), "https://s/details?hl=en&id=a%26b%3Dc%20d");
+}
+
+}  // namespace
+
+namespace {
+
+// Replays the fuzzer's kept corpus: every input parses or is refused, never more.
+TEST(Descriptor, FuzzCorpusReplays) {
+    namespace fs = std::filesystem;
+    const fs::path corpus = fs::path(PICKUP_ASSETS_DIR).parent_path() / "fuzz/corpus/parse_response";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+    int inputs = 0, accepted = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto d = promo::parse_descriptor(text);
+        ++inputs;
+        if (!d) continue;
+        ++accepted;
+        EXPECT_EQ(d->AppsCount, static_cast<int>(d->Items.size())) << entry.path();
+    }
+    EXPECT_GT(inputs, 100);
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, inputs);
 }
 
 }  // namespace
