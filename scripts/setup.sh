@@ -31,10 +31,18 @@ JOBS=$(nproc)
 
 build() {
   local preset=${1:-release}
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$JOBS" 2>&1 | grep -vE '^\[ *[0-9]+%\]' || true
-  # the grep above swallows the status; ask cmake again so a failed build stops here
-  cmake --build --preset "$preset" -j "$JOBS" >/dev/null
+  local log
+  log=$(mktemp)
+  # Quiet when it works; the compiler's own words when it does not.
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$JOBS"; } >"$log" 2>&1; then
+    grep -E 'error|Error|warning' "$log" | head -40
+    tail -20 "$log"
+    rm -f "$log"
+    echo "Build ($preset) failed" >&2
+    exit 1
+  fi
+  grep -E 'warning:' "$log" | head -20 || true
+  rm -f "$log"
 }
 
 run_tests() {
