@@ -1,1 +1,154 @@
-int main(){}
+// ads_session: starts the ad manager headless against a scripted ads SDK configuration and
+// prints the log of the session, so a developer can watch a waterfall happen.
+//
+//   ads_session [CONFIG.json] [--seconds N] [--network online|offline|probe]
+//
+// CONFIG is an SDK configuration (assets/ads/waterfall_demo.json by default) with an optional
+// "session" object: "seconds", "manager" (scene-set fields of AdmobAdsManager, as in a scene
+// file) and "script" (a list of {"at": seconds, "call": name} steps). Calls are the manager's
+// UI-callable operations plus ShowAppOpenAd, RequestLowInterstitial, LoadRewardedVideo,
+// ShowRewardedVideo, pause, resume, offline, online and close (the shown ad's close button).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/admob_ads_manager.h"
+#include "ads/ads_sdk_service.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/net/net_system.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scenes/registry.h"
+
+namespace {
+
+struct Step {
+    double at;
+    std::string call;
+};
+
+class NoSceneLoader : public engine::SceneLoader {
+public:
+    bool load(engine::Engine&, const engine::SceneInfo&, std::string&) override { return true; }
+    engine::Object* instantiate(engine::Engine&, std::string_view, engine::Object*, std::string& e) override {
+        e = "no templates in an ads session";
+        return nullptr;
+    }
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: ads_session [CONFIG.json] [--seconds N] [--network online|offline|probe]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string path = std::string(PICKUP_ASSETS_DIR) + "/ads/waterfall_demo.json";
+    double seconds = -1;
+    std::string network = "online";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+        else if (a == "--network" && i + 1 < argc) network = argv[++i];
+        else if (!a.empty() && a[0] != '-') path = a;
+        else return usage();
+    }
+    auto mode = engine::net::parse_reachability_mode(network);
+    if (!mode) return usage();
+
+    std::string error;
+    auto config = ads_sdk::SdkConfig::from_file(path, &error);
+    if (!config) {
+        std::fprintf(stderr, "ads_session: %s\n", error.c_str());
+        return 1;
+    }
+    nlohmann::json session;
+    try {
+        std::ifstream in(path);
+        session = nlohmann::json::parse(in).value("session", nlohmann::json::object());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ads_session: %s\n", e.what());
+        return 1;
+    }
+    if (seconds < 0) seconds = session.value("seconds", 20.0);
+    std::vector<Step> script;
+    const nlohmann::json steps = session.value("script", nlohmann::json::array());
+    for (const auto& s : steps)
+        script.push_back({s.value("at", 0.0), s.value("call", std::string())});
+    std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+
+    engine::Engine engine;
+    auto prefs = engine::Prefs::open(":memory:");
+    NoSceneLoader loader;
+    engine.set_prefs(prefs.get());
+    engine.set_headless(true);
+    engine.set_build_list({{"Loading", ""}, {"Menu", ""}});
+    engine.set_scene_loader(&loader);
+    engine.load_scene_now(1);  // a menu-like scene: resumes may show app-open ads
+    auto& net = engine::net::install_net(engine);
+    net.reachability.set_mode(*mode);
+    AdsSdkSettings settings;
+    settings.config = *config;
+    install_ads_sdk(engine, settings);
+
+    engine::Registry registry;
+    register_ads_types(registry);
+    const engine::TypeInfo* type = registry.find("AdmobAdsManager");
+    engine::Object* obj = engine.create_object("AdManager");
+    obj->set_active(false);
+    auto* manager = obj->add_component<AdmobAdsManager>();
+    try {
+        engine::LoadContext ctx(registry, path);
+        const nlohmann::json fields = session.value("manager", nlohmann::json::object());
+        for (const auto& [field, value] : fields.items()) {
+            auto it = type->fields.find(field);
+            if (it == type->fields.end()) throw engine::SceneError("AdmobAdsManager has no field " + field);
+            it->second(*manager, value, ctx);
+        }
+        ctx.run_deferred();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ads_session: %s\n", e.what());
+        return 1;
+    }
+    obj->set_active(true);
+
+    std::map<std::string, std::function<void()>> calls = {
+        {"ShowAppOpenAd", [&] { manager->ShowAppOpenAd(); }},
+        {"RequestLowInterstitial", [&] { manager->RequestLowInterstitial(); }},
+        {"LoadRewardedVideo", [&] { manager->LoadRewardedVideo(); }},
+        {"ShowRewardedVideo", [&] { manager->ShowRewardedVideo([] { engine::log_info("session: reward paid to the player"); }); }},
+        {"pause", [&] { engine.set_application_paused(true); }},
+        {"resume", [&] { engine.set_application_paused(false); }},
+        {"offline", [&] { net.reachability.set_mode(engine::net::ReachabilityMode::force_offline); }},
+        {"online", [&] { net.reachability.set_mode(engine::net::ReachabilityMode::force_online); }},
+        {"close", [&] { install_ads_sdk(engine).sdk.close_full_screen(); }},
+    };
+
+    engine::log_info("session: " + path + ", " + std::to_string(seconds) + " s");
+    std::size_t next = 0;
+    engine.tick(0);
+    while (engine.time().unscaled_time < seconds) {
+        while (next < script.size() && script[next].at <= engine.time().unscaled_time) {
+            const Step& s = script[next++];
+            char stamp[64];
+            std::snprintf(stamp, sizeof stamp, "session: t=%.2f %s", engine.time().unscaled_time, s.call.c_str());
+            engine::log_info(stamp);
+            if (auto c = calls.find(s.call); c != calls.end()) {
+                c->second();
+            } else if (auto m = type->methods.find(s.call); m != type->methods.end() && m->second.arg_kind == 0) {
+                m->second.call(*manager, {});
+            } else {
+                engine::log_error("session: no operation " + s.call);
+            }
+        }
+        engine.tick(0.02f);
+    }
+    engine::log_info("session: end");
+    return 0;
+}
