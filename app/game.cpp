@@ -3,20 +3,26 @@
 #include <chrono>
 #include <filesystem>
 
+#include "ads/admob_ads_manager.h"
+#include "ads/ads_sdk_service.h"
 #include "engine/core/log.h"
+#include "engine/net/net_system.h"
 #include "engine/media/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
 #include "engine/ui/register.h"
 #include "game/flow/scene_flow.h"
+#include "ui/animation/animation_types.h"
 
 using namespace engine;
 
 void register_all_types(Registry& registry) {
     register_flow_types(registry);
+    register_ads_types(registry);
     register_ui_types(registry);
     register_media_types(registry);
     register_render_types(registry);
+    register_animation_types(registry);
 }
 
 bool Game::init(const Options& options, std::string& error) {
@@ -70,7 +76,17 @@ int Game::start_scene() const {
     return engine_->scene_index_of(options_.scene);
 }
 
-void Game::install_systems() {}
+void Game::install_systems() {
+    net::NetSettings net;
+    if (options_.offline) net.reachability = net::ReachabilityMode::force_offline;
+    // A person at a window gets the system browser; headless runs only record what they would open.
+    net.open_mode = options_.headless ? net::OpenMode::record_only : net::OpenMode::system;
+    net::install_net(*engine_, net);
+
+    AdsSdkSettings ads;
+    ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path() : options_.ads_config);
+    install_ads_sdk(*engine_, std::move(ads));
+}
 
 int Game::run() {
     Engine& e = *engine_;
