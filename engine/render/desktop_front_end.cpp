@@ -104,11 +104,15 @@ public:
             switch (e.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.set_application_paused(true);
-                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.set_application_paused(false);
+                    // Only changes count: the window's first focus is no "resume", which
+                    // would, for one, show an app-open advertisement at start-up.
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !engine.application_paused())
+                        engine.set_application_paused(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine.application_paused())
+                        engine.set_application_paused(false);
                     else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_screen(ui);
                     break;
-                default: input_.handle(engine, ui, e, screen_, pixels_per_point()); break;
+                default: input_.handle(engine, e, screen_, pixels_per_point()); break;
             }
         }
         if (quit) engine.request_quit();

@@ -1,12 +1,70 @@
 #include "engine/render/desktop_input.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
-#include "engine/ui/ui_system.h"
+#include "engine/input/input.h"
+#include "engine/input/ui_bridge.h"
 
 namespace engine {
 namespace {
 
-enum { phase_down, phase_move, phase_up };
+Key key_of(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::a) + (s - SDL_SCANCODE_A));
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::alpha1) + (s - SDL_SCANCODE_1));
+    switch (s) {
+        case SDL_SCANCODE_0: return Key::alpha0;
+        case SDL_SCANCODE_LEFT: return Key::left_arrow;
+        case SDL_SCANCODE_RIGHT: return Key::right_arrow;
+        case SDL_SCANCODE_UP: return Key::up_arrow;
+        case SDL_SCANCODE_DOWN: return Key::down_arrow;
+        case SDL_SCANCODE_SPACE: return Key::space;
+        case SDL_SCANCODE_RETURN: return Key::enter;
+        case SDL_SCANCODE_ESCAPE: return Key::escape;
+        case SDL_SCANCODE_TAB: return Key::tab;
+        case SDL_SCANCODE_BACKSPACE: return Key::backspace;
+        case SDL_SCANCODE_LSHIFT: return Key::left_shift;
+        case SDL_SCANCODE_RSHIFT: return Key::right_shift;
+        case SDL_SCANCODE_LCTRL: return Key::left_control;
+        case SDL_SCANCODE_RCTRL: return Key::right_control;
+        case SDL_SCANCODE_LALT: return Key::left_alt;
+        case SDL_SCANCODE_RALT: return Key::right_alt;
+        default: return Key::none;
+    }
+}
+
+bool pad_axis(Uint8 a, GamepadAxis& out) {
+    switch (a) {
+        case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::left_x; return true;
+        case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::left_y; return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::right_x; return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::right_y; return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::left_trigger; return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::right_trigger; return true;
+        default: return false;
+    }
+}
+
+bool pad_button(Uint8 b, GamepadButton& out) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::a; return true;
+        case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::b; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::x; return true;
+        case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::y; return true;
+        case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::back; return true;
+        case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::start; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::left_shoulder; return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::right_shoulder; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = GamepadButton::dpad_up; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = GamepadButton::dpad_down; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::dpad_left; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::dpad_right; return true;
+        default: return false;
+    }
+}
+
+int mouse_button(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; }
 
 }  // namespace
 
@@ -14,41 +72,66 @@ DesktopInput::~DesktopInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
-void DesktopInput::begin_frame(Engine&) {}
-
-void DesktopInput::pointer(Engine&, UiSystem& ui, int id, int phase, Vec2 p) {
-    if (phase == phase_down) ui.pointer_down(id, p);
-    else if (phase == phase_move) ui.pointer_move(id, p);
-    else ui.pointer_up(id, p);
+void DesktopInput::begin_frame(Engine& engine) {
+    if (!connected_) {
+        connect_input_to_ui(engine);
+        connected_ = true;
+    }
+    bool want = Input::of(engine).cursor_locked();
+    if (want != relative_) {
+        SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+        relative_ = want;
+    }
 }
 
-void DesktopInput::handle(Engine& engine, UiSystem& ui, const SDL_Event& e, Vec2 screen, float ppp) {
+void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float ppp) {
+    Input& in = Input::of(engine);
     auto from_window = [&](int x, int y) {
         return Vec2{static_cast<float>(x) * ppp, screen.y - static_cast<float>(y) * ppp};
     };
     switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (Key k = key_of(e.key.keysym.scancode); k != Key::none) in.feed_key(k, e.type == SDL_KEYDOWN);
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            mouse_down_ = true;
-            pointer(engine, ui, 0, phase_down, from_window(e.button.x, e.button.y));
+        case SDL_MOUSEBUTTONUP: {
+            int b = mouse_button(e.button.button);
+            // Touch screens also send mouse events; the finger events below carry those.
+            if (e.button.which == SDL_TOUCH_MOUSEID || b < 0) break;
+            in.feed_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN, from_window(e.button.x, e.button.y));
             break;
+        }
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
-            pointer(engine, ui, 0, phase_move, from_window(e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            mouse_down_ = false;
-            pointer(engine, ui, 0, phase_up, from_window(e.button.x, e.button.y));
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.feed_mouse_motion(from_window(e.motion.x, e.motion.y),
+                                 {static_cast<float>(e.motion.xrel) * ppp, -static_cast<float>(e.motion.yrel) * ppp});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            // Finger positions are 0..1 of the window.
-            Vec2 p{e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y};
+            Vec2 p{e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y};  // 0..1 of the window
             int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
-            int phase = e.type == SDL_FINGERDOWN ? phase_down : e.type == SDL_FINGERUP ? phase_up : phase_move;
-            pointer(engine, ui, id, phase, p);
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::began
+                               : e.type == SDL_FINGERUP ? TouchPhase::ended
+                                                        : TouchPhase::moved;
+            in.feed_touch(id, phase, p);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            GamepadAxis a;
+            if (!pad_axis(e.caxis.axis, a)) break;
+            float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            // SDL's sticks grow downwards; the engine's "Vertical" grows upwards.
+            if (a == GamepadAxis::left_y || a == GamepadAxis::right_y) v = -v;
+            in.feed_gamepad_axis(a, v);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            GamepadButton b;
+            if (pad_button(e.cbutton.button, b)) in.feed_gamepad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:

@@ -1,7 +1,8 @@
-// SDL events to the engine: the mouse acts as touch pointer 0 and real fingers as pointers
-// 1 and up, both first offered to the UI (a press that lands on a UI element stays with the
-// UI); keys and gamepads go to the engine's input. Screen positions are drawable pixels
-// from the bottom-left, the engine's convention.
+// SDL events to the engine's Input: keys, the mouse (its left button is touch finger 0),
+// real fingers (1 and up), gamepads. Input hands pointer events to the UI first, so a press
+// that lands on a UI element stays with the UI. Positions are drawable pixels from the
+// bottom-left, the engine's convention. A locked cursor (first-person look) switches SDL to
+// relative mouse mode.
 #pragma once
 #include <SDL.h>
 
@@ -12,19 +13,18 @@
 namespace engine {
 
 class Engine;
-class UiSystem;
 
 class DesktopInput {
 public:
     ~DesktopInput();
+    // Connects Input to the UI once and applies the cursor lock request.
     void begin_frame(Engine& engine);
-    void handle(Engine& engine, UiSystem& ui, const SDL_Event& e, Vec2 screen, float pixels_per_point);
+    void handle(Engine& engine, const SDL_Event& e, Vec2 screen, float pixels_per_point);
 
 private:
-    void pointer(Engine& engine, UiSystem& ui, int id, int phase, Vec2 p);
-
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
-    bool mouse_down_ = false;
+    bool connected_ = false;
+    bool relative_ = false;
 };
 
 }  // namespace engine

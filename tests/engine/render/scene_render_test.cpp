@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/media/material.h"
+#include "engine/media/particles.h"
+#include "engine/render/camera.h"
+#include "engine/render/desktop_front_end.h"
+#include "engine/render/scene_render.h"
+
+namespace engine {
+namespace {
+
+struct SceneRender : ::testing::Test {
+    Engine engine;
+    MeshLibrary meshes{PICKUP_ASSETS_DIR};
+    RenderList list;
+
+    Camera* camera(const char* name, int depth, Vec3 at) {
+        Object* o = engine.create_object(name);
+        o->set_position(at);
+        auto* c = o->add_component<Camera>();
+        c->depth = depth;
+        return c;
+    }
+};
+
+TEST_F(SceneRender, TheActiveCameraIsTheEnabledOneWithTheHighestDepth) {
+    EXPECT_EQ(active_camera(engine), nullptr);
+    EXPECT_FALSE(build_render_list(engine, 16.0f / 9, meshes, list)) << "no camera: a default view";
+    Camera* drive = camera("DriveCamera", 0, {0, 2, -5});
+    Camera* air = camera("Camera1", 1, {0, 20, 0});
+    air->background = {1, 0, 0, 1};
+    EXPECT_EQ(active_camera(engine), air);
+    ASSERT_TRUE(build_render_list(engine, 16.0f / 9, meshes, list));
+    EXPECT_EQ(list.sky, air->background);
+    air->object().set_active(false);  // the way scenes switch cameras
+    EXPECT_EQ(active_camera(engine), drive);
+    drive->set_enabled(false);
+    EXPECT_EQ(active_camera(engine), nullptr);
+}
+
+TEST_F(SceneRender, RenderersBecomeItemsWithTheirMaterialPerSlot) {
+    camera("Main", 0, {0, 0, -10});
+    auto shared = std::make_shared<Material>();
+    shared->texture_offset = {0.25f, 0};
+    shared->color = {0, 1, 0, 1};
+
+    Object* crate = engine.create_object("Crate");
+    crate->set_position({1, 2, 3});
+    crate->add_component<MeshRenderer>()->materials = {shared};
+    Object* ramp = engine.create_object("Ramp");
+    auto* rr = ramp->add_component<MeshRenderer>();
+    rr->mesh = "models/ramp.obj";  // deck and sides
+    rr->materials = {std::make_shared<Material>(), shared};
+    Object* hidden = engine.create_object("Hidden");
+    hidden->add_component<MeshRenderer>();
+    hidden->set_active(false);
+    Object* off = engine.create_object("Off");
+    off->add_component<MeshRenderer>()->visible = false;
+    Object* missing = engine.create_object("Missing");
+    missing->add_component<MeshRenderer>()->mesh = "models/none.obj";
+
+    LogCapture logs;
+    build_render_list(engine, 1, meshes, list);
+    ASSERT_EQ(list.items.size(), 3u);
+    EXPECT_EQ(list.items[0].mesh, "box");
+    EXPECT_FLOAT_EQ(list.items[0].model.at(0, 3), 1);
+    EXPECT_FLOAT_EQ(list.items[0].model.at(2, 3), 3);
+    EXPECT_FLOAT_EQ(list.items[0].uv_offset.x, 0.25f);
+    EXPECT_EQ(list.items[1].index_count, 6u) << "the deck quad";
+    EXPECT_EQ(list.items[2].color, shared->color) << "slot 1 draws the sides";
+    EXPECT_EQ(logs.count("models/none.obj"), 1);
+
+    shared->texture_offset = {0.5f, 0};  // a shared material changes everywhere
+    build_render_list(engine, 1, meshes, list);
+    EXPECT_FLOAT_EQ(list.items[0].uv_offset.x, 0.5f);
+    EXPECT_FLOAT_EQ(list.items[2].uv_offset.x, 0.5f);
+    EXPECT_EQ(logs.count("models/none.obj"), 1) << "a missing model is reported once";
+}
+
+TEST_F(SceneRender, TerrainLightsAndParticles) {
+    camera("Main", 0, {0, 0, -10});
+    Object* ground = engine.create_object("Ground");
+    auto* t = ground->add_component<Terrain>();
+    t->size = {100, 50};
+    TerrainLayer layer;
+    layer.diffuse = Texture::solid(2, 2, 10, 200, 10);
+    layer.tile_size = {10, 5};
+    t->set_layers({layer});
+    Object* sun = engine.create_object("Sun");
+    sun->set_euler_angles({90, 0, 0});  // straight down
+    sun->add_component<Light>()->intensity = 0.5f;
+    Object* lamp = engine.create_object("Lamp");
+    lamp->set_position({1, 1, 1});
+    lamp->add_component<Light>()->type = Light::Type::point;
+    Object* fx = engine.create_object("Sparks");
+    auto* ps = fx->add_component<ParticleSystem>();
+    ps->emit(5);
+
+    build_render_list(engine, 1, meshes, list);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_FLOAT_EQ(list.items[0].uv_scale.x, 10);
+    EXPECT_FLOAT_EQ(list.items[0].uv_scale.y, 10);
+    EXPECT_EQ(list.items[0].texture, layer.diffuse);
+    EXPECT_NEAR(list.sun_direction.y, -1, 1e-5f);
+    EXPECT_FLOAT_EQ(list.sun_intensity, 0.5f);
+    ASSERT_EQ(list.point_lights.size(), 1u);
+    EXPECT_EQ(list.particles.size(), 5u);
+}
+
+TEST(DesktopFrontEnd, WithoutADisplayItSaysSoInOneLineAndGivesNone) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    LogCapture logs;
+    auto fe = make_desktop_front_end();
+    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(fe, nullptr);
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_NE(logs.lines()[0].text.find("running headless"), std::string::npos) << logs.lines()[0].text;
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,202 @@
+// Runs in a real window (under Xvfb in the suite): clicks reach the UI through SDL's own
+// event queue, and the game's --screenshot draws a correct picture of the demo scene.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/media/register.h"
+#include "engine/media/texture.h"
+#include "engine/render/camera.h"
+#include "engine/render/desktop_front_end.h"
+#include "engine/scenes/scene_loader.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/register.h"
+
+namespace engine {
+namespace {
+
+bool display_expected() { return std::getenv("PICKUP_EXPECT_DISPLAY") != nullptr; }
+
+struct Window : ::testing::Test {
+    Engine engine;
+    Registry registry;
+    std::unique_ptr<JsonSceneLoader> loader;
+
+    // A canvas with a button that changes a label, as the demo scene has.
+    bool load_ui(std::string& error) {
+        register_ui_types(registry);
+        register_media_types(registry);
+        register_render_types(registry);
+        loader = std::make_unique<JsonSceneLoader>(registry, PICKUP_ASSETS_DIR);
+        return loader->load_text(engine, R"({"name": "clicks", "objects": [
+          {"name": "Camera", "components": [{"type": "Camera"}]},
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Label", "components": [
+              {"type": "RectTransform", "anchored_position": [0, 200], "size_delta": [400, 50]},
+              {"type": "Text", "text": "Press the button"}]},
+            {"name": "Button", "components": [
+              {"type": "RectTransform", "anchored_position": [-300, -150], "size_delta": [240, 72]},
+              {"type": "Image", "sprite": "textures/button.png"},
+              {"type": "Button", "on_click": [
+                {"target": "Canvas/Label#Text", "method": "set_text", "arg": "Button pressed!"}]}]}]}]})",
+                                 "clicks.json", error);
+    }
+    void frame(FrontEnd& fe) {
+        ASSERT_TRUE(fe.begin_frame(engine));
+        engine.tick(1.0f / 60);
+        fe.end_frame(engine);
+    }
+    static void push_mouse(Uint32 type, Vec2 window_point) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<int>(window_point.x);
+        e.button.y = static_cast<int>(window_point.y);
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(Window, AClickInTheWindowPressesAButton) {
+    DesktopOptions o;
+    o.open_audio = false;
+    o.vsync = false;
+    auto fe = make_desktop_front_end(o);
+    if (!fe) {
+        ASSERT_FALSE(display_expected()) << "no window although the suite runs under Xvfb";
+        GTEST_SKIP() << "no display and no xvfb-run";
+    }
+    std::string error;
+    ASSERT_TRUE(load_ui(error)) << error;
+    frame(*fe);
+    auto* label = engine.find("Canvas/Label")->get_component<Text>();
+    ASSERT_EQ(label->text, "Press the button");
+    auto corners = engine.find("Canvas/Button")->get_component<RectTransform>()->world_corners();
+    Vec2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    Vec2 window_point{centre.x, 720 - centre.y};  // SDL counts from the top
+
+    push_mouse(SDL_MOUSEBUTTONDOWN, {window_point.x + 300, window_point.y});  // beside it: nothing
+    push_mouse(SDL_MOUSEBUTTONUP, {window_point.x + 300, window_point.y});
+    frame(*fe);
+    EXPECT_EQ(label->text, "Press the button");
+
+    push_mouse(SDL_MOUSEBUTTONDOWN, window_point);
+    frame(*fe);
+    push_mouse(SDL_MOUSEBUTTONUP, window_point);
+    frame(*fe);
+    EXPECT_EQ(label->text, "Button pressed!");
+}
+
+TEST_F(Window, FocusLossAndGainPauseAndResumeAndQuitEndsTheLoop) {
+    struct PauseRecorder : Component {
+        std::vector<bool> seen;
+        void on_application_pause(bool p) override { seen.push_back(p); }
+    };
+    DesktopOptions o;
+    o.open_audio = false;
+    auto fe = make_desktop_front_end(o);
+    if (!fe) {
+        ASSERT_FALSE(display_expected()) << "no window although the suite runs under Xvfb";
+        GTEST_SKIP() << "no display and no xvfb-run";
+    }
+    auto* rec = engine.create_object("Listener")->add_component<PauseRecorder>();
+    ASSERT_TRUE(fe->begin_frame(engine));  // the window's own first focus is no resume
+    EXPECT_TRUE(rec->seen.empty());
+    for (Uint8 ev : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST,
+                     SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = ev;
+        SDL_PushEvent(&e);
+    }
+    ASSERT_TRUE(fe->begin_frame(engine));
+    EXPECT_EQ(rec->seen, (std::vector<bool>{true, false}));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(fe->begin_frame(engine));
+    EXPECT_TRUE(engine.quit_requested());
+}
+
+#ifdef PICKUP_GAME_BINARY
+// Mean colour of a block of the picture.
+Color mean(const Texture& t, int x0, int y0, int x1, int y1) {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto* p = &t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                                     static_cast<std::size_t>(x)) * 4];
+            r += p[0];
+            g += p[1];
+            b += p[2];
+            ++n;
+        }
+    return {static_cast<float>(r / n / 255), static_cast<float>(g / n / 255), static_cast<float>(b / n / 255), 1};
+}
+
+TEST(Screenshot, TheGameWritesACorrectPictureOfTheDemoScene) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        if (display_expected()) FAIL() << "no display although the suite runs under Xvfb";
+        GTEST_SKIP() << "no display and no xvfb-run";
+    }
+    auto dir = std::filesystem::temp_directory_path() / ("pickup_shot_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string png = (dir / "demo.png").string();
+    std::string cmd = std::string(PICKUP_GAME_BINARY) + " --scene demo --seconds 1 --screenshot " + png +
+                      " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    auto r = load_texture(png);
+    ASSERT_TRUE(r.texture) << r.error;
+    const Texture& t = *r.texture;
+    ASSERT_EQ(t.width, 1280);
+    ASSERT_EQ(t.height, 720);
+
+    // Sky at the top (the demo camera's background), ground below the horizon.
+    Color sky = mean(t, 300, 100, 500, 150);
+    EXPECT_NEAR(sky.r, 0.53f, 0.05f);
+    EXPECT_NEAR(sky.g, 0.72f, 0.05f);
+    EXPECT_NEAR(sky.b, 0.92f, 0.05f);
+    Color ground = mean(t, 600, 620, 1000, 700);
+    EXPECT_GT(ground.g, ground.b) << "grass, not sky";
+    // UI: the dark panel at the lower left and the blue button on it.
+    Color panel = mean(t, 30, 660, 90, 700);
+    EXPECT_LT(panel.r + panel.g + panel.b, 0.6f);
+    Color button = mean(t, 200, 555, 260, 575);
+    EXPECT_GT(button.b, 0.8f);
+    EXPECT_LT(button.r, 0.5f);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Screenshot, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
+    auto dir = std::filesystem::temp_directory_path() / ("pickup_nodisplay_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string out = (dir / "out.txt").string();
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(PICKUP_GAME_BINARY) +
+                      " --scene demo --seconds 2 --data-dir " + (dir / "data").string() + " > " + out + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string text;
+    {
+        std::FILE* f = std::fopen(out.c_str(), "r");
+        ASSERT_TRUE(f);
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(text.find("No display available"), std::string::npos) << text;
+    EXPECT_NE(text.find("running headless"), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
+}
+#endif
+
+}  // namespace
+}  // namespace engine
