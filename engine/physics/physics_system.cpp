@@ -145,6 +145,7 @@ void PhysicsSystem::write_back() {
                 const physics::WheelState s = v->state(i);
                 wc->grounded_ = s.grounded;
                 wc->rpm_ = v->rpm(i);
+                wc->suspension_length_ = s.grounded ? s.suspension_length : wc->suspension_distance;
                 wc->pose_position_ = to_vec3(s.pose.getOrigin());
                 wc->pose_rotation_ = to_quat(s.pose.getRotation());
                 Object* g = s.grounded ? object_of(s.ground) : nullptr;

@@ -163,6 +163,11 @@ void Rigidbody::add_impulse(Vec3 j) {
     if (auto* w = live_world()) w->apply_impulse(body_, physics::to_bt(j), w->center_of_mass_world(body_));
 }
 
+void Rigidbody::add_force_at_position(Vec3 f, Vec3 point) {
+    if (auto* w = live_world())
+        w->apply_impulse(body_, physics::to_bt(f * engine().time().fixed_delta_time), physics::to_bt(point));
+}
+
 void Rigidbody::add_torque(Vec3 t) {
     if (auto* w = live_world()) w->apply_torque(body_, physics::to_bt(t));
 }

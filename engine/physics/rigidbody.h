@@ -40,6 +40,8 @@ public:
     void add_force(Vec3 newtons);
     void add_impulse(Vec3 impulse);
     void add_torque(Vec3 newton_metres);
+    // A force held for one physics step at a world point (pushes and turns).
+    void add_force_at_position(Vec3 newtons, Vec3 world_point);
     // Moves the body and its object at once (a teleport for a dynamic body).
     void move_to(Vec3 position, Quat rotation);
 

@@ -32,6 +32,8 @@ public:
     // Wheel centre and rotation (spin and steer) after the last physics step.
     void get_world_pose(Vec3& position, Quat& rotation) const;
     float rpm() const { return rpm_; }
+    // Current spring length (metres); equals suspension_distance when fully extended.
+    float suspension_length() const { return suspension_length_; }
     // What the wheel stands on, when grounded.
     Object* ground() const { return ground_.get(); }
     Rigidbody* attached_rigidbody() const;
@@ -41,6 +43,7 @@ private:
     friend class Rigidbody;
     bool grounded_ = false;
     float rpm_ = 0.0f;
+    float suspension_length_ = 0.0f;
     Vec3 pose_position_;
     Quat pose_rotation_;
     Ref<Object> ground_;

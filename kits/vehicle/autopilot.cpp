@@ -1,0 +1,90 @@
+#include "kits/vehicle/autopilot.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "kits/vehicle/vehicle_kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kits::vehicle {
+
+using engine::Vec3;
+
+namespace {
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// Unsigned angle between two flat directions, radians.
+float angle_between(Vec3 a, Vec3 b) {
+    a = flat(a).normalized();
+    b = flat(b).normalized();
+    if (a.length_squared() == 0 || b.length_squared() == 0) return 0;
+    return std::acos(std::clamp(engine::dot(a, b), -1.0f, 1.0f));
+}
+}  // namespace
+
+engine::Object* Autopilot::current() const {
+    if (route.empty()) return reached_ == 0 ? target.get() : nullptr;
+    return reached_ < int(route.size()) ? route[size_t(reached_)].get() : nullptr;
+}
+
+bool Autopilot::finished() const { return reached_ >= std::max<int>(1, int(route.size())); }
+
+DriveInput Autopilot::steer_towards(const VehicleController& v, Vec3 goal, Vec3 next_direction) const {
+    DriveInput d;
+    const engine::Object& car = v.object();
+    const Vec3 to = flat(goal - car.position());
+    const float dist = to.length();
+    const Vec3 local = car.inverse_transform_direction(to);
+    const float heading_error = std::atan2(local.x, local.z);  // radians, positive: goal to the right
+    const float speed = v.forward_speed();
+
+    // Going backwards into a tight spot would need reversing; a steep error is driven out at
+    // full lock and low speed instead.
+    d.steer = std::clamp(heading_error * steer_gain, -1.0f, 1.0f);
+
+    const float quarter = engine::k_pi * 0.5f;
+    const float turn = angle_between(to, next_direction);
+    const float corner = engine::lerp(cruise_speed, corner_speed, std::clamp(turn / quarter, 0.0f, 1.0f));
+    // Fastest speed from which planned braking still reaches the corner speed at the goal.
+    const float room = std::max(0.0f, dist - arrive_radius * 0.5f);
+    const float allowed = std::sqrt(corner * corner + 2 * brake_decel * room);
+    const float aim = engine::lerp(cruise_speed, corner_speed, std::clamp(std::fabs(heading_error) / (quarter * 0.7f), 0.0f, 1.0f));
+    const float desired = std::min({cruise_speed, allowed, aim});
+
+    if (speed < desired - 0.5f) {
+        d.throttle = std::clamp((desired - speed) / 3.0f, 0.35f, 1.0f);
+    } else if (speed > desired + 1.0f) {
+        d.brake = std::clamp((speed - desired) / 4.0f, 0.2f, 1.0f);
+    } else {
+        d.throttle = 0.15f;  // hold the speed against rolling resistance
+    }
+    return d;
+}
+
+void Autopilot::fixed_update() {
+    VehicleController* v = vehicle ? vehicle.get() : VehicleKit::of(engine()).active_player_vehicle();
+    if (!v) return;
+    engine::Object* goal = current();
+    if (!goal) {
+        if (stop_at_end) {
+            DriveInput stop;
+            stop.brake = v->forward_speed() > 0.8f ? 1.0f : 0.0f;
+            stop.handbrake = true;
+            v->set_external_input(stop);
+        }
+        return;
+    }
+    if (distance(flat(goal->position()), flat(v->object().position())) <= arrive_radius) {
+        const int index = reached_++;
+        if (on_reached) on_reached(index, engine().time().time);
+        goal = current();
+        if (!goal) return;
+    }
+    Vec3 next = goal->forward();
+    if (!route.empty() && reached_ + 1 < int(route.size()) && route[size_t(reached_ + 1)])
+        next = route[size_t(reached_ + 1)]->position() - goal->position();
+    v->set_external_input(steer_towards(*v, goal->position(), next));
+}
+
+}  // namespace kits::vehicle

@@ -1,0 +1,101 @@
+#include "kits/vehicle/driving_buttons.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/rect_transform.h"
+#include "kits/vehicle/vehicle_kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kits::vehicle {
+
+using engine::Object;
+using engine::Ref;
+
+void DrivingButton::on_pointer_down(const engine::PointerEvent&) { pressed_ = true; }
+void DrivingButton::on_pointer_up(const engine::PointerEvent&) { pressed_ = false; }
+
+float SteeringWheelControl::pointer_angle(engine::Vec2 screen) const {
+    engine::Vec2 centre{};
+    if (auto* r = object().get_component<engine::RectTransform>()) {
+        auto c = r->world_corners();
+        centre = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    } else {
+        centre = {object().position().x, object().position().y};
+    }
+    // Clockwise from straight up, in degrees: dragging the rim to the right turns right.
+    return std::atan2(screen.x - centre.x, screen.y - centre.y) * engine::k_rad2deg;
+}
+
+void SteeringWheelControl::on_pointer_down(const engine::PointerEvent& e) {
+    held_ = true;
+    last_pointer_angle_ = pointer_angle(e.position);
+}
+
+void SteeringWheelControl::on_pointer_drag(const engine::PointerEvent& e) {
+    if (!held_) return;
+    const float a = pointer_angle(e.position);
+    float d = a - last_pointer_angle_;
+    while (d > 180) d -= 360;  // the shorter way round across the bottom of the wheel
+    while (d < -180) d += 360;
+    last_pointer_angle_ = a;
+    angle_ = std::clamp(angle_ + d, -max_angle, max_angle);
+}
+
+void SteeringWheelControl::on_pointer_up(const engine::PointerEvent&) { held_ = false; }
+
+void SteeringWheelControl::on_disable() {
+    held_ = false;
+    angle_ = 0;
+}
+
+void SteeringWheelControl::update() {
+    if (!held_) {
+        const float step = return_speed * engine().time().unscaled_delta_time;
+        angle_ = angle_ > 0 ? std::max(0.0f, angle_ - step) : std::min(0.0f, angle_ + step);
+    }
+    object().set_local_rotation(engine::Quat::angle_axis(-angle_, engine::Vec3::forward()));
+}
+
+void MobileDrivingButtons::on_enable() { VehicleKit::of(engine()).set_driving_buttons(this); }
+
+void MobileDrivingButtons::start() {
+    side_ = engine().has_prefs() && engine().prefs().get_int("DriveSide") == 1 ? 1 : 0;
+    if (left_panel) left_panel->set_active(side_ == 0);
+    if (right_panel) right_panel->set_active(side_ == 1);
+    active = side_ == 1 ? right : left;
+    show_for_mode();
+}
+
+void MobileDrivingButtons::update() {
+    if (int(VehicleKit::of(engine()).mobile_input_mode()) != shown_mode_) show_for_mode();
+}
+
+void MobileDrivingButtons::show_for_mode() {
+    const MobileInputMode mode = VehicleKit::of(engine()).mobile_input_mode();
+    shown_mode_ = int(mode);
+    auto show = [](const Ref<Object>& o, bool on) {
+        if (o) o->set_active(on);
+    };
+    show(active.gas, true);
+    show(active.brake, true);
+    show(active.steer_left, mode == MobileInputMode::touch_screen);
+    show(active.steer_right, mode == MobileInputMode::touch_screen);
+    show(active.steering_wheel, mode == MobileInputMode::steering_wheel);
+}
+
+bool MobileDrivingButtons::pressed(const Ref<Object>& o) {
+    if (!o || !o->active_in_hierarchy()) return false;
+    auto* b = o->get_component<DrivingButton>();
+    return b && b->pressed();
+}
+
+float MobileDrivingButtons::steering_wheel_value() const {
+    if (!active.steering_wheel || !active.steering_wheel->active_in_hierarchy()) return 0;
+    auto* w = active.steering_wheel->get_component<SteeringWheelControl>();
+    return w ? w->value() : 0.0f;
+}
+
+}  // namespace kits::vehicle

@@ -1,0 +1,32 @@
+// Tuning of a drivable vehicle; the defaults make a heavy pickup (about 2.2 t, four-wheel
+// drive, soft springs, a low centre of mass). Units: newton-metres per wheel, metres per
+// second, degrees, newtons per metre.
+#pragma once
+
+namespace engine {
+template <class R>
+class FieldTable;
+}
+
+namespace kits::vehicle {
+
+struct VehicleTuning {
+    float max_motor_torque = 900.0f;     // per driven wheel at full throttle
+    float max_brake_torque = 2600.0f;    // per wheel at full brake
+    float idle_brake_torque = 120.0f;    // engine braking with no pedal pressed
+    float handbrake_torque = 4000.0f;    // rear wheels
+    float top_speed = 36.0f;             // about 130 km/h
+    float reverse_speed = 8.0f;
+    float max_steer_angle = 34.0f;       // at walking pace
+    float high_speed_steer_angle = 9.0f; // at top speed
+    float steer_speed = 4.0f;            // how fast the wheels follow the input, per second
+    float anti_roll = 22000.0f;          // stiffness of each axle's anti-roll bar
+    float min_turn_radius = 4.5f;        // the yaw rate never exceeds speed / radius (+ a little)
+    float air_yaw_damping = 0.12f;       // share of yaw rate removed per step with a wheel off the ground
+    bool front_drive = true;             // four-wheel drive when both are set
+    bool rear_drive = true;
+
+    static void reflect(engine::FieldTable<VehicleTuning>& t);
+};
+
+}  // namespace kits::vehicle
