@@ -1,0 +1,166 @@
+#include "engine/input/input.h"
+#include "engine/input/ui_bridge.h"
+#include "engine/prefs/prefs.h"
+#include "kits/vehicle/driving_buttons.h"
+#include "kits/vehicle/vehicle_kit.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace kits::vehicle;
+
+namespace {
+
+// Both control sets on a canvas: five touch elements per side.
+struct Controls : test::UiFixture {
+    std::unique_ptr<Prefs> prefs = Prefs::open(":memory:");
+    MobileDrivingButtons* buttons = nullptr;
+    Object* left_panel = nullptr;
+    Object* right_panel = nullptr;
+
+    void SetUp() override {
+        UiFixture::SetUp();
+        engine.set_prefs(prefs.get());
+        connect_input_to_ui(engine);
+    }
+    MobileDrivingButtons::Set make_set(Object* panel, float side) {
+        auto button = [&](const char* name, Vec2 at) {
+            Object* o = element(name, {side * at.x, at.y}, {120, 120}, panel);
+            o->add_component<DrivingButton>();
+            return o->ref();
+        };
+        MobileDrivingButtons::Set s;
+        s.gas = button("Gas", {500, -200});
+        s.brake = button("Brake", {350, -200});
+        s.steer_left = button("Left", {-520, -200});
+        s.steer_right = button("Right", {-380, -200});
+        Object* wheel = element("Wheel", {side * -450, -150}, {220, 220}, panel);
+        wheel->add_component<SteeringWheelControl>();
+        s.steering_wheel = wheel->ref();
+        return s;
+    }
+    void build(int drive_side) {
+        prefs->set_int("DriveSide", drive_side);
+        left_panel = engine.create_object("LeftPanel", canvas_object);
+        left_panel->add_component<RectTransform>()->anchor_max = {1, 1};
+        right_panel = engine.create_object("RightPanel", canvas_object);
+        right_panel->add_component<RectTransform>()->anchor_max = {1, 1};
+        Object* holder = engine.create_object("DrivingButtons");
+        buttons = holder->add_component<MobileDrivingButtons>();
+        buttons->left_panel = left_panel->ref();
+        buttons->right_panel = right_panel->ref();
+        buttons->left = make_set(left_panel, 1);
+        buttons->right = make_set(right_panel, -1);  // mirrored
+        engine.tick(0);
+        engine.tick(0.02f);
+    }
+    Vec2 centre_of(const Ref<Object>& o) {
+        auto c = o->get_component<RectTransform>()->world_corners();
+        return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    }
+    DriveInput player() { return VehicleKit::of(engine).player_input(engine); }
+};
+
+}  // namespace
+
+TEST_F(Controls, DriveSideOnePicksTheRightPanelAnyOtherValueTheLeft) {
+    struct Case {
+        int drive_side;
+        bool right;
+    };
+    for (Case c : {Case{0, false}, Case{1, true}, Case{7, false}}) {
+        Engine e;
+        auto p = Prefs::open(":memory:");
+        e.set_prefs(p.get());
+        p->set_int("DriveSide", c.drive_side);
+        auto part = [&](const char* n) { return e.create_object(n)->ref(); };
+        auto* b = e.create_object("Buttons")->add_component<MobileDrivingButtons>();
+        Ref<Object> lp = part("L"), rp = part("R");
+        b->left_panel = lp;
+        b->right_panel = rp;
+        b->left = {part("lg"), part("lb"), part("ll"), part("lr"), part("lw")};
+        b->right = {part("rg"), part("rb"), part("rl"), part("rr"), part("rw")};
+        e.tick(0);
+        const auto& want = c.right ? b->right : b->left;
+        EXPECT_EQ(b->side(), c.right ? 1 : 0) << c.drive_side;
+        EXPECT_EQ(rp->active_self(), c.right) << c.drive_side;
+        EXPECT_EQ(lp->active_self(), !c.right) << c.drive_side;
+        EXPECT_EQ(b->active.gas, want.gas) << c.drive_side;
+        EXPECT_EQ(b->active.brake, want.brake) << c.drive_side;
+        EXPECT_EQ(b->active.steer_left, want.steer_left) << c.drive_side;
+        EXPECT_EQ(b->active.steer_right, want.steer_right) << c.drive_side;
+        EXPECT_EQ(b->active.steering_wheel, want.steering_wheel) << c.drive_side;
+    }
+}
+
+TEST_F(Controls, TouchButtonsDriveAndSteerInTouchMode) {
+    build(0);
+    Input& in = Input::of(engine);
+    VehicleKit::of(engine).set_mobile_input_mode(MobileInputMode::touch_screen);
+    engine.tick(0.02f);
+    EXPECT_FALSE(buttons->active.steering_wheel->active_self());
+    EXPECT_TRUE(buttons->active.steer_right->active_self());
+    in.feed_touch(1, TouchPhase::began, centre_of(buttons->active.gas));
+    in.feed_touch(2, TouchPhase::began, centre_of(buttons->active.steer_right));
+    engine.tick(0.02f);
+    DriveInput d = player();
+    EXPECT_EQ(d.throttle, 1.0f);
+    EXPECT_EQ(d.steer, 1.0f);
+    in.feed_touch(2, TouchPhase::ended, centre_of(buttons->active.steer_right));
+    in.feed_touch(3, TouchPhase::began, centre_of(buttons->active.steer_left));
+    engine.tick(0.02f);
+    EXPECT_EQ(player().steer, -1.0f);
+    in.feed_touch(1, TouchPhase::ended, centre_of(buttons->active.gas));
+    engine.tick(0.02f);
+    EXPECT_EQ(player().throttle, 0.0f);
+}
+
+TEST_F(Controls, DraggingTheWheelSteersAndItSpringsBack) {
+    build(1);  // the right-hand set this time
+    Input& in = Input::of(engine);
+    VehicleKit::of(engine).set_mobile_input_mode(MobileInputMode::steering_wheel);
+    engine.tick(0.02f);
+    ASSERT_TRUE(buttons->active.steering_wheel->active_in_hierarchy());
+    EXPECT_FALSE(buttons->active.steer_left->active_self());
+    const Vec2 c = centre_of(buttons->active.steering_wheel);
+    // The mouse is the first touch: grab the rim at the top and drag it a quarter turn right.
+    in.feed_mouse_button(0, true, c + Vec2{0, 100});
+    engine.tick(0.02f);
+    for (int deg = 10; deg <= 90; deg += 10) {
+        const float r = float(deg) * k_deg2rad;
+        in.feed_mouse_motion(c + Vec2{100 * std::sin(r), 100 * std::cos(r)}, {1, 0});
+        engine.tick(0.02f);
+    }
+    auto* wheel = buttons->active.steering_wheel->get_component<SteeringWheelControl>();
+    EXPECT_NEAR(wheel->angle(), 90.0f, 0.5f);
+    EXPECT_NEAR(player().steer, 90.0f / wheel->max_angle, 0.01f);
+    in.feed_mouse_button(0, false, c + Vec2{100, 0});
+    engine.run_for(0.5, 0.02f);
+    EXPECT_EQ(wheel->angle(), 0.0f);
+}
+
+TEST_F(Controls, TiltSteersInGyroModeAndKeysDriveInEveryMode) {
+    build(0);
+    Input& in = Input::of(engine);
+    VehicleKit& kit = VehicleKit::of(engine);
+    kit.set_mobile_input_mode(MobileInputMode::gyro);
+    engine.tick(0.02f);
+    EXPECT_FALSE(buttons->active.steer_left->active_self());
+    EXPECT_FALSE(buttons->active.steering_wheel->active_self());
+    EXPECT_TRUE(buttons->active.gas->active_self());
+    EXPECT_EQ(player().steer, 0.0f);  // no sensor fed: no tilt
+    in.feed_acceleration({-0.2f, -0.98f, 0});
+    EXPECT_NEAR(player().steer, -0.2f * kit.tilt_sensitivity, 1e-5f);
+    in.feed_acceleration({0, -1, 0});
+    for (MobileInputMode m : {MobileInputMode::touch_screen, MobileInputMode::gyro, MobileInputMode::steering_wheel}) {
+        kit.set_mobile_input_mode(m);
+        in.feed_axis("Horizontal", 0.6f);
+        in.feed_axis("Vertical", -1);
+        engine.tick(0.02f);
+        DriveInput d = player();
+        EXPECT_FLOAT_EQ(d.steer, 0.6f) << int(m);
+        EXPECT_FLOAT_EQ(d.brake, 1.0f) << int(m);
+        EXPECT_FLOAT_EQ(d.throttle, 0.0f) << int(m);
+    }
+}
