@@ -79,7 +79,17 @@ void ParticleSystem::simulate(float dt) {
         emit_debt_ += rate_over_time * step;
         int n = static_cast<int>(emit_debt_);
         emit_debt_ -= static_cast<float>(n);
+        // Spread this step's particles over it, as if born one by one, so a long frame
+        // does not make them all the same age.
+        std::size_t first = particles_.size();
         emit(n);
+        std::size_t made = particles_.size() - first;
+        for (std::size_t k = 0; k < made; ++k) {
+            Particle& p = particles_[first + k];
+            float age = step * (1.0f - (static_cast<float>(k) + 0.5f) / static_cast<float>(made));
+            p.age = age;
+            p.position += p.velocity * age;
+        }
         cycle_time_ += step;
         remaining -= step;
         if (cycle_time_ >= std::max(duration, 1e-3f)) {
