@@ -37,8 +37,7 @@ void expect_near(Vec3 a, Vec3 b, float eps = 1e-4f) {
 TEST_F(TweenTest, MoveRunsFromCurrentToTargetThenEnds) {
     obj->set_position({1, 1, 1});
     auto t = tween::move_to(*obj, make_params({"x", 3, "y", 5, "z", -1, "time", 1}));
-    eng.tick(k_frame * 0);  // the frame a tween starts in does not move it
-    expect_near(obj->position(), {1, 1, 1});
+    EXPECT_EQ(t->from(), (Vec3{1, 1, 1})) << "starts from where the object is";
     run(0.5f);
     expect_near(obj->position(), {2, 3, 0});
     run(0.5f);

@@ -259,11 +259,9 @@ TEST_F(MrsTest, ScaleJumpsToItsFromValueWhenTheDelayedTweenBegins) {
     s.scaleTime = 1;
     s.startDelay = true;
     s.startScaleDelay = 0.5f;
-    mrs->InitializeScale();  // public: runs whatever scaleNow says
-    obj->set_active(true);
-    eng.tick(k_frame);
-    // InitializeScale on an inactive object had its routine ended; start it for real.
-    mrs->InitializeScale();
+    enable();
+    EXPECT_TRUE(tween::tweens_of(*obj).empty()) << "scaleNow is no";
+    mrs->InitializeScale();  // public: starts the channel whatever scaleNow says
     run(0.375f);
     EXPECT_EQ(obj->local_scale(), (Vec3{3, 3, 3})) << "keeps its scale during the delay";
     run(0.25f);
