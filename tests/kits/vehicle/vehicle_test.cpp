@@ -166,9 +166,15 @@ TEST(DriveDemo, ReachesEveryTargetAndSaysSo) {
     EXPECT_EQ(n, 6);
 }
 
-TEST(DriveDemo, ReportsFailureWhenTimeRunsOut) {
+TEST(DriveDemo, ReportsFailureWhenTimeRunsOutOrTheCourseIsMissing) {
+    {
+        Engine engine;
+        LogCapture log;
+        EXPECT_EQ(run_drive_demo(engine, 5.0), 1);
+        EXPECT_TRUE(log.contains("reached 0 of 6 targets in 5 s"));
+    }
     Engine engine;
     LogCapture log;
-    EXPECT_EQ(run_drive_demo(engine, 5.0), 1);
-    EXPECT_TRUE(log.contains("targets in 5 s"));
+    EXPECT_EQ(run_drive_demo(engine, 5.0, "/nonexistent/course.json"), 1);
+    EXPECT_TRUE(log.contains("cannot be read"));
 }
