@@ -39,7 +39,7 @@ TEST(Gates, EachGateStopsExactlyTheFormatsItGuards) {
         std::vector<bool> loads;
     } cases[] = {
         {"NoAd", [](World& w) { w.m->AdTypes = M::AdType::NoAd; }, true, {false, false, true, false, false, true}},
-        {"remote config 0", [](World&) { Constantss::adsRemoteConfigStatus = "0"; }, true,
+        {"remote config 0", [](World&) { Constantss::adsRemoteConfigStatus.assign(1, '0'); }, true,
          {false, false, false, true, true, true}},
         {"offline at start-up", [](World&) {}, false, {false, false, false, false, false, false}},
         {"core adapter not ready",
