@@ -95,9 +95,16 @@ std::shared_ptr<WebRequest> WebClient::get(std::string url, const WebOptions& op
         request->complete("network not reachable", 0, {});
         return request;
     }
+    Job job{request, options};
+    if (scheme == "file") {
+        // Local and bounded by the size limit: read at once. A headless run on a simulated
+        // clock then sees shipped files arrive in the same frame, whatever the machine's speed.
+        run(job);
+        return request;
+    }
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(Job{request, options});
+        queue_.push_back(std::move(job));
     }
     cv_.notify_one();
     return request;

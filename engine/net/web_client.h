@@ -4,7 +4,8 @@
 // done() and then reads the error text or the body. Every request is bounded: a connect
 // time-out, a whole-transfer time-out, a body size limit and a redirect limit, so a slow,
 // huge or endless body ends as an error instead of hanging the caller or exhausting memory.
-// Redirects may lead only to http or https, never to a local file.
+// Redirects may lead only to http or https, never to a local file. A file address is read
+// on the calling thread and is done when get() returns.
 #pragma once
 #include <atomic>
 #include <condition_variable>

@@ -4,8 +4,11 @@
 #include "engine/core/object.h"
 #include "kits/vehicle/vehicle_kit.h"
 
+#include "engine/core/log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kits::vehicle {
 
@@ -77,9 +80,18 @@ void Autopilot::fixed_update() {
     }
     if (distance(flat(goal->position()), flat(v->object().position())) <= arrive_radius) {
         const int index = reached_++;
-        if (on_reached) on_reached(index, engine().time().time);
+        const double now = engine().time().time;
+        if (announce) {
+            char line[96];
+            std::snprintf(line, sizeof line, "Autopilot reached target %d at %.1f s", index + 1, now);
+            engine::log_info(line);
+        }
+        if (on_reached) on_reached(index, now);
         goal = current();
-        if (!goal) return;
+        if (!goal) {
+            if (quit_when_done) engine().request_quit();
+            return;
+        }
     }
     Vec3 next = goal->forward();
     if (!route.empty() && reached_ + 1 < int(route.size()) && route[size_t(reached_ + 1)])

@@ -22,6 +22,8 @@ public:
     float brake_decel = 4.5f;     // planned deceleration, m/s^2
     float steer_gain = 2.2f;      // steer per radian of heading error
     bool stop_at_end = true;
+    bool announce = false;        // log "Autopilot reached target N at T s" for each target
+    bool quit_when_done = false;  // ask the engine to quit once the route is driven (headless demos)
 
     void fixed_update() override;
 

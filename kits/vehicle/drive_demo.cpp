@@ -9,7 +9,6 @@
 #include "kits/vehicle/autopilot.h"
 #include "kits/vehicle/register.h"
 
-#include <cstdio>
 
 namespace kits::vehicle {
 
@@ -31,11 +30,7 @@ int run_drive_demo(engine::Engine& e, double timeout, const std::string& scene_p
         engine::log_error("drive demo: " + scene_path + " has no autopilot with a route");
         return 1;
     }
-    pilot->on_reached = [](int index, double t) {
-        char line[96];
-        std::snprintf(line, sizeof line, "Autopilot reached target %d at %.1f s", index + 1, t);
-        engine::log_info(line);
-    };
+    pilot->announce = true;
     const double start = e.time().time;
     while (!pilot->finished() && e.time().time - start < timeout && !e.quit_requested()) e.tick(e.time().fixed_delta_time);
     if (pilot->finished()) return 0;

@@ -11,6 +11,8 @@ namespace kits::vehicle {
 // The demo course file.
 std::string demo_drive_scene_path();
 
+// The scene's autopilot announces each target and asks the engine to quit when the route is
+// done, so the scene also plays as it stands through the game's own frame loop.
 // Loads `scene_path` into the engine and plays it until the scene's autopilot has reached
 // every target or `timeout` game seconds pass. Returns 0 when all were reached, 1 otherwise
 // (with an error line saying why).

@@ -50,7 +50,9 @@ void register_vehicle_types(engine::Registry& r) {
         .field("corner_speed", &Autopilot::corner_speed)
         .field("brake_decel", &Autopilot::brake_decel)
         .field("steer_gain", &Autopilot::steer_gain)
-        .field("stop_at_end", &Autopilot::stop_at_end);
+        .field("stop_at_end", &Autopilot::stop_at_end)
+        .field("announce", &Autopilot::announce)
+        .field("quit_when_done", &Autopilot::quit_when_done);
 }
 
 }  // namespace kits::vehicle

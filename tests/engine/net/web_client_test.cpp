@@ -137,7 +137,7 @@ TEST(WebClientFiles, FileAddressesAndSchemes) {
     WebClient client({}, &reach);
 
     auto local = client.get(file_url);
-    local->wait();
+    EXPECT_TRUE(local->done()) << "a local file is read at once";
     EXPECT_TRUE(local->ok()) << "a local file is served even when offline: " << local->error();
     EXPECT_EQ(local->text(), "{\"Version\":1}");
 

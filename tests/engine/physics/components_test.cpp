@@ -106,12 +106,14 @@ TEST(PhysicsComponents, ObjectDestroyedOrHiddenInAHandlerGetsNoMoreEvents) {
         auto* ar = a->add_component<Recorder>();
         auto* br = b->add_component<Recorder>();
         auto* zr = z->add_component<Recorder>();
+        int zone_enters = 0;  // counted outside the zone, which may be gone when we look
         zr->on_enter = [&](Object&) {
+            ++zone_enters;
             if (destroy) e.destroy(z);
             else z->set_active(false);
         };
         e.run_for(2.0, 0.02f);
-        EXPECT_EQ(zr->enter.size(), 1u) << destroy;  // only the first crate reached it
+        EXPECT_EQ(zone_enters, 1) << destroy;  // only the first crate reached it
         EXPECT_EQ(ar->enter["Zone"] + br->enter["Zone"], 1) << destroy;
         EXPECT_EQ(ar->stay["Zone"] + br->stay["Zone"], 0) << destroy;
         EXPECT_EQ(ar->exit["Zone"] + br->exit["Zone"], 0) << destroy;
