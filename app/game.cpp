@@ -6,12 +6,18 @@
 #include "ads/admob_ads_manager.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/log.h"
-#include "engine/net/net_system.h"
+#include "engine/input/register.h"
 #include "engine/media/register.h"
+#include "engine/net/net_system.h"
+#include "engine/physics/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
 #include "engine/ui/register.h"
 #include "game/flow/scene_flow.h"
+#include "kits/analytics/analytics.h"
+#include "kits/vehicle/register.h"
+#include "promo/register.h"
+#include "services/FirebaseSetup.h"
 #include "ui/animation/animation_types.h"
 
 using namespace engine;
@@ -23,6 +29,11 @@ void register_all_types(Registry& registry) {
     register_media_types(registry);
     register_render_types(registry);
     register_animation_types(registry);
+    register_physics_types(registry);
+    register_input_types(registry);
+    kits::vehicle::register_vehicle_types(registry);
+    register_promo_types(registry);
+    register_services_types(registry);
 }
 
 bool Game::init(const Options& options, std::string& error) {
@@ -86,13 +97,23 @@ void Game::install_systems() {
     AdsSdkSettings ads;
     ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path() : options_.ads_config);
     install_ads_sdk(*engine_, std::move(ads));
+
+    engine_->add_system(std::make_unique<analytics::Analytics>(analytics::default_settings(data_dir_)));
 }
 
 int Game::run() {
     Engine& e = *engine_;
     if (!e.load_scene_now(start_scene())) return 1;
-    const double limit = options_.seconds.value_or(-1);
+    // The drive demo quits by itself once its route is driven; a car stuck on the course must
+    // still end the run, as a failure.
+    const bool demo = !options_.demo.empty();
+    const double limit = options_.seconds.value_or(demo ? drive_demo_time_limit : -1);
     auto done = [&] { return e.quit_requested() || (limit >= 0 && e.time().unscaled_time + 1e-9 >= limit); };
+    auto outcome = [&] {
+        if (!demo || e.quit_requested()) return 0;
+        log_error("Drive demo: the route was not finished within " + std::to_string(static_cast<int>(limit)) + " s");
+        return 1;
+    };
     if (!front_end_ && !options_.screenshot.empty()) {
         log_error("Screenshot: no window, so no picture of " + options_.screenshot);
         return 1;
@@ -101,7 +122,7 @@ int Game::run() {
         // Simulated clock: frames of 1/60 s, as fast as the machine goes.
         e.tick(0);
         while (!done()) e.tick(1.0f / 60.0f);
-        return 0;
+        return outcome();
     }
     double last = front_end_->now_seconds();
     const bool screenshot = !options_.screenshot.empty();
@@ -117,5 +138,5 @@ int Game::run() {
         front_end_->end_frame(e);
     }
     if (screenshot && !write_screenshot(*front_end_, e, options_.screenshot)) return 1;
-    return 0;
+    return outcome();
 }

@@ -40,5 +40,8 @@ private:
     std::unique_ptr<engine::FrontEnd> front_end_;
 };
 
+// Game seconds the drive demo may take before it counts as failed (unless --seconds says).
+inline constexpr double drive_demo_time_limit = 300;
+
 // All component types of the game and its engine.
 void register_all_types(engine::Registry& registry);

@@ -60,11 +60,39 @@ TEST(Game, HeadlessRunFromAFreshDataFolderShowsTheLoadingScreenThenTheMenu) {
     char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
     std::string out;
-    ASSERT_EQ(run_game("--headless --seconds 10 --data-dir " + dir.string(), out), 0) << out;
-    EXPECT_NE(out.find("Scene 0 (Loading) loaded at 0.00 s"), std::string::npos) << out;
-    EXPECT_NE(out.find("Scene 1 (Menu) loaded at 8.5"), std::string::npos) << out;
+    ASSERT_EQ(run_game("--headless --seconds 12 --data-dir " + dir.string(), out), 0) << out;
+    const char* lines[] = {
+        "Scene 0 (Loading) loaded at 0.00 s",
+        "QZ >> Admob consent is sent",
+        "QZ >> Admob:aoad:Loaded_H_Ecpm",
+        "QZ >> Admob:smallAdaptiveBanner:Loaded_H_Ecpm",
+        "QZ >> Admob:mediumBanner:Loaded_H_Ecpm",
+        "QZ >> Admob:iad:Loaded_H_Ecpm",
+        "QZ >> Admob:rad:Loaded_H_Ecpm",
+        "Firebase Messaging Initialized",
+        "Scene 1 (Menu) loaded at 8.5",
+    };
+    for (const char* line : lines) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     EXPECT_TRUE(fs::exists(dir / "prefs.db"));
     EXPECT_TRUE(fs::exists(dir / "pickup.log"));
+    // The menu's three promotion panels cached the shipped descriptor and its icons.
+    for (const char* file : {"Quorlex_MoreApps.json", "Quorlex_NativeAds.json", "Quorlex_SelfCrossPromo.json",
+                             "MoreAppIcon_0.png", "NativeAds_0.png", "SelfCrossPromo_0.png"})
+        EXPECT_TRUE(fs::exists(dir / file)) << file;
+    fs::remove_all(dir);
+}
+
+TEST(Game, DriveDemoReachesEveryTargetOrFailsWhenOutOfTime) {
+    char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    std::string out;
+    ASSERT_EQ(run_game("--headless --demo drive --data-dir " + dir.string(), out), 0) << out;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string line = "Autopilot reached target " + std::to_string(n) + " at ";
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
+    EXPECT_EQ(run_game("--headless --demo drive --seconds 5 --data-dir " + dir.string(), out), 1) << out;
+    EXPECT_NE(out.find("the route was not finished within 5 s"), std::string::npos) << out;
     fs::remove_all(dir);
 }
 
