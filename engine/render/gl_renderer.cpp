@@ -27,7 +27,8 @@ void main() {
 }
 )";
 
-const char* mesh_fs = R"(#version 330 core
+// Compiled twice: with CUTOUT defined it discards see-through texels.
+const char* mesh_fs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -47,7 +48,9 @@ out vec4 frag;
 void main() {
     vec4 base = u_color;
     if (u_textured != 0) base *= texture(u_texture, v_uv);
+#ifdef CUTOUT
     if (base.a < 0.004) discard;
+#endif
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = u_ambient + u_sun_color * max(dot(n, -normalize(u_sun_dir)), 0.0);
@@ -94,9 +97,10 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const char* src, std::string& error) {
+unsigned compile(GLenum kind, const char* src, std::string& error, const char* prelude = nullptr) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {prelude ? prelude : "", src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -110,10 +114,10 @@ unsigned compile(GLenum kind, const char* src, std::string& error) {
     return s;
 }
 
-unsigned link(const char* vs, const char* fs, std::string& error) {
+unsigned link(const char* vs, const char* fs, std::string& error, const char* fs_prelude = nullptr) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, fs_prelude);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -159,19 +163,23 @@ GlRenderer::~GlRenderer() {
     if (particle_vao_) glDeleteVertexArrays(1, &particle_vao_);
     if (particle_quad_vbo_) glDeleteBuffers(1, &particle_quad_vbo_);
     if (particle_instance_vbo_) glDeleteBuffers(1, &particle_instance_vbo_);
-    if (mesh_program_) glDeleteProgram(mesh_program_);
+    if (solid_.id) glDeleteProgram(solid_.id);
+    if (cutout_.id) glDeleteProgram(cutout_.id);
     if (particle_program_) glDeleteProgram(particle_program_);
 }
 
 bool GlRenderer::init() {
-    mesh_program_ = link(mesh_vs, mesh_fs, error_);
-    if (!mesh_program_) return false;
+    for (auto [program, prelude] : {std::pair{&solid_, "#version 330 core\n"},
+                                    std::pair{&cutout_, "#version 330 core\n#define CUTOUT\n"}}) {
+        program->id = link(mesh_vs, mesh_fs, error_, prelude);
+        if (!program->id) return false;
+        program->model = glGetUniformLocation(program->id, "u_model");
+        program->color = glGetUniformLocation(program->id, "u_color");
+        program->uv = glGetUniformLocation(program->id, "u_uv");
+        program->textured = glGetUniformLocation(program->id, "u_textured");
+    }
     particle_program_ = link(particle_vs, particle_fs, error_);
     if (!particle_program_) return false;
-    uniform_model_ = glGetUniformLocation(mesh_program_, "u_model");
-    uniform_color_ = glGetUniformLocation(mesh_program_, "u_color");
-    uniform_uv_ = glGetUniformLocation(mesh_program_, "u_uv");
-    uniform_textured_ = glGetUniformLocation(mesh_program_, "u_textured");
 
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glGenVertexArrays(1, &particle_vao_);
@@ -221,10 +229,12 @@ void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {
     meshes_.emplace(key, g);
 }
 
-unsigned GlRenderer::texture_name(const std::shared_ptr<Texture>& texture) {
+unsigned GlRenderer::texture_name(const std::shared_ptr<Texture>& texture) { return gpu_texture(texture).name; }
+
+const GlRenderer::GpuTexture& GlRenderer::gpu_texture(const std::shared_ptr<Texture>& texture) {
     const std::shared_ptr<Texture>& t = texture ? texture : white_;
     auto& slot = textures_[t.get()];
-    if (slot.name != 0 && slot.version == t->version && !slot.source.expired()) return slot.name;
+    if (slot.name != 0 && slot.version == t->version && !slot.source.expired()) return slot;
     if (slot.name == 0) glGenTextures(1, &slot.name);
     glBindTexture(GL_TEXTURE_2D, slot.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -236,7 +246,9 @@ unsigned GlRenderer::texture_name(const std::shared_ptr<Texture>& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     slot.version = t->version;
     slot.source = t;
-    return slot.name;
+    slot.cutout = false;
+    for (std::size_t i = 3; i < t->rgba.size() && !slot.cutout; i += 4) slot.cutout = t->rgba[i] < 255;
+    return slot;
 }
 
 void GlRenderer::release_expired_textures() {
@@ -250,34 +262,20 @@ void GlRenderer::release_expired_textures() {
     }
 }
 
-void GlRenderer::draw(const RenderList& list, int width, int height) {
-    release_expired_textures();
-    draw_calls_ = 0;
-    glViewport(0, 0, width, height);
-    glClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // scene data may mirror objects with negative scale
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-
-    Mat4 view_proj = list.projection * list.view;
-    Vec3 eye = eye_of(list.view);
-
-    glUseProgram(mesh_program_);
-    glUniformMatrix4fv(glGetUniformLocation(mesh_program_, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye) {
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
     Vec3 sun = list.sun_direction;
-    glUniform3f(glGetUniformLocation(mesh_program_, "u_sun_dir"), sun.x, sun.y, sun.z);
-    glUniform3f(glGetUniformLocation(mesh_program_, "u_sun_color"), list.sun_color.r * list.sun_intensity,
+    glUniform3f(glGetUniformLocation(program, "u_sun_dir"), sun.x, sun.y, sun.z);
+    glUniform3f(glGetUniformLocation(program, "u_sun_color"), list.sun_color.r * list.sun_intensity,
                 list.sun_color.g * list.sun_intensity, list.sun_color.b * list.sun_intensity);
-    glUniform3f(glGetUniformLocation(mesh_program_, "u_ambient"), list.ambient.r, list.ambient.g, list.ambient.b);
-    glUniform3f(glGetUniformLocation(mesh_program_, "u_eye"), eye.x, eye.y, eye.z);
-    glUniform4f(glGetUniformLocation(mesh_program_, "u_sky"), list.sky.r, list.sky.g, list.sky.b, 1);
-    glUniform1f(glGetUniformLocation(mesh_program_, "u_fog"), list.fog_distance);
-    glUniform1i(glGetUniformLocation(mesh_program_, "u_texture"), 0);
+    glUniform3f(glGetUniformLocation(program, "u_ambient"), list.ambient.r, list.ambient.g, list.ambient.b);
+    glUniform3f(glGetUniformLocation(program, "u_eye"), eye.x, eye.y, eye.z);
+    glUniform4f(glGetUniformLocation(program, "u_sky"), list.sky.r, list.sky.g, list.sky.b, 1);
+    glUniform1f(glGetUniformLocation(program, "u_fog"), list.fog_distance);
+    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
     int points = std::min<int>(static_cast<int>(list.point_lights.size()), max_point_lights);
-    glUniform1i(glGetUniformLocation(mesh_program_, "u_point_count"), points);
+    glUniform1i(glGetUniformLocation(program, "u_point_count"), points);
     float pos[4 * max_point_lights] = {}, col[3 * max_point_lights] = {};
     for (int i = 0; i < points; ++i) {
         const auto& p = list.point_lights[static_cast<std::size_t>(i)];
@@ -286,26 +284,65 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         col[i * 3] = p.color.r * p.intensity; col[i * 3 + 1] = p.color.g * p.intensity;
         col[i * 3 + 2] = p.color.b * p.intensity;
     }
-    glUniform4fv(glGetUniformLocation(mesh_program_, "u_point_pos"), max_point_lights, pos);
-    glUniform3fv(glGetUniformLocation(mesh_program_, "u_point_color"), max_point_lights, col);
+    glUniform4fv(glGetUniformLocation(program, "u_point_pos"), max_point_lights, pos);
+    glUniform3fv(glGetUniformLocation(program, "u_point_color"), max_point_lights, col);
+}
+
+void GlRenderer::draw(const RenderList& list, int width, int height) {
+    release_expired_textures();
+    draw_calls_ = 0;
+    glViewport(0, 0, width, height);
+    glClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Back faces are never seen on closed meshes; skipping them halves a software rasteriser's
+    // work. The world is left-handed, so front faces wind clockwise on screen; a mirrored
+    // object (negative scale) turns its winding round.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    bool mirrored = false;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    Mat4 view_proj = list.projection * list.view;
+    Vec3 eye = eye_of(list.view);
+
+    set_frame_uniforms(solid_.id, list, view_proj, eye);
+    set_frame_uniforms(cutout_.id, list, view_proj, eye);
     glActiveTexture(GL_TEXTURE0);
 
-    // Opaque first, then see-through items far to near so blending layers correctly.
-    std::vector<const DrawItem*> opaque, blended;
-    for (const auto& item : list.items) (item.color.a < 0.999f ? blended : opaque).push_back(&item);
+    // Solid items near to far, so hidden fragments fail the depth test before shading; then
+    // cut-out ones; then see-through items far to near so blending layers correctly.
+    std::vector<const DrawItem*> solid, cutout, blended;
+    for (const auto& item : list.items) {
+        if (item.color.a < 0.999f) blended.push_back(&item);
+        else (gpu_texture(item.texture).cutout ? cutout : solid).push_back(&item);
+    }
     auto depth = [&](const DrawItem* d) {
         Vec3 p{d->model.at(0, 3), d->model.at(1, 3), d->model.at(2, 3)};
         return (p - eye).length_squared();
     };
+    std::sort(solid.begin(), solid.end(), [&](auto* a, auto* b) { return depth(a) < depth(b); });
     std::sort(blended.begin(), blended.end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
 
+    const MeshProgram* program = &solid_;
     auto draw_item = [&](const DrawItem* d) {
         auto it = meshes_.find(d->mesh);
         if (it == meshes_.end()) return;
-        glUniformMatrix4fv(uniform_model_, 1, GL_FALSE, d->model.m.data());
-        glUniform4f(uniform_color_, d->color.r, d->color.g, d->color.b, d->color.a);
-        glUniform4f(uniform_uv_, d->uv_offset.x, d->uv_offset.y, d->uv_scale.x, d->uv_scale.y);
-        glUniform1i(uniform_textured_, d->texture ? 1 : 0);
+        const Mat4& m = d->model;
+        const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                          m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                          m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+        if ((det < 0) != mirrored) {
+            mirrored = det < 0;
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+        }
+        glUniformMatrix4fv(program->model, 1, GL_FALSE, d->model.m.data());
+        glUniform4f(program->color, d->color.r, d->color.g, d->color.b, d->color.a);
+        glUniform4f(program->uv, d->uv_offset.x, d->uv_offset.y, d->uv_scale.x, d->uv_scale.y);
+        glUniform1i(program->textured, d->texture ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, texture_name(d->texture));
         glBindVertexArray(it->second.vao);
         auto total = static_cast<std::uint32_t>(it->second.index_count);
@@ -315,7 +352,11 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
         ++draw_calls_;
     };
-    for (auto* d : opaque) draw_item(d);
+    glUseProgram(solid_.id);
+    for (auto* d : solid) draw_item(d);
+    program = &cutout_;
+    glUseProgram(cutout_.id);
+    for (auto* d : cutout) draw_item(d);
     if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -332,6 +373,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);  // billboards face the camera either way round
         glUseProgram(particle_program_);
         glUniformMatrix4fv(glGetUniformLocation(particle_program_, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
         Vec3 right = camera_axis(list.view, 0), up = camera_axis(list.view, 1);

@@ -91,18 +91,28 @@ private:
         unsigned name = 0;
         std::uint64_t version = 0;
         std::weak_ptr<Texture> source;
+        bool cutout = false;  // some texel is see-through: fragments may be discarded
+    };
+    // One compiled variant of the mesh shader and its per-item uniforms.
+    struct MeshProgram {
+        unsigned id = 0;
+        int model = -1, color = -1, uv = -1, textured = -1;
     };
 
     void release_expired_textures();
+    const GpuTexture& gpu_texture(const std::shared_ptr<Texture>& texture);
+    void set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye);
 
     std::string error_;
-    unsigned mesh_program_ = 0, particle_program_ = 0;
+    // Solid surfaces use a shader without discard, so a software rasteriser can reject hidden
+    // fragments before shading them; cut-out and see-through surfaces use the discarding one.
+    MeshProgram solid_, cutout_;
+    unsigned particle_program_ = 0;
     unsigned particle_vao_ = 0, particle_quad_vbo_ = 0, particle_instance_vbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::shared_ptr<Texture> white_;
     int draw_calls_ = 0;
-    int uniform_model_ = -1, uniform_color_ = -1, uniform_uv_ = -1, uniform_textured_ = -1;
 };
 
 }  // namespace engine
