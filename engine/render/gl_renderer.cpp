@@ -8,64 +8,75 @@
 namespace engine {
 namespace {
 
+// The sun, ambient light and fog are worked out per vertex: a software rasteriser spends most
+// of a frame in the fragment shader, and these vary slowly across a surface. Point lights,
+// which are small, stay per fragment.
 const char* mesh_vs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in mat4 i_model;  // per instance; takes locations 3 to 6
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_uv;     // offset xy, scale zw
 uniform mat4 u_view_proj;
-uniform mat4 u_model;
-uniform vec4 u_uv;  // offset xy, scale zw
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-void main() {
-    vec4 world = u_model * vec4(a_pos, 1.0);
-    v_world = world.xyz;
-    v_normal = mat3(u_model) * a_normal;
-    v_uv = a_uv * u_uv.zw + u_uv.xy;
-    gl_Position = u_view_proj * world;
-}
-)";
-
-// Compiled twice: with CUTOUT defined it discards see-through texels.
-const char* mesh_fs = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-uniform sampler2D u_texture;
-uniform int u_textured;
-uniform vec4 u_color;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
-uniform vec4 u_sky;
 uniform float u_fog;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec3 v_light;
+out float v_fog;
+flat out vec4 v_color;
+void main() {
+    vec4 world = i_model * vec4(a_pos, 1.0);
+    v_world = world.xyz;
+    v_normal = mat3(i_model) * a_normal;
+    v_uv = a_uv * i_uv.zw + i_uv.xy;
+    v_color = i_color;
+    vec3 n = normalize(v_normal);
+    v_light = u_ambient + u_sun_color * max(dot(n, -normalize(u_sun_dir)), 0.0);
+    float f = u_fog > 0.0 ? clamp(length(v_world - u_eye) / u_fog, 0.0, 1.0) : 0.0;
+    v_fog = f * f;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+// Compiled in four variants: CUTOUT discards see-through texels; POINT_LIGHTS adds the point
+// lights, for frames that have any.
+const char* mesh_fs = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec3 v_light;
+in float v_fog;
+flat in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_textured;
+uniform vec4 u_sky;
 uniform int u_point_count;
 uniform vec4 u_point_pos[4];    // xyz position, w range
 uniform vec3 u_point_color[4];  // colour times intensity
 out vec4 frag;
 void main() {
-    vec4 base = u_color;
+    vec4 base = v_color;
     if (u_textured != 0) base *= texture(u_texture, v_uv);
 #ifdef CUTOUT
     if (base.a < 0.004) discard;
 #endif
+    vec3 light = v_light;
+#ifdef POINT_LIGHTS
     vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 light = u_ambient + u_sun_color * max(dot(n, -normalize(u_sun_dir)), 0.0);
     for (int i = 0; i < u_point_count; ++i) {
         vec3 d = u_point_pos[i].xyz - v_world;
         float dist = length(d);
         float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
         light += u_point_color[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
     }
-    vec3 rgb = base.rgb * light;
-    if (u_fog > 0.0) {
-        float f = clamp(length(v_world - u_eye) / u_fog, 0.0, 1.0);
-        rgb = mix(rgb, u_sky.rgb, f * f);
-    }
-    frag = vec4(rgb, base.a);
+#endif
+    frag = vec4(mix(base.rgb * light, u_sky.rgb, v_fog), base.a);
 }
 )";
 
@@ -163,23 +174,26 @@ GlRenderer::~GlRenderer() {
     if (particle_vao_) glDeleteVertexArrays(1, &particle_vao_);
     if (particle_quad_vbo_) glDeleteBuffers(1, &particle_quad_vbo_);
     if (particle_instance_vbo_) glDeleteBuffers(1, &particle_instance_vbo_);
-    if (solid_.id) glDeleteProgram(solid_.id);
-    if (cutout_.id) glDeleteProgram(cutout_.id);
+    if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
+    for (auto& pair : programs_)
+        for (MeshProgram& p : pair)
+            if (p.id) glDeleteProgram(p.id);
     if (particle_program_) glDeleteProgram(particle_program_);
 }
 
 bool GlRenderer::init() {
-    for (auto [program, prelude] : {std::pair{&solid_, "#version 330 core\n"},
-                                    std::pair{&cutout_, "#version 330 core\n#define CUTOUT\n"}}) {
-        program->id = link(mesh_vs, mesh_fs, error_, prelude);
-        if (!program->id) return false;
-        program->model = glGetUniformLocation(program->id, "u_model");
-        program->color = glGetUniformLocation(program->id, "u_color");
-        program->uv = glGetUniformLocation(program->id, "u_uv");
-        program->textured = glGetUniformLocation(program->id, "u_textured");
-    }
+    for (int cutout = 0; cutout < 2; ++cutout)
+        for (int points = 0; points < 2; ++points) {
+            const std::string prelude = std::string("#version 330 core\n") + (cutout ? "#define CUTOUT\n" : "") +
+                                        (points ? "#define POINT_LIGHTS\n" : "");
+            MeshProgram& program = programs_[cutout][points];
+            program.id = link(mesh_vs, mesh_fs, error_, prelude.c_str());
+            if (!program.id) return false;
+            program.textured = glGetUniformLocation(program.id, "u_textured");
+        }
     particle_program_ = link(particle_vs, particle_fs, error_);
     if (!particle_program_) return false;
+    glGenBuffers(1, &instance_vbo_);
 
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glGenVertexArrays(1, &particle_vao_);
@@ -224,6 +238,10 @@ void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = 3; a < 3 + instance_vec4s; ++a) {  // pointed at the frame's instances per batch
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.index_count = static_cast<int>(data.indices.size());
     meshes_.emplace(key, g);
@@ -309,59 +327,110 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     Mat4 view_proj = list.projection * list.view;
     Vec3 eye = eye_of(list.view);
 
-    set_frame_uniforms(solid_.id, list, view_proj, eye);
-    set_frame_uniforms(cutout_.id, list, view_proj, eye);
+    const bool points = !list.point_lights.empty();
+    const MeshProgram& solid_program = programs_[0][points];
+    const MeshProgram& cutout_program = programs_[1][points];
+    set_frame_uniforms(solid_program.id, list, view_proj, eye);
+    set_frame_uniforms(cutout_program.id, list, view_proj, eye);
     glActiveTexture(GL_TEXTURE0);
 
     // Solid items near to far, so hidden fragments fail the depth test before shading; then
-    // cut-out ones; then see-through items far to near so blending layers correctly.
-    std::vector<const DrawItem*> solid, cutout, blended;
-    for (const auto& item : list.items) {
-        if (item.color.a < 0.999f) blended.push_back(&item);
-        else (gpu_texture(item.texture).cutout ? cutout : solid).push_back(&item);
-    }
-    auto depth = [&](const DrawItem* d) {
-        Vec3 p{d->model.at(0, 3), d->model.at(1, 3), d->model.at(2, 3)};
-        return (p - eye).length_squared();
+    // cut-out ones; then see-through items far to near so blending layers correctly. Solid and
+    // cut-out items sharing a mesh part, a texture and a winding go in one instanced draw: a
+    // software rasteriser pays for every draw call, not only for its triangles.
+    struct Entry {
+        const DrawItem* item;
+        float depth;
+        bool mirrored;
     };
-    std::sort(solid.begin(), solid.end(), [&](auto* a, auto* b) { return depth(a) < depth(b); });
-    std::sort(blended.begin(), blended.end(), [&](auto* a, auto* b) { return depth(a) > depth(b); });
-
-    const MeshProgram* program = &solid_;
-    auto draw_item = [&](const DrawItem* d) {
-        auto it = meshes_.find(d->mesh);
-        if (it == meshes_.end()) return;
-        const Mat4& m = d->model;
+    std::vector<Entry> solid, cutout, blended;
+    for (const auto& item : list.items) {
+        if (!meshes_.count(item.mesh)) continue;
+        Vec3 p{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
+        const Mat4& m = item.model;
         const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
                           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
                           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-        if ((det < 0) != mirrored) {
-            mirrored = det < 0;
+        Entry e{&item, (p - eye).length_squared(), det < 0};
+        if (item.color.a < 0.999f) blended.push_back(e);
+        else (gpu_texture(item.texture).cutout ? cutout : solid).push_back(e);
+    }
+    auto near_first = [](const Entry& a, const Entry& b) { return a.depth < b.depth; };
+    std::sort(solid.begin(), solid.end(), near_first);
+    std::sort(cutout.begin(), cutout.end(), near_first);
+    std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+
+    // Batches in drawing order; a batch is drawn where its nearest member falls.
+    struct Batch {
+        const DrawItem* first;  // mesh, part and texture of every member
+        bool mirrored;
+        std::vector<const DrawItem*> members;
+    };
+    auto same_kind = [](const Batch& b, const Entry& e) {
+        const DrawItem& a = *b.first;
+        const DrawItem& d = *e.item;
+        return b.mirrored == e.mirrored && a.mesh == d.mesh && a.texture == d.texture &&
+               a.first_index == d.first_index && a.index_count == d.index_count;
+    };
+    auto batch = [&](const std::vector<Entry>& entries, bool merge) {
+        std::vector<Batch> out;
+        for (const Entry& e : entries) {
+            Batch* into = nullptr;
+            if (merge)
+                for (Batch& b : out)
+                    if (same_kind(b, e)) into = &b;
+            if (!into) into = &out.emplace_back(Batch{e.item, e.mirrored, {}});
+            into->members.push_back(e.item);
+        }
+        return out;
+    };
+    const std::vector<Batch> passes[3] = {batch(solid, true), batch(cutout, true), batch(blended, false)};
+
+    // Every instance of the frame in one buffer: model matrix, colour, uv offset and scale.
+    std::vector<float> data;
+    data.reserve(list.items.size() * instance_vec4s * 4);
+    for (const auto& pass : passes)
+        for (const Batch& b : pass)
+            for (const DrawItem* d : b.members) {
+                data.insert(data.end(), d->model.m.begin(), d->model.m.end());
+                data.insert(data.end(), {d->color.r, d->color.g, d->color.b, d->color.a, d->uv_offset.x,
+                                         d->uv_offset.y, d->uv_scale.x, d->uv_scale.y});
+            }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+
+    std::size_t next_instance = 0;
+    auto draw_batch = [&](const MeshProgram& program, const Batch& b) {
+        const GpuMesh& mesh = meshes_.at(b.first->mesh);
+        if (b.mirrored != mirrored) {
+            mirrored = b.mirrored;
             glFrontFace(mirrored ? GL_CCW : GL_CW);
         }
-        glUniformMatrix4fv(program->model, 1, GL_FALSE, d->model.m.data());
-        glUniform4f(program->color, d->color.r, d->color.g, d->color.b, d->color.a);
-        glUniform4f(program->uv, d->uv_offset.x, d->uv_offset.y, d->uv_scale.x, d->uv_scale.y);
-        glUniform1i(program->textured, d->texture ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, texture_name(d->texture));
-        glBindVertexArray(it->second.vao);
-        auto total = static_cast<std::uint32_t>(it->second.index_count);
-        std::uint32_t first = std::min(d->first_index, total);
-        std::uint32_t count = d->index_count == 0 ? total - first : std::min(d->index_count, total - first);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+        glUniform1i(program.textured, b.first->texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture_name(b.first->texture));
+        glBindVertexArray(mesh.vao);
+        const std::size_t stride = instance_vec4s * 4 * sizeof(float);
+        for (GLuint a = 0; a < instance_vec4s; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                                  reinterpret_cast<void*>(next_instance * stride + a * 4 * sizeof(float)));
+        next_instance += b.members.size();
+        auto total = static_cast<std::uint32_t>(mesh.index_count);
+        std::uint32_t first = std::min(b.first->first_index, total);
+        std::uint32_t count = b.first->index_count == 0 ? total - first : std::min(b.first->index_count, total - first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(b.members.size()));
         ++draw_calls_;
     };
-    glUseProgram(solid_.id);
-    for (auto* d : solid) draw_item(d);
-    program = &cutout_;
-    glUseProgram(cutout_.id);
-    for (auto* d : cutout) draw_item(d);
-    if (!blended.empty()) {
+    glUseProgram(solid_program.id);
+    for (const Batch& b : passes[0]) draw_batch(solid_program, b);
+    glUseProgram(cutout_program.id);
+    for (const Batch& b : passes[1]) draw_batch(cutout_program, b);
+    if (!passes[2].empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto* d : blended) draw_item(d);
+        for (const Batch& b : passes[2]) draw_batch(cutout_program, b);
     }
 
     if (!list.particles.empty()) {

@@ -96,8 +96,10 @@ private:
     // One compiled variant of the mesh shader and its per-item uniforms.
     struct MeshProgram {
         unsigned id = 0;
-        int model = -1, color = -1, uv = -1, textured = -1;
+        int textured = -1;
     };
+    // Per-instance attributes: four model matrix columns, colour, uv offset and scale.
+    static constexpr unsigned instance_vec4s = 6;
 
     void release_expired_textures();
     const GpuTexture& gpu_texture(const std::shared_ptr<Texture>& texture);
@@ -106,8 +108,9 @@ private:
     std::string error_;
     // Solid surfaces use a shader without discard, so a software rasteriser can reject hidden
     // fragments before shading them; cut-out and see-through surfaces use the discarding one.
-    MeshProgram solid_, cutout_;
+    MeshProgram programs_[2][2];  // [cut-out][point lights]
     unsigned particle_program_ = 0;
+    unsigned instance_vbo_ = 0;
     unsigned particle_vao_ = 0, particle_quad_vbo_ = 0, particle_instance_vbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;

@@ -132,6 +132,8 @@ std::optional<MeshData> make_primitive(std::string_view name) {
     if (name == "box" || name == "cube") return make_box();
     if (name == "cylinder") return make_cylinder();
     if (name == "sphere") return make_sphere();
+    if (name == "sphere.far") return make_sphere(6, 12);
+    if (name == "cylinder.far") return make_cylinder(10);
     if (name == "plane") return make_plane();
     if (name == "quad") return make_quad();
     return std::nullopt;

@@ -39,7 +39,8 @@ MeshData make_plane(int divisions = 10);
 // A quad of 1 x 1 in x/y facing +z (particles, sprites).
 MeshData make_quad();
 
-// "box", "cube", "cylinder", "sphere", "plane", "quad"; nullopt for any other name.
+// "box", "cube", "cylinder", "sphere", "plane", "quad", and the coarse "sphere.far" and
+// "cylinder.far"; nullopt for any other name.
 std::optional<MeshData> make_primitive(std::string_view name);
 
 // Reads OBJ text: v, vt, vn and f lines (polygons are fanned into triangles, negative

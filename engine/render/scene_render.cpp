@@ -1,6 +1,7 @@
 #include "engine/render/scene_render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/log.h"
@@ -37,6 +38,19 @@ const MeshData* MeshLibrary::get(const std::string& name) {
     return raw;
 }
 
+const std::string& level_of_detail(const std::string& mesh, float distance, Vec3 scale) {
+    // Round primitives far from the camera (relative to their size) swap to coarser versions:
+    // their vertices are most of what a software renderer pays for, and at a distance the
+    // facets are smaller than a pixel or two.
+    static const std::string sphere = "sphere", sphere_far = "sphere.far";
+    static const std::string cylinder = "cylinder", cylinder_far = "cylinder.far";
+    const float size = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z), 1e-3f});
+    if (distance < far_detail_distance * size) return mesh;
+    if (mesh == sphere) return sphere_far;
+    if (mesh == cylinder) return cylinder_far;
+    return mesh;
+}
+
 Camera* active_camera(const Engine& engine) {
     Camera* best = nullptr;
     for (Object* r : engine.root_objects())
@@ -50,6 +64,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
     out.point_lights.clear();
     out.particles.clear();
     Camera* cam = active_camera(engine);
+    const Vec3 eye = cam ? cam->object().position() : Vec3{0, 5, -10};
     if (cam) {
         Object& co = cam->object();
         out.view = Mat4::view(co.position(), co.rotation());
@@ -69,9 +84,11 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                 if (!comp->enabled()) continue;
                 if (auto* mr = dynamic_cast<MeshRenderer*>(comp.get())) {
                     if (!mr->visible) continue;
-                    const MeshData* mesh = meshes.get(mr->mesh);
+                    const Vec3 scale = o->lossy_scale();
+                    const std::string& key = level_of_detail(mr->mesh, (o->position() - eye).length(), scale);
+                    const MeshData* mesh = meshes.get(key);
                     if (!mesh) continue;
-                    Mat4 model = Mat4::trs(o->position(), o->rotation(), o->lossy_scale());
+                    Mat4 model = Mat4::trs(o->position(), o->rotation(), scale);
                     std::size_t parts = std::max<std::size_t>(1, mesh->submeshes.size());
                     for (std::size_t i = 0; i < parts; ++i) {
                         const Material* m = &fallback;
@@ -80,7 +97,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                             if (slot) m = slot.get();
                         }
                         DrawItem d;
-                        d.mesh = mr->mesh;
+                        d.mesh = key;
                         d.model = model;
                         d.color = m->color;
                         d.texture = m->main_texture;

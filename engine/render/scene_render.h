@@ -28,4 +28,10 @@ private:
 // an active camera it looks from a default place and returns false.
 bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, RenderList& out);
 
+// Distance, in multiples of an object's size, beyond which its sphere or cylinder is drawn
+// with the coarse ".far" mesh.
+inline constexpr float far_detail_distance = 25;
+// The mesh key to draw `mesh` with at `distance` from the camera.
+const std::string& level_of_detail(const std::string& mesh, float distance, Vec3 scale);
+
 }  // namespace engine

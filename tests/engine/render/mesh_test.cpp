@@ -34,7 +34,8 @@ TEST(Mesh, PrimitivesHaveTheUsualSizes) {
     };
     const Case cases[] = {{"box", -0.5f, 0.5f, -0.5f, 0.5f}, {"cube", -0.5f, 0.5f, -0.5f, 0.5f},
                           {"cylinder", -0.5f, 0.5f, -1, 1},   {"sphere", -0.5f, 0.5f, -0.5f, 0.5f},
-                          {"plane", -5, 5, 0, 0},             {"quad", -0.5f, 0.5f, -0.5f, 0.5f}};
+                          {"plane", -5, 5, 0, 0},             {"quad", -0.5f, 0.5f, -0.5f, 0.5f},
+                          {"sphere.far", -0.5f, 0.5f, -0.5f, 0.5f}, {"cylinder.far", -0.5f, 0.5f, -1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto m = make_primitive(c.name);

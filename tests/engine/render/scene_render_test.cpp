@@ -81,6 +81,32 @@ TEST_F(SceneRender, RenderersBecomeItemsWithTheirMaterialPerSlot) {
     EXPECT_EQ(logs.count("models/none.obj"), 1) << "a missing model is reported once";
 }
 
+TEST_F(SceneRender, FarRoundPrimitivesUseTheCoarseMeshesScaledBySize) {
+    camera("Main", 0, {0, 0, 0});
+    struct Case {
+        const char* mesh;
+        float distance, scale;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"sphere", 10, 1, "sphere"},     {"sphere", 40, 1, "sphere.far"},
+        {"sphere", 40, 4, "sphere"},     {"cylinder", 80, 1, "cylinder.far"},
+        {"box", 500, 1, "box"},          {"models/ramp.obj", 500, 1, "models/ramp.obj"},
+    };
+    for (const Case& c : cases) {
+        Object* o = engine.create_object(c.mesh);
+        o->set_position({0, 0, c.distance});
+        o->set_local_scale({c.scale, c.scale, c.scale});
+        o->add_component<MeshRenderer>()->mesh = c.mesh;
+        build_render_list(engine, 1, meshes, list);
+        ASSERT_FALSE(list.items.empty());
+        EXPECT_EQ(list.items.back().mesh, c.drawn) << c.mesh << " at " << c.distance;
+        EXPECT_NE(meshes.get(list.items.back().mesh), nullptr);
+        engine.destroy(o);
+        engine.tick(0);
+    }
+}
+
 TEST_F(SceneRender, TerrainLightsAndParticles) {
     camera("Main", 0, {0, 0, -10});
     Object* ground = engine.create_object("Ground");
