@@ -11,12 +11,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/overlay.h"
 #include "engine/media/assets.h"
 #include "engine/media/audio.h"
 #include "engine/media/texture.h"
 #include "engine/render/desktop_input.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/imgui_ui.h"
+#include "engine/render/overlay_draw.h"
 #include "engine/render/scene_render.h"
 #include "engine/ui/ui_system.h"
 
@@ -94,8 +96,7 @@ public:
             audio_tried_ = true;
             AudioSystem::of(engine).open_device();
         }
-        UiSystem& ui = UiSystem::of(engine);
-        update_screen(ui);
+        update_screen(engine);
         input_.begin_frame(engine);
         SDL_Event e;
         bool quit = false;
@@ -110,7 +111,7 @@ public:
                         engine.set_application_paused(true);
                     else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine.application_paused())
                         engine.set_application_paused(false);
-                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_screen(ui);
+                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_screen(engine);
                     break;
                 default: input_.handle(engine, e, screen_, pixels_per_point()); break;
             }
@@ -152,16 +153,18 @@ private:
         return ww > 0 ? screen_.x / static_cast<float>(ww) : 1.0f;
     }
 
-    void update_screen(UiSystem& ui) {
+    // The UI and the overlay lay out for the drawable size.
+    void update_screen(Engine& engine) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         screen_ = {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
-        ui.set_screen_size(screen_);
+        UiSystem::of(engine).set_screen_size(screen_);
+        Overlay::of(engine).set_screen_size(screen_);
     }
 
     void draw(Engine& engine) {
         UiSystem& ui = UiSystem::of(engine);
-        update_screen(ui);
+        update_screen(engine);
         if (!meshes_) meshes_.emplace(Assets::of(engine).root());
         build_render_list(engine, screen_.x / screen_.y, *meshes_, list_);
         for (const DrawItem& d : list_.items)
@@ -171,6 +174,7 @@ private:
 
         ui.layout();
         auto commands = ui.draw_list();
+        append_overlay_commands(Overlay::of(engine), commands);  // last: above every canvas
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();

@@ -5,6 +5,8 @@
 // Implements for the frame loop:
 //   - events: quit, window resize (the UI canvas follows), focus loss / gain as app pause /
 //     resume, mouse as touch (pointer 0) and real touches, keyboard and gamepads to the input;
+//   - the engine's Overlay drawn above the UI; a press on an overlay box (or any press while a
+//     modal one is up) goes to the overlay only;
 //   - UI capture: a press that lands on a UI element goes to the UI only, not to the game;
 //   - a screenshot of the current frame as PNG.
 // Without a display, make_desktop_front_end writes one line and returns null: the game then

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/overlay.h"
 #include "engine/input/input.h"
 #include "engine/input/ui_bridge.h"
 
@@ -86,6 +87,10 @@ void DesktopInput::begin_frame(Engine& engine) {
 
 void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float ppp) {
     Input& in = Input::of(engine);
+    // Pointers meet the overlay (ads and the like, drawn above the UI) before the UI and the game.
+    Overlay& overlay = Overlay::of(engine);
+    // Where a press that a modal box now covers is let go: over nothing, so it clicks nothing.
+    constexpr Vec2 nowhere{-1e6f, -1e6f};
     auto from_window = [&](int x, int y) {
         return Vec2{static_cast<float>(x) * ppp, screen.y - static_cast<float>(y) * ppp};
     };
@@ -100,11 +105,18 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
             int b = mouse_button(e.button.button);
             // Touch screens also send mouse events; the finger events below carry those.
             if (e.button.which == SDL_TOUCH_MOUSEID || b < 0) break;
-            in.feed_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN, from_window(e.button.x, e.button.y));
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            Vec2 p = from_window(e.button.x, e.button.y);
+            PointerRoute route = PointerRoute::below;
+            if (b == 0) route = down ? overlay.pointer_down(Input::mouse_finger, p) : overlay.pointer_up(Input::mouse_finger, p);
+            else if (down && overlay.modal()) route = PointerRoute::taken;  // other buttons: blocked by a modal box only
+            if (route == PointerRoute::taken) break;
+            in.feed_mouse_button(b, down, route == PointerRoute::end_below ? nowhere : p);
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (overlay.pointer_move(Input::mouse_finger, from_window(e.motion.x, e.motion.y)) == PointerRoute::taken) break;
             in.feed_mouse_motion(from_window(e.motion.x, e.motion.y),
                                  {static_cast<float>(e.motion.xrel) * ppp, -static_cast<float>(e.motion.yrel) * ppp});
             break;
@@ -116,7 +128,12 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
             TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::began
                                : e.type == SDL_FINGERUP ? TouchPhase::ended
                                                         : TouchPhase::moved;
-            in.feed_touch(id, phase, p);
+            PointerRoute route = phase == TouchPhase::began ? overlay.pointer_down(id, p)
+                                 : phase == TouchPhase::ended ? overlay.pointer_up(id, p)
+                                                              : overlay.pointer_move(id, p);
+            if (route == PointerRoute::taken) break;
+            in.feed_touch(id, route == PointerRoute::end_below ? TouchPhase::canceled : phase,
+                          route == PointerRoute::end_below ? nowhere : p);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {

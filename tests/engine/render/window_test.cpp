@@ -1,5 +1,6 @@
 // Runs in a real window (under Xvfb in the suite): clicks reach the UI through SDL's own
-// event queue, and the game's --screenshot draws a correct picture of the demo scene.
+// event queue, a shown ad covers the UI and closes by its button, and the game's --screenshot
+// draws a correct picture of the demo scene.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ads/ads_overlay.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/media/register.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/register.h"
+#include "tests/ads/shown_ads.h"
 
 namespace engine {
 namespace {
@@ -49,6 +52,15 @@ struct Window : ::testing::Test {
                 {"target": "Canvas/Label#Text", "method": "set_text", "arg": "Button pressed!"}]}]}]}]})",
                                  "clicks.json", error);
     }
+    // A silent window without vsync; null (a failure under Xvfb) when there is no display.
+    static std::unique_ptr<FrontEnd> open_window() {
+        DesktopOptions o;
+        o.open_audio = false;
+        o.vsync = false;
+        auto fe = make_desktop_front_end(o);
+        if (!fe && display_expected()) ADD_FAILURE() << "no window although the suite runs under Xvfb";
+        return fe;
+    }
     void frame(FrontEnd& fe) {
         ASSERT_TRUE(fe.begin_frame(engine));
         engine.tick(1.0f / 60);
@@ -66,14 +78,8 @@ struct Window : ::testing::Test {
 };
 
 TEST_F(Window, AClickInTheWindowPressesAButton) {
-    DesktopOptions o;
-    o.open_audio = false;
-    o.vsync = false;
-    auto fe = make_desktop_front_end(o);
-    if (!fe) {
-        ASSERT_FALSE(display_expected()) << "no window although the suite runs under Xvfb";
-        GTEST_SKIP() << "no display and no xvfb-run";
-    }
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
     std::string error;
     ASSERT_TRUE(load_ui(error)) << error;
     frame(*fe);
@@ -93,6 +99,67 @@ TEST_F(Window, AClickInTheWindowPressesAButton) {
     push_mouse(SDL_MOUSEBUTTONUP, window_point);
     frame(*fe);
     EXPECT_EQ(label->text, "Button pressed!");
+}
+
+TEST_F(Window, AShownAdCoversTheUiAndItsCloseButtonClosesIt) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load_ui(error)) << error;
+    ads_sdk::AdsSdk& sdk = install_ads_sdk(engine, ads_test::still_ads_settings()).sdk;
+    install_ads_overlay(engine);
+    auto next = [&] { frame(*fe); };
+    auto ad = ads_test::load_interstitial(sdk, next);
+    ASSERT_TRUE(ad);
+    ad->show();
+    next();
+
+    auto* label = engine.find("Canvas/Label")->get_component<Text>();
+    auto corners = engine.find("Canvas/Button")->get_component<RectTransform>()->world_corners();
+    Vec2 button{(corners[0].x + corners[2].x) / 2, 720 - (corners[0].y + corners[2].y) / 2};
+    auto click = [&](Vec2 window_point) {
+        push_mouse(SDL_MOUSEBUTTONDOWN, window_point);
+        next();
+        push_mouse(SDL_MOUSEBUTTONUP, window_point);
+        next();
+    };
+    click(button);
+    EXPECT_EQ(label->text, "Press the button") << "the click went through the ad to the UI";
+    EXPECT_TRUE(sdk.visible_state().full_screen);
+
+    // The picture shows the card and its close button, not the scene or the UI.
+    auto dir = std::filesystem::temp_directory_path() / ("pickup_ad_shot_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string png = (dir / "ad.png").string();
+    ASSERT_TRUE(write_screenshot(*fe, engine, png));
+    auto shot = load_texture(png);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(shot.texture) << shot.error;
+    const OverlayItem* close = Overlay::of(engine).find("ads.full_screen.close");
+    ASSERT_TRUE(close);
+    auto pixel = [&](Vec2 screen) {  // screen pixels from the bottom-left
+        const Texture& t = *shot.texture;
+        auto x = static_cast<std::size_t>(screen.x), y = static_cast<std::size_t>(t.height - 1 - static_cast<int>(screen.y));
+        const auto* p = &t.rgba[(y * static_cast<std::size_t>(t.width) + x) * 4];
+        return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    };
+    const OverlayItem& card = *Overlay::of(engine).find("ads.full_screen");
+    for (Vec2 p : {Vec2{40, 40}, Vec2{button.x, 720 - button.y}, Vec2{1100, 360}}) {
+        Color c = pixel(p);
+        EXPECT_NEAR(c.r, card.fill.r, 0.02f) << p.x << "," << p.y;
+        EXPECT_NEAR(c.g, card.fill.g, 0.02f) << p.x << "," << p.y;
+        EXPECT_NEAR(c.b, card.fill.b, 0.02f) << p.x << "," << p.y;
+    }
+    Color c = pixel(close->rect.min + Vec2{4, 4});
+    EXPECT_NEAR(c.r, close->fill.r, 0.02f) << "the close button";
+
+    Vec2 at = close->rect.centre();
+    click({at.x, 720 - at.y});
+    EXPECT_FALSE(sdk.visible_state().full_screen) << "the close button did not close the ad";
+    EXPECT_EQ(Overlay::of(engine).find("ads.full_screen"), nullptr);
+    EXPECT_EQ(label->text, "Press the button");
+    click(button);
+    EXPECT_EQ(label->text, "Button pressed!") << "the UI takes clicks again once the ad is gone";
 }
 
 TEST_F(Window, FocusLossAndGainPauseAndResumeAndQuitEndsTheLoop) {

@@ -1,0 +1,121 @@
+// The overlay without a window: which pointer events it keeps from the UI and the game, when a
+// box's action runs, and the draw commands the front end hands to ImGui.
+#include <gtest/gtest.h>
+
+#include "engine/core/overlay.h"
+#include "engine/render/overlay_draw.h"
+
+namespace engine {
+namespace {
+
+OverlayItem box(std::string id, Vec2 anchor, Vec2 size, std::function<void()> on_click = nullptr) {
+    OverlayItem i;
+    i.id = std::move(id);
+    i.place = OverlayPlacement::at(anchor, size);
+    i.fill = Color::white();
+    i.on_click = std::move(on_click);
+    return i;
+}
+
+TEST(OverlayPointers, ABoxKeepsItsPressesAndClicksOnlyWhenReleasedOnItself) {
+    Overlay o;
+    int a = 0, b = 0;
+    std::vector<OverlayItem> items;
+    items.push_back(box("a", {0, 0}, {100, 100}, [&] { ++a; }));
+    items.push_back(box("b", {1, 0}, {100, 100}, [&] { ++b; }));
+    o.set_layer("l", std::move(items));
+
+    EXPECT_EQ(o.pointer_down(0, {640, 360}), PointerRoute::below) << "nothing there: the UI's";
+    EXPECT_EQ(o.pointer_move(0, {650, 360}), PointerRoute::below);
+    EXPECT_EQ(o.pointer_up(0, {650, 360}), PointerRoute::below);
+
+    EXPECT_EQ(o.pointer_down(0, {50, 50}), PointerRoute::taken);
+    EXPECT_EQ(o.pointer_move(0, {640, 360}), PointerRoute::taken) << "a drag stays with the box that took it";
+    EXPECT_EQ(o.pointer_up(0, {1230, 50}), PointerRoute::taken);
+    EXPECT_EQ(a + b, 0) << "down on one box, up on another: no click";
+
+    EXPECT_EQ(o.pointer_down(3, {1230, 50}), PointerRoute::taken);
+    EXPECT_EQ(o.pointer_up(3, {1230, 50}), PointerRoute::taken);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(a, 0);
+}
+
+TEST(OverlayPointers, AModalBoxTakesEveryPressAndEndsOnesThatBeganBelowWithoutAClick) {
+    Overlay o;
+    EXPECT_EQ(o.pointer_down(0, {10, 10}), PointerRoute::below);  // the game holds this press
+    EXPECT_EQ(o.pointer_down(1, {20, 20}), PointerRoute::below);
+
+    int closes = 0;
+    OverlayItem card = box("card", {0.5f, 0.5f}, {400, 300});
+    card.modal = true;
+    card.children.push_back(box("close", {1, 1}, {40, 40}, [&] { ++closes; }));
+    o.set_layer("ads", {card});
+    EXPECT_TRUE(o.modal());
+
+    EXPECT_EQ(o.pointer_move(0, {15, 15}), PointerRoute::taken) << "no drags under the card";
+    EXPECT_EQ(o.pointer_up(0, {15, 15}), PointerRoute::end_below);
+    EXPECT_EQ(o.pointer_down(2, {5, 700}), PointerRoute::taken) << "outside the card, yet modal";
+    EXPECT_EQ(o.pointer_up(2, {5, 700}), PointerRoute::taken);
+
+    Vec2 close = o.find("close")->rect.centre();
+    EXPECT_NEAR(close.x, 840 - 20, 0.01f);
+    EXPECT_NEAR(close.y, 510 - 20, 0.01f);
+    EXPECT_TRUE(o.click(close));
+    EXPECT_EQ(closes, 1);
+
+    o.set_layer("ads", {});
+    EXPECT_EQ(o.pointer_up(1, {20, 20}), PointerRoute::below) << "the card is gone: the game ends its own press";
+}
+
+TEST(OverlayPointers, AnActionMayReplaceTheLayerThatHoldsIt) {
+    Overlay o;
+    int runs = 0;
+    o.set_layer("l", {box("once", {0.5f, 0.5f}, {200, 200}, [&] {
+                    ++runs;
+                    o.set_layer("l", {box("next", {0, 0}, {10, 10})});
+                })});
+    EXPECT_TRUE(o.click({640, 360}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(o.find("once"), nullptr);
+    EXPECT_NE(o.find("next"), nullptr);
+}
+
+TEST(OverlayDraw, ABoxIsItsFillItsBorderItsTextThenItsChildrenScaledToTheWindow) {
+    Overlay o;
+    o.set_screen_size({2560, 1440});
+    OverlayItem frame = box("frame", {0, 0}, {100, 50});
+    frame.fill = Color::clear();
+    frame.border = Color::black();
+    frame.border_width = 2;
+    OverlayItem card = box("card", {0.5f, 0.5f}, {400, 200});
+    card.fill = {0.1f, 0.1f, 0.1f, 1};
+    card.text = "Test Ad";
+    card.font_size = 30;
+    card.children.push_back(box("child", {1, 1}, {40, 40}));
+    o.set_layer("l", {frame, card});
+
+    std::vector<UiDrawCommand> out;
+    append_overlay_commands(o, out);
+    using K = UiDrawCommand::Kind;
+    ASSERT_EQ(out.size(), 4u + 1 + 1 + 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(out[i].kind, K::quad);
+        EXPECT_EQ(out[i].color, Color::black()) << "an empty frame draws only its border";
+        EXPECT_FALSE(out[i].texture);
+    }
+    // Border strips are 2 reference units, 4 pixels at twice the reference size.
+    EXPECT_EQ(out[0].corners[0], (Vec2{0, 0}));
+    EXPECT_EQ(out[0].corners[2], (Vec2{200, 4}));
+    EXPECT_EQ(out[4].kind, K::quad);
+    EXPECT_EQ(out[4].corners[0], (Vec2{880, 520}));
+    EXPECT_EQ(out[4].corners[2], (Vec2{1680, 920}));
+    EXPECT_EQ(out[5].kind, K::text);
+    EXPECT_EQ(out[5].text, "Test Ad");
+    EXPECT_FLOAT_EQ(out[5].font_px, 60);
+    EXPECT_EQ(out[5].box_min, (Vec2{880, 520}));
+    EXPECT_EQ(out[6].kind, K::quad);
+    EXPECT_EQ(out[6].corners[2], (Vec2{1680, 920})) << "the child at its parent's top-right corner";
+}
+
+}  // namespace
+}  // namespace engine
