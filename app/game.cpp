@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ads/admob_ads_manager.h"
+#include "ads/ads_overlay.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/log.h"
 #include "engine/input/register.h"
@@ -97,6 +98,7 @@ void Game::install_systems() {
     AdsSdkSettings ads;
     ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path() : options_.ads_config);
     install_ads_sdk(*engine_, std::move(ads));
+    install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
 
     engine_->add_system(std::make_unique<analytics::Analytics>(analytics::default_settings(data_dir_)));
 }
