@@ -137,6 +137,7 @@ TEST_F(AdsOverlayTest, TheCardTakesClicksAndItsCloseButtonClosesTheAd) {
     EXPECT_TRUE(overlay.click(item("ads.full_screen.close").rect.centre()));
     EXPECT_FALSE(sdk().visible_state().full_screen);
     ASSERT_TRUE(ads_test::frames_until(framer(), [&] { return closed == 1; }));
+    frame();  // the close may land before any frame ran; the overlay is rebuilt at a frame's end
     EXPECT_EQ(clicked, 1) << "the close button is no click on the ad";
     EXPECT_EQ(overlay.find("ads.full_screen"), nullptr);
     EXPECT_FALSE(overlay.modal());

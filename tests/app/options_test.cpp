@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "app/options.h"
@@ -87,10 +88,19 @@ TEST(Game, DriveDemoReachesEveryTargetOrFailsWhenOutOfTime) {
     fs::path dir = mkdtemp(tmpl);
     std::string out;
     ASSERT_EQ(run_game("--headless --demo drive --data-dir " + dir.string(), out), 0) << out;
-    for (int n = 1; n <= 6; ++n) {
-        const std::string line = "Autopilot reached target " + std::to_string(n) + " at ";
-        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    std::istringstream lines(out);
+    std::string line;
+    int reached = 0;
+    double last = 0;
+    while (std::getline(lines, line)) {
+        int index = 0;
+        double t = 0;
+        if (std::sscanf(line.c_str(), "Autopilot reached target %d at %lf s", &index, &t) != 2) continue;
+        EXPECT_EQ(index, ++reached) << "targets in route order";
+        EXPECT_GT(t, last);
+        last = t;
     }
+    EXPECT_EQ(reached, 6) << out;
     EXPECT_EQ(run_game("--headless --demo drive --seconds 5 --data-dir " + dir.string(), out), 1) << out;
     EXPECT_NE(out.find("the route was not finished within 5 s"), std::string::npos) << out;
     fs::remove_all(dir);

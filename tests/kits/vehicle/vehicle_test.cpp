@@ -4,7 +4,6 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "kits/vehicle/autopilot.h"
-#include "kits/vehicle/drive_demo.h"
 #include "kits/vehicle/pickup_builder.h"
 #include "kits/vehicle/vehicle_kit.h"
 
@@ -146,35 +145,4 @@ TEST_F(Drive, AutopilotReachesATarget150MetresAwayRoundOneCorner) {
     EXPECT_LT(distance(truck->position(), goal->position()), ap->arrive_radius + 1.0f);
     run(5);
     EXPECT_LT(car->speed(), 0.5f);  // stops at the end of the route
-}
-
-TEST(DriveDemo, ReachesEveryTargetAndSaysSo) {
-    Engine engine;
-    LogCapture log;
-    EXPECT_EQ(run_drive_demo(engine), 0);
-    const auto lines = log.texts();
-    int n = 0;
-    double last = 0;
-    for (const auto& l : lines) {
-        int index = 0;
-        double t = 0;
-        if (std::sscanf(l.c_str(), "Autopilot reached target %d at %lf s", &index, &t) != 2) continue;
-        EXPECT_EQ(index, ++n);
-        EXPECT_GT(t, last);
-        last = t;
-    }
-    EXPECT_EQ(n, 6);
-}
-
-TEST(DriveDemo, ReportsFailureWhenTimeRunsOutOrTheCourseIsMissing) {
-    {
-        Engine engine;
-        LogCapture log;
-        EXPECT_EQ(run_drive_demo(engine, 5.0), 1);
-        EXPECT_TRUE(log.contains("reached 0 of 6 targets in 5 s"));
-    }
-    Engine engine;
-    LogCapture log;
-    EXPECT_EQ(run_drive_demo(engine, 5.0, "/nonexistent/course.json"), 1);
-    EXPECT_TRUE(log.contains("cannot be read"));
 }
