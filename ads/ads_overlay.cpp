@@ -77,6 +77,9 @@ OverlayItem banner_box(const ads_sdk::VisibleBanner& b) {
         box.text = "Test Ad: " + size_name(b.size);
         box.text_color = ink;
         box.font_size = std::clamp(static_cast<float>(b.size.height) * 0.36f, 12.0f, 28.0f);
+        box.on_click = [view = b.view] {
+            if (auto banner = view.lock()) banner->click();
+        };
     }
     return box;
 }

@@ -105,7 +105,7 @@ VisibleState AdsSdk::visible_state() const {
         v.consent_form = core_->form_showing;
     }
     for (const auto& b : banners)
-        if (b->visible()) v.banners.push_back({b->unit(), b->size(), b->position(), b->loaded()});
+        if (b->visible()) v.banners.push_back({b->unit(), b->size(), b->position(), b->loaded(), b});
     return v;
 }
 

@@ -34,6 +34,7 @@ struct VisibleBanner {
     AdSize size;
     AdPosition position;
     bool loaded;  // false: an empty frame, the ad has not arrived
+    std::weak_ptr<BannerView> view;  // what a tap on it clicks
 };
 
 struct VisibleState {

@@ -103,7 +103,7 @@ TEST_F(AdsOverlayTest, BannersSitAtTheirAnchorAndScaleWithTheWindow) {
         {AdPosition::center, {480, 335}},
     };
     ads_sdk::VisibleState state;
-    for (const Case& c : cases) state.banners.push_back({"u", AdSize::banner(), c.position, true});
+    for (const Case& c : cases) state.banners.push_back({"u", AdSize::banner(), c.position, true, {}});
     Overlay o;
     o.set_layer("ads", ads_overlay_items(state, sdk()));
     for (int doubled = 0; doubled < 2; ++doubled) {
@@ -142,6 +142,26 @@ TEST_F(AdsOverlayTest, TheCardTakesClicksAndItsCloseButtonClosesTheAd) {
     EXPECT_EQ(overlay.find("ads.full_screen"), nullptr);
     EXPECT_FALSE(overlay.modal());
     EXPECT_FALSE(overlay.click({400, 300})) << "with the ad gone, presses reach the game again";
+}
+
+TEST_F(AdsOverlayTest, ATapOnALoadedBannerClicksIt) {
+    sdk().set_unit("b/tap", {{.fill = true, .latency = 0.1}});
+    auto banner = sdk().create_banner("b/tap", AdSize::banner(), AdPosition::bottom);
+    std::atomic<int> clicked = 0;
+    ads_sdk::BannerHandlers h;
+    h.on_clicked = [&] { ++clicked; };
+    banner->set_handlers(h);
+    banner->show();
+    frame();
+    const std::string id = "ads.banner.b/tap@bottom";
+    EXPECT_TRUE(overlay.click(item(id).rect.centre())) << "an empty frame keeps the press from the game";
+    EXPECT_EQ(clicked, 0) << "nothing to click before the ad arrived";
+
+    banner->load({});
+    ASSERT_TRUE(ads_test::frames_until(framer(), [&] { return banner->loaded(); }));
+    frame();
+    EXPECT_TRUE(overlay.click(item(id).rect.centre()));
+    EXPECT_TRUE(ads_test::frames_until(framer(), [&] { return clicked == 1; }));
 }
 
 TEST_F(AdsOverlayTest, TheConsentFormsButtonDismissesItAndTheBackdropTakesOtherPresses) {
