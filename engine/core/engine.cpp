@@ -321,7 +321,7 @@ void Engine::destroy_now(Object* o) {
         routines_.stop_all(c.get());
         c->end_life();
     }
-    for (auto& s : systems_) s->object_destroyed(*this, *o);
+    each_system([&](System& s) { s.object_destroyed(*this, *o); });
     if (o->parent_)
         std::erase(o->parent_->children_, o);
     else
@@ -378,7 +378,7 @@ void Engine::tick(float unscaled_dt) {
     ++time_.frame_count;
     routines_.set_clock(time_.time, time_.unscaled_time, time_.frame_count);
 
-    for (auto& s : systems_) s->frame_begin(*this);
+    each_system([&](System& s) { s.frame_begin(*this); });
     dispatcher_.drain();
     run_pending_starts();
 
@@ -394,7 +394,7 @@ void Engine::tick(float unscaled_dt) {
         time_.delta_time = time_.fixed_delta_time;
         time_.fixed_time += time_.fixed_delta_time;
         run_list<&Component::fixed_update>(list_fixed);
-        for (auto& s : systems_) s->fixed_step(*this, time_.fixed_delta_time);
+        each_system([&](System& s) { s.fixed_step(*this, time_.fixed_delta_time); });
         fixed_accumulator_ -= time_.fixed_delta_time;
         ++steps;
     }
@@ -405,7 +405,7 @@ void Engine::tick(float unscaled_dt) {
     run_list<&Component::update>(list_update);
     routines_.tick();
     run_list<&Component::late_update>(list_late);
-    for (auto& s : systems_) s->frame_end(*this);
+    each_system([&](System& s) { s.frame_end(*this); });
     process_destroys();
     process_scene_load();
 }
@@ -450,7 +450,7 @@ bool Engine::load_scene(std::string_view name) {
 }
 
 void Engine::unload_scene() {
-    for (auto& s : systems_) s->scene_unloading(*this);
+    each_system([&](System& s) { s.scene_unloading(*this); });
     for (Object* r : std::vector<Object*>(roots_))
         if (!r->kept_) destroy_now(r);
     // Destroys requested by on_destroy hooks of the old scene.

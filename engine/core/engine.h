@@ -199,6 +199,11 @@ private:
     bool paused_ = false;
     bool quit_requested_ = false;
     bool headless_ = true;
+    // By index: a system may add another (one made on first use) from inside its hook.
+    template <class F>
+    void each_system(F&& f) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+    }
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> system_index_;
     Prefs* prefs_ = nullptr;

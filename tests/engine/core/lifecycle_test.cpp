@@ -164,6 +164,35 @@ TEST(Lifecycle, PauseBroadcastAndFixedSteps) {
 }
 
 namespace {
+// Counts its hooks; the first frame_end of a SystemSpawner makes many more systems, so the list of
+// systems grows (and moves) while the engine walks it.
+struct Counted : System {
+    int begins = 0, ends = 0;
+    void frame_begin(Engine&) override { ++begins; }
+    void frame_end(Engine&) override { ++ends; }
+};
+struct SystemSpawner : System {
+    std::vector<Counted*> made;
+    void frame_end(Engine& e) override {
+        if (!made.empty()) return;
+        for (int i = 0; i < 64; ++i) made.push_back(e.add_system(std::make_unique<Counted>()));
+    }
+};
+}  // namespace
+
+TEST(Lifecycle, SystemsAddedFromAHookJoinWithoutDisturbingTheWalk) {
+    Engine e;
+    auto* spawner = e.add_system(std::make_unique<SystemSpawner>());
+    e.tick(0);
+    ASSERT_EQ(spawner->made.size(), 64u);
+    e.tick(0.02f);
+    for (Counted* c : spawner->made) {
+        EXPECT_EQ(c->begins, 1);
+        EXPECT_EQ(c->ends, 2) << "added during a frame's end, it takes part in the rest of it";
+    }
+}
+
+namespace {
 struct Loader : SceneLoader {
     std::vector<std::string> loaded;
     bool load(Engine& e, const SceneInfo& s, std::string&) override {
