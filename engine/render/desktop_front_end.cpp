@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -46,11 +47,26 @@ public:
 
     bool open(const DesktopOptions& o) {
         options_ = o;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) return fail("no display", SDL_GetError());
-        sdl_ = true;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || std::string(driver) == "dummy" || std::string(driver) == "offscreen")
-            return fail("no display", driver ? driver : "no video driver");
+        // A display that is there but busy (a server still closing our last connection) makes
+        // SDL fall back to its off-screen driver; with DISPLAY set, try again briefly first.
+        const char* display = std::getenv("DISPLAY");
+        const int attempts = display && *display ? 4 : 1;
+        std::string problem;
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (attempt > 0) SDL_Delay(250);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+                problem = SDL_GetError();
+                continue;
+            }
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen") {
+                sdl_ = true;
+                break;
+            }
+            problem = driver ? driver : "no video driver";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        }
+        if (!sdl_) return fail("no display", problem);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
