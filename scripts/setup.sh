@@ -46,10 +46,8 @@ build() {
 }
 
 run_tests() {
-  local preset=$1
-  local dir=build
-  [ "$preset" != release ] && dir=build-$preset
-  ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300
+  # The test presets carry each build's settings (time-out, sanitizer options).
+  ctest --preset "$1" -j "$JOBS"
 }
 
 cmd=${1:-play}
