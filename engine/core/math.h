@@ -58,6 +58,8 @@ constexpr Vec3 cross(Vec3 a, Vec3 b) {
 }
 constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+// Component-wise magnitude: mirrored scales still give positive extents.
+inline Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline bool near(Vec3 a, Vec3 b, float eps = 1e-4f) { return (a - b).length() <= eps; }

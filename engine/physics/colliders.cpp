@@ -10,10 +10,6 @@
 
 namespace engine {
 
-namespace {
-Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-}  // namespace
-
 Rigidbody* Collider::attached_rigidbody() const { return object().get_component_in_parent<Rigidbody>(); }
 
 // Bodies are built at the next physics step (or query), so fields set right after

@@ -13,8 +13,6 @@ namespace engine {
 
 namespace {
 
-Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-
 // Pose of `o` (plus a local offset already rotated into its frame) in the frame of `root`.
 void relative(const Object& root, const Object& o, btVector3& offset, btQuaternion& rotation) {
     const Quat inv = root.rotation().inverse();

@@ -12,7 +12,7 @@ namespace {
 using engine::Vec3;
 using AnimType = UIAnimationsManager::AnimationType;
 
-constexpr float k_frame = 0.125f;
+constexpr float k_reveal_frame = 0.125f;
 
 class RevealTest : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
         anim->scaleTime = 1;
         anim->nextScaleDelay = 0.5f;
     }
-    void run(float seconds, float frame = k_frame) {
+    void run(float seconds, float frame = k_reveal_frame) {
         for (int i = 0, n = static_cast<int>(seconds / frame + 0.5f); i < n; ++i) eng.tick(frame);
     }
     std::vector<bool> shown() const {
@@ -99,7 +99,7 @@ TEST_F(RevealTest, EmptyListOnlyHidesTheOtherList) {
 
 TEST_F(RevealTest, DestroyedEntryIsSkippedWithoutItsPause) {
     eng.destroy(items[1]);
-    eng.tick(k_frame);
+    eng.tick(k_reveal_frame);
     panel->set_active(true);
     run(0.5f);
     EXPECT_TRUE(items[2]->active_self()) << "C follows A after one pause, not two";
@@ -179,7 +179,7 @@ TEST_F(RevealTest, LoopRestartsAfterItsPeriodAndKeepsItsCountAcrossEnables) {
     run(1.5f);  // the count reaches the period in this frame: reFresh is set
     EXPECT_TRUE(anim->reFresh);
     EXPECT_TRUE(hidden->active_self());
-    eng.tick(k_frame);  // ...and the sequence restarts in the next one
+    eng.tick(k_reveal_frame);  // ...and the sequence restarts in the next one
     EXPECT_FALSE(anim->reFresh);
     EXPECT_FALSE(hidden->active_self());
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
@@ -197,7 +197,7 @@ TEST_F(RevealTest, RefreshRestartsWithoutStoppingTheRunningSequence) {
     run(1.5f);
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
     anim->reFresh = true;
-    eng.tick(k_frame);
+    eng.tick(k_reveal_frame);
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, false})) << "reset, and the new sequence begins";
     EXPECT_EQ(items[1]->local_scale(), Vec3::zero());
     run(0.5f);
