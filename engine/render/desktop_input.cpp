@@ -98,6 +98,9 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
+            // A modal box (a shown ad, a consent form) takes presses, but a key held from before
+            // is still let go, so nothing stays pressed once the box goes.
+            if (e.type == SDL_KEYDOWN && overlay.modal()) break;
             if (Key k = key_of(e.key.keysym.scancode); k != Key::none) in.feed_key(k, e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -148,6 +151,7 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             GamepadButton b;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN && overlay.modal()) break;  // as keys
             if (pad_button(e.cbutton.button, b)) in.feed_gamepad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }

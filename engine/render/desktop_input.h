@@ -1,6 +1,7 @@
 // SDL events to the engine's Input: keys, the mouse (its left button is touch finger 0),
 // real fingers (1 and up), gamepads. Pointer events meet the engine's Overlay first (a press on
-// an overlay box, or any while a modal one is up, stays there); Input then hands them to the UI,
+// an overlay box, or any while a modal one is up, stays there; so do key and pad-button presses
+// while a modal box is up); Input then hands pointers to the UI,
 // so a press that lands on a UI element stays with the UI. Positions are drawable pixels from the
 // bottom-left, the engine's convention. A locked cursor (first-person look) switches SDL to
 // relative mouse mode.

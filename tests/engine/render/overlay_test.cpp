@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/overlay.h"
+#include "engine/input/input.h"
+#include "engine/render/desktop_input.h"
 #include "engine/render/overlay_draw.h"
 
 namespace engine {
@@ -115,6 +117,36 @@ TEST(OverlayDraw, ABoxIsItsFillItsBorderItsTextThenItsChildrenScaledToTheWindow)
     EXPECT_EQ(out[5].box_min, (Vec2{880, 520}));
     EXPECT_EQ(out[6].kind, K::quad);
     EXPECT_EQ(out[6].corners[2], (Vec2{1680, 920})) << "the child at its parent's top-right corner";
+}
+
+// Keys and pad buttons pressed while a modal box is up stay with it; one held from before is
+// still let go, so nothing is left pressed under the box.
+TEST(OverlayKeys, AModalBoxTakesKeyPressesButNotTheReleaseOfAHeldKey) {
+    Engine engine;
+    engine.tick(0);
+    Input& in = Input::of(engine);
+    DesktopInput desktop;
+    auto key = [&](SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        desktop.handle(engine, e, Overlay::reference_resolution, 1);
+        engine.tick(0.02f);
+    };
+    key(SDL_SCANCODE_W, true);
+    ASSERT_TRUE(in.get_key(Key::w));
+
+    OverlayItem card = box("card", {0.5f, 0.5f}, {400, 300});
+    card.modal = true;
+    Overlay::of(engine).set_layer("ads", {card});
+    key(SDL_SCANCODE_A, true);
+    EXPECT_FALSE(in.get_key(Key::a)) << "a press under the box";
+    key(SDL_SCANCODE_W, false);
+    EXPECT_FALSE(in.get_key(Key::w)) << "the held key is let go";
+
+    Overlay::of(engine).set_layer("ads", {});
+    key(SDL_SCANCODE_A, true);
+    EXPECT_TRUE(in.get_key(Key::a));
 }
 
 }  // namespace
