@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 
@@ -54,15 +55,17 @@ bool Game::init(const Options& options, std::string& error) {
     engine_->set_prefs(prefs_.get());
     engine_->set_data_dir(data_dir_);
     engine_->set_scene_loader(loader_.get());
-    engine_->set_headless(options.headless);
     build_scene_list();
     if (start_scene() < 0) {
         error = "no scene '" + options.scene + "'";
         return false;
     }
-    install_systems();
-    // A window unless asked not to; without a display the front end says so and we go on headless.
+    // A window unless asked not to; without a display the front end says so and the run is
+    // headless from here on, for the systems installed next as much as for the loop.
     if (!options.headless) front_end_ = make_desktop_front_end();
+    if (!front_end_) options_.headless = true;
+    engine_->set_headless(options_.headless);
+    install_systems();
     return true;
 }
 
@@ -82,8 +85,9 @@ int Game::start_scene() const {
     if (options_.scene.empty()) return scenes::loading;
     bool digits = options_.scene.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
-        int i = std::stoi(options_.scene);
-        return i < static_cast<int>(engine_->build_list().size()) ? i : -1;
+        int i = -1;
+        auto [end, ec] = std::from_chars(options_.scene.data(), options_.scene.data() + options_.scene.size(), i);
+        return ec == std::errc() && i < static_cast<int>(engine_->build_list().size()) ? i : -1;
     }
     return engine_->scene_index_of(options_.scene);
 }
@@ -100,7 +104,10 @@ void Game::install_systems() {
     install_ads_sdk(*engine_, std::move(ads));
     install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
 
-    engine_->add_system(std::make_unique<analytics::Analytics>(analytics::default_settings(data_dir_)));
+    analytics::Settings analytics = analytics::default_settings(data_dir_);
+    if (!options_.analytics_check.empty())  // checked by the option parser
+        analytics.dependency_status = *analytics::status_from_name(options_.analytics_check);
+    engine_->add_system(std::make_unique<analytics::Analytics>(std::move(analytics)));
 }
 
 int Game::run() {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "kits/analytics/analytics.h"
+
 const char* usage_text() {
     return "Usage: pickup [options]\n"
            "  --headless            run without a window (simulated clock, as fast as it can)\n"
@@ -13,6 +15,8 @@ const char* usage_text() {
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
            "  --offline             behave as if the device had no network\n"
+           "  --analytics-check S   the analytics dependency check answers S (available,\n"
+           "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --help                show this text\n";
 }
 
@@ -59,6 +63,13 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!value(out.screenshot)) return false;
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
+        } else if (a == "--analytics-check") {
+            if (!value(out.analytics_check)) return false;
+            if (!analytics::status_from_name(out.analytics_check)) {
+                error = "--analytics-check takes a dependency status such as unavailable_missing, not '" +
+                        out.analytics_check + "'";
+                return false;
+            }
         } else if (a == "--demo") {
             if (!value(out.demo)) return false;
             if (out.demo != "drive") {

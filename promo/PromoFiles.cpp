@@ -25,7 +25,7 @@ std::shared_ptr<engine::Texture> PromoFileUtils::LoadPNG(const std::string& file
     auto start = engine::Texture::solid(2, 2, 255, 255, 255);
     start->name = filePath;
     if (!bytes) return start;
-    engine::TextureResult decoded = engine::decode_texture(*bytes, filePath);
+    engine::TextureResult decoded = engine::decode_texture(*bytes, filePath, max_icon_side);
     if (!decoded.texture) {
         engine::log_error("Cannot decode icon " + filePath + ": " + decoded.error);
         return start;

@@ -24,8 +24,13 @@ public:
     bool ConfigFileExists() const;
     std::string GetImagePath(int index) const;
 
+    // Largest icon side accepted: icons come from the network, and a small file can declare a
+    // picture of hundreds of megabytes.
+    static constexpr int max_icon_side = 1024;
+
     // The picture in the file, or none when the file does not exist. Bytes that are not an
-    // image the decoder reads leave the 2 x 2 starting image (and an error line).
+    // image the decoder reads, or an icon larger than max_icon_side, leave the 2 x 2 starting
+    // image (and an error line).
     static std::shared_ptr<engine::Texture> LoadPNG(const std::string& filePath);
     // A copy of the pixels as a new picture of the same size (none for none).
     static std::shared_ptr<engine::Texture> SpriteFromTex2d(const std::shared_ptr<engine::Texture>& tex);

@@ -24,14 +24,14 @@ std::shared_ptr<Texture> Texture::solid(int width, int height, std::uint8_t r, s
     return t;
 }
 
-TextureResult decode_texture(std::span<const std::uint8_t> bytes, const std::string& name) {
+TextureResult decode_texture(std::span<const std::uint8_t> bytes, const std::string& name, int max_side) {
     if (bytes.empty()) return {nullptr, name + ": empty image data"};
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return {nullptr, name + ": image data too large"};
     auto len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp))
         return {nullptr, name + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "not an image")};
-    if (w <= 0 || h <= 0 || w > max_texture_side || h > max_texture_side)
+    if (w <= 0 || h <= 0 || w > max_side || h > max_side)
         return {nullptr, name + ": image size " + std::to_string(w) + "x" + std::to_string(h) + " not accepted"};
     unsigned char* pixels = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 4);
     if (!pixels) return {nullptr, name + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "decode failed")};

@@ -29,8 +29,10 @@ struct TextureResult {
     std::string error;
 };
 
-// Decodes PNG or JPEG bytes (whatever stb_image reads); the name is kept for messages.
-TextureResult decode_texture(std::span<const std::uint8_t> bytes, const std::string& name);
+// Decodes PNG or JPEG bytes (whatever stb_image reads); the name is kept for messages. Images
+// wider or taller than `max_side` are refused before any pixel is decoded.
+TextureResult decode_texture(std::span<const std::uint8_t> bytes, const std::string& name,
+                             int max_side = max_texture_side);
 TextureResult load_texture(const std::string& path);
 
 // Writes RGBA rows (top row first) as a PNG; false on failure.

@@ -2,12 +2,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "app/game.h"
 #include "app/options.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +36,7 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
         {{"--demo", "fly"}, "--demo knows only 'drive'"},
         {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
+        {{"--analytics-check", "broken"}, "--analytics-check takes a dependency status"},
     };
     for (const Bad& b : bad) {
         Options x;
@@ -83,6 +86,63 @@ TEST(Game, HeadlessRunFromAFreshDataFolderShowsTheLoadingScreenThenTheMenu) {
     fs::remove_all(dir);
 }
 
+TEST(Game, TheAnalyticsCheckSettingTakesTheFailurePath) {
+    char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    std::string out;
+    ASSERT_EQ(run_game("--headless --seconds 1 --analytics-check unavailable_missing --data-dir " + dir.string(), out), 0);
+    EXPECT_NE(out.find("Could not resolve all Firebase dependencies: unavailable_missing"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Firebase Messaging Initialized"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+// The shipped demo scene: its panel pops its three buttons in one after another, 0.3 s apart,
+// and starts over every 4.4 s; the star on it wobbles and pulses.
+TEST(Game, TheDemoScenesPanelPopsItsButtonsInAndItsStarMoves) {
+    char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    Options o;
+    o.headless = true;
+    o.scene = "demo";
+    o.data_dir = dir.string();
+    Game game;
+    std::string error;
+    ASSERT_TRUE(game.init(o, error)) << error;
+    engine::Engine& e = game.engine();
+    ASSERT_TRUE(e.load_scene_now(game.start_scene()));
+    engine::Object* panel = e.find("Canvas/PopPanel");
+    ASSERT_TRUE(panel);
+    // Hidden buttons are found through the panel (a search by name finds active objects only).
+    std::vector<engine::Object*> buttons;
+    for (const char* b : {"Play", "Garage", "Settings", "Star"}) buttons.push_back(panel->find_child(b));
+    for (engine::Object* b : buttons) ASSERT_TRUE(b);
+    engine::Object* star = buttons.back();
+    buttons.pop_back();
+    auto shown = [](const engine::Object* b) { return b->active_self() && b->local_scale().x > 0.5f; };
+
+    e.tick(0);
+    e.run_for(0.2, 1.0f / 60);
+    EXPECT_TRUE(shown(buttons[0]));
+    EXPECT_FALSE(buttons[1]->active_self()) << "the next waits its turn";
+    EXPECT_FALSE(buttons[2]->active_self());
+    float widest_angle = 0, largest_scale = 0;
+    for (int i = 0; i < 30; ++i) {
+        e.run_for(0.1, 1.0f / 60);
+        float z = star->local_euler_angles().z;
+        widest_angle = std::max(widest_angle, std::min(z, 360 - z));
+        largest_scale = std::max(largest_scale, star->local_scale().x);
+    }
+    for (engine::Object* b : buttons) {
+        EXPECT_TRUE(b->active_self()) << b->name();
+        EXPECT_NEAR(b->local_scale().x, 1, 1e-3f) << b->name();
+    }
+    EXPECT_GT(widest_angle, 10) << "the star wobbles";
+    EXPECT_GT(largest_scale, 1.15f) << "and pulses";
+    e.run_for(4.5 - e.time().unscaled_time, 1.0f / 60);
+    EXPECT_FALSE(buttons[2]->active_self()) << "the sequence started over";
+    fs::remove_all(dir);
+}
+
 TEST(Game, DriveDemoReachesEveryTargetOrFailsWhenOutOfTime) {
     char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
@@ -112,6 +172,8 @@ TEST(Game, BadCommandLinesExitWithStatusTwo) {
     EXPECT_NE(out.find("unknown option"), std::string::npos);
     EXPECT_EQ(run_game("--headless --scene Nowhere --data-dir /tmp", out), 2);
     EXPECT_NE(out.find("no scene 'Nowhere'"), std::string::npos) << out;
+    EXPECT_EQ(run_game("--headless --scene 99999999999999999999 --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("no scene '99999999999999999999'"), std::string::npos) << out;
     EXPECT_EQ(run_game("--help", out), 0);
     EXPECT_NE(out.find("--data-dir"), std::string::npos);
 }

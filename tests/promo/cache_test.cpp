@@ -1,5 +1,6 @@
 // The descriptor's download, version rule and cache files, through the three handlers.
 #include "engine/core/log.h"
+#include "promo/PromoFiles.h"
 #include "tests/promo/promo_world.h"
 
 namespace {
@@ -238,6 +239,24 @@ TEST(PromoCache, RemoteDescriptorCannotPointIconsAtLocalFiles) {
     EXPECT_FALSE(engine::net::file_exists(w.data_path("MoreAppIcon_0.png")));
     EXPECT_EQ(log.count("MoreAppsPage: WWW error: unsupported address"), 1);
     EXPECT_EQ(log.count("MoreAppsPage: Failded to load image"), 1);
+}
+
+// A small icon file can declare a picture of hundreds of megabytes: such a size is refused
+// before decoding, leaving the starting picture.
+TEST(PromoCache, IconsLargerThanTheLimitAreNotDecoded) {
+    const fs::path dir = fs::temp_directory_path() / ("promo_big_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    engine::LogCapture log;
+    for (int side : {promo::PromoFileUtils::max_icon_side, promo::PromoFileUtils::max_icon_side + 1}) {
+        const std::string file = (dir / ("icon_" + std::to_string(side) + ".png")).string();
+        ASSERT_TRUE(engine::write_png(file, side, 1, std::vector<std::uint8_t>(static_cast<size_t>(side) * 4, 200)));
+        auto tex = promo::PromoFileUtils::LoadPNG(file);
+        ASSERT_TRUE(tex);
+        const bool fits = side <= promo::PromoFileUtils::max_icon_side;
+        EXPECT_EQ(tex->width, fits ? side : 2) << side;
+        EXPECT_EQ(log.count("Cannot decode icon " + file), fits ? 0 : 1) << side;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

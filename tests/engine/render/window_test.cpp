@@ -248,7 +248,7 @@ TEST(Screenshot, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
     std::filesystem::create_directories(dir);
     std::string out = (dir / "out.txt").string();
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(PICKUP_GAME_BINARY) +
-                      " --scene demo --seconds 2 --data-dir " + (dir / "data").string() + " > " + out + " 2>&1";
+                      " --seconds 10 --data-dir " + (dir / "data").string() + " > " + out + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::string text;
     {
@@ -261,6 +261,9 @@ TEST(Screenshot, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
     }
     EXPECT_NE(text.find("No display available"), std::string::npos) << text;
     EXPECT_NE(text.find("running headless"), std::string::npos) << text;
+    // Headless all through: the ads SDK runs on the frame clock, so scene 0's ads load in time.
+    EXPECT_NE(text.find("QZ >> Admob:aoad:Loaded_H_Ecpm"), std::string::npos) << text;
+    EXPECT_NE(text.find("Scene 1 (Menu) loaded at 8.5"), std::string::npos) << text;
     std::filesystem::remove_all(dir);
 }
 #endif
