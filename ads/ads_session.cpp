@@ -68,19 +68,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ads_session: %s\n", error.c_str());
         return 1;
     }
+    std::vector<Step> script;
     nlohmann::json session;
     try {
         std::ifstream in(path);
         session = nlohmann::json::parse(in).value("session", nlohmann::json::object());
+        if (!session.is_object()) throw std::runtime_error("\"session\" must be an object");
+        if (seconds < 0) seconds = session.value("seconds", 20.0);
+        const nlohmann::json steps = session.value("script", nlohmann::json::array());
+        if (!steps.is_array()) throw std::runtime_error("\"session.script\" must be a list");
+        for (const auto& s : steps) {
+            if (!s.is_object()) throw std::runtime_error("each step of \"session.script\" must be an object");
+            script.push_back({s.value("at", 0.0), s.value("call", std::string())});
+        }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "ads_session: %s\n", e.what());
+        std::fprintf(stderr, "ads_session: %s: %s\n", path.c_str(), e.what());
         return 1;
     }
-    if (seconds < 0) seconds = session.value("seconds", 20.0);
-    std::vector<Step> script;
-    const nlohmann::json steps = session.value("script", nlohmann::json::array());
-    for (const auto& s : steps)
-        script.push_back({s.value("at", 0.0), s.value("call", std::string())});
     std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
 
     engine::Engine engine;

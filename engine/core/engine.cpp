@@ -67,6 +67,9 @@ void Engine::finish_staging(Object* root) {
         Object* o = stack.back();
         stack.pop_back();
         o->staged_ = false;
+        // Attached while staged, these components were not yet listed for the pause hook.
+        for (auto& c : o->components_)
+            if (c->hooks_ & hook_application_pause) pause_listeners_.push_back(Ref<Component>(c.get()));
         for (Object* c : o->children_) stack.push_back(c);
     }
     object_activity_changed(*root);

@@ -22,18 +22,39 @@ void field_type_error(const char* expected, const json& got) {
     throw SceneError(std::string("expected ") + expected + ", got " + json_kind(got));
 }
 
-void LoadContext::defer(std::function<void()> fn) { deferred_.emplace_back(object_path, std::move(fn)); }
+// The contents of one fill of a list field; an element list inside an element has the outer
+// list's life as its parent, so refilling the outer list ends both.
+struct ListLife {
+    bool alive = true;
+    std::shared_ptr<ListLife> parent;
+    bool live() const {
+        for (const ListLife* l = this; l; l = l->parent.get())
+            if (!l->alive) return false;
+        return true;
+    }
+};
+
+LoadContext::ListScope::ListScope(LoadContext& ctx, const void* list) : ctx_(ctx), outer_(ctx.current_list_) {
+    auto& life = ctx.lists_[list];
+    if (life) life->alive = false;
+    life = std::make_shared<ListLife>();
+    life->parent = outer_;
+    ctx.current_list_ = life;
+}
+
+void LoadContext::defer(std::function<void()> fn) { deferred_.push_back({object_path, std::move(fn), current_list_}); }
 
 void LoadContext::run_deferred() {
     // Deferred work may defer more (a template's own references); run until none is left.
     while (!deferred_.empty()) {
         auto batch = std::move(deferred_);
         deferred_.clear();
-        for (auto& [where, fn] : batch) {
+        for (Deferred& d : batch) {
+            if (d.list && !d.list->live()) continue;  // its list was filled again since
             try {
-                fn();
+                d.fn();
             } catch (SceneError& e) {
-                if (e.object_path.empty()) e.object_path = where;
+                if (e.object_path.empty()) e.object_path = d.where;
                 throw;
             }
         }

@@ -40,6 +40,7 @@ struct TemplateRef {
 
 class Registry;
 struct TypeInfo;
+struct ListLife;
 
 // State of one file's load: resolves references once every object exists.
 class LoadContext {
@@ -69,6 +70,21 @@ public:
     void defer(std::function<void()> fn);
     void run_deferred();
 
+    // A list field is about to be (re)filled: deferred work aimed at its old elements (a
+    // template's, before a copy overrides the list) is dropped, as their storage is about to go.
+    // Work deferred while the returned guard lives belongs to the new elements.
+    class ListScope {
+    public:
+        ListScope(LoadContext& ctx, const void* list);
+        ~ListScope() { ctx_.current_list_ = std::move(outer_); }
+        ListScope(const ListScope&) = delete;
+        ListScope& operator=(const ListScope&) = delete;
+
+    private:
+        LoadContext& ctx_;
+        std::shared_ptr<ListLife> outer_;
+    };
+
     // "Root/Child" -> object (throws SceneError when it names nothing).
     Object* resolve_object(const std::string& path) const;
     // "Root/Child#Type" -> the component of that registered type on that object.
@@ -76,9 +92,16 @@ public:
                                  std::string_view wanted) const;
 
 private:
+    struct Deferred {
+        std::string where;
+        std::function<void()> fn;
+        std::shared_ptr<ListLife> list;  // the list it writes into; none for a plain field
+    };
     const Registry& registry_;
     std::string file_;
-    std::vector<std::pair<std::string, std::function<void()>>> deferred_;
+    std::vector<Deferred> deferred_;
+    std::shared_ptr<ListLife> current_list_;
+    std::map<const void*, std::shared_ptr<ListLife>> lists_;
 };
 
 // Argument passed by a UI binding.
@@ -286,6 +309,7 @@ struct FieldCodec<std::vector<T>> {
     static void read(const json& j, std::vector<T>& v, LoadContext& ctx) {
         if (!j.is_array()) field_type_error("a list", j);
         // Sized first: deferred references keep pointers to the elements.
+        LoadContext::ListScope scope(ctx, &v);
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {

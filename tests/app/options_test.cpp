@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "ads/admob_ads_manager.h"
 #include "app/game.h"
+#include "engine/core/log.h"
 #include "app/options.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +95,38 @@ TEST(Game, TheAnalyticsCheckSettingTakesTheFailurePath) {
     ASSERT_EQ(run_game("--headless --seconds 1 --analytics-check unavailable_missing --data-dir " + dir.string(), out), 0);
     EXPECT_NE(out.find("Could not resolve all Firebase dependencies: unavailable_missing"), std::string::npos) << out;
     EXPECT_EQ(out.find("Firebase Messaging Initialized"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+// Back in the game after leaving it (the window lost focus), the ad manager loaded with scene 0
+// covers the menu with its loading panel, which outlives scene 0 with it, and shows the
+// app-open ad it holds.
+TEST(Game, ReturningToTheGameShowsTheLoadingPanelAndTheAppOpenAd) {
+    char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    Options o;
+    o.headless = true;
+    o.data_dir = dir.string();
+    Game game;
+    std::string error;
+    ASSERT_TRUE(game.init(o, error)) << error;
+    engine::Engine& e = game.engine();
+    ASSERT_TRUE(e.load_scene_now(game.start_scene()));
+    e.run_for(12, 1.0f / 60);
+    ASSERT_EQ(e.active_scene_index(), 1);
+    AdmobAdsManager* ads = AdmobAdsManager::instance;
+    ASSERT_TRUE(ads);
+    engine::Object* panel = ads->Loading.get();
+    ASSERT_TRUE(panel) << "the loading panel went with scene 0";
+    EXPECT_FALSE(panel->active_self());
+
+    engine::LogCapture log;
+    e.set_application_paused(true);
+    e.run_for(1, 1.0f / 60);
+    e.set_application_paused(false);
+    e.tick(1.0f / 60);
+    EXPECT_TRUE(panel->active_self());
+    EXPECT_TRUE(log.contains("QZ >> Admob:aoad:ShowCall_H_Ecpm")) << "no app-open show on return";
     fs::remove_all(dir);
 }
 

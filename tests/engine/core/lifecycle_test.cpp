@@ -150,9 +150,14 @@ struct Fixed : Component {
 TEST(Lifecycle, PauseBroadcastAndFixedSteps) {
     Engine e;
     auto* l = e.create_object("l")->add_component<PauseListener>();
+    // As a scene loader builds objects: staged first, live at the end of the load.
+    Object* staged = e.create_staged_object("staged", nullptr);
+    auto* sl = staged->add_component<PauseListener>();
+    e.finish_staging(staged);
     e.set_application_paused(true);
     e.set_application_paused(false);
     EXPECT_EQ(l->seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(sl->seen, (std::vector<bool>{true, false})) << "a component loaded with its scene hears it too";
 
     auto* f = e.create_object("f")->add_component<Fixed>();
     e.tick(0);      // first frame starts the clock

@@ -136,6 +136,24 @@ TEST_F(Fixture, TemplatesAreReusedInScenesAndInstantiatedAtRunTime) {
     EXPECT_EQ(copy->find_child("Label")->get_component<Label>()->text, "?");
 }
 
+// A copy that sets a list of references its template already filled: the template's pending
+// references into the replaced list must not land (they would write into freed elements).
+TEST_F(Fixture, ACopyReplacesAListOfReferencesItsTemplateFilled) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+      {"template": "menu_panel", "name": "Own"},
+      {"template": "menu_panel", "name": "Changed", "set": {"#MianMenu.panels": ["Changed/B", "Changed/B", "Changed/A"]}}
+    ]})", error)) << error;
+    Object* own = engine.find("Own");
+    ASSERT_EQ(own->get_component<Menu>()->panels.size(), 2u);
+    EXPECT_EQ(own->get_component<Menu>()->panels[1].get(), own->find_child("B"));
+    Object* changed = engine.find("Changed");
+    const auto& panels = changed->get_component<Menu>()->panels;
+    ASSERT_EQ(panels.size(), 3u);
+    EXPECT_EQ(panels[0].get(), changed->find_child("B"));
+    EXPECT_EQ(panels[2].get(), changed->find_child("A"));
+}
+
 TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
     struct Case {
         const char* text;
