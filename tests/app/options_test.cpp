@@ -98,20 +98,35 @@ TEST(Game, TheAnalyticsCheckSettingTakesTheFailurePath) {
     fs::remove_all(dir);
 }
 
+// The game in this process, headless, on a data folder of its own, its first scene loaded.
+class InProcessGame : public ::testing::Test {
+protected:
+    engine::Engine& start(const std::string& scene) {
+        Options o;
+        o.headless = true;
+        o.scene = scene;
+        o.data_dir = dir.path.string();
+        std::string error;
+        EXPECT_TRUE(game.init(o, error)) << error;
+        EXPECT_TRUE(game.engine().load_scene_now(game.start_scene()));
+        return game.engine();
+    }
+
+    struct TempDir {
+        fs::path path = [] {
+            char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
+            return fs::path(mkdtemp(tmpl));
+        }();
+        ~TempDir() { fs::remove_all(path); }
+    } dir;    // declared first: goes after the game has closed its files
+    Game game;
+};
+
 // Back in the game after leaving it (the window lost focus), the ad manager loaded with scene 0
 // covers the menu with its loading panel, which outlives scene 0 with it, and shows the
 // app-open ad it holds.
-TEST(Game, ReturningToTheGameShowsTheLoadingPanelAndTheAppOpenAd) {
-    char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
-    fs::path dir = mkdtemp(tmpl);
-    Options o;
-    o.headless = true;
-    o.data_dir = dir.string();
-    Game game;
-    std::string error;
-    ASSERT_TRUE(game.init(o, error)) << error;
-    engine::Engine& e = game.engine();
-    ASSERT_TRUE(e.load_scene_now(game.start_scene()));
+TEST_F(InProcessGame, ReturningToTheGameShowsTheLoadingPanelAndTheAppOpenAd) {
+    engine::Engine& e = start({});
     e.run_for(12, 1.0f / 60);
     ASSERT_EQ(e.active_scene_index(), 1);
     AdmobAdsManager* ads = AdmobAdsManager::instance;
@@ -127,23 +142,12 @@ TEST(Game, ReturningToTheGameShowsTheLoadingPanelAndTheAppOpenAd) {
     e.tick(1.0f / 60);
     EXPECT_TRUE(panel->active_self());
     EXPECT_TRUE(log.contains("QZ >> Admob:aoad:ShowCall_H_Ecpm")) << "no app-open show on return";
-    fs::remove_all(dir);
 }
 
 // The shipped demo scene: its panel pops its three buttons in one after another, 0.3 s apart,
 // and starts over every 4.4 s; the star on it wobbles and pulses.
-TEST(Game, TheDemoScenesPanelPopsItsButtonsInAndItsStarMoves) {
-    char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
-    fs::path dir = mkdtemp(tmpl);
-    Options o;
-    o.headless = true;
-    o.scene = "demo";
-    o.data_dir = dir.string();
-    Game game;
-    std::string error;
-    ASSERT_TRUE(game.init(o, error)) << error;
-    engine::Engine& e = game.engine();
-    ASSERT_TRUE(e.load_scene_now(game.start_scene()));
+TEST_F(InProcessGame, TheDemoScenesPanelPopsItsButtonsInAndItsStarMoves) {
+    engine::Engine& e = start("demo");
     engine::Object* panel = e.find("Canvas/PopPanel");
     ASSERT_TRUE(panel);
     // Hidden buttons are found through the panel (a search by name finds active objects only).
@@ -174,7 +178,6 @@ TEST(Game, TheDemoScenesPanelPopsItsButtonsInAndItsStarMoves) {
     EXPECT_GT(largest_scale, 1.15f) << "and pulses";
     e.run_for(4.5 - e.time().unscaled_time, 1.0f / 60);
     EXPECT_FALSE(buttons[2]->active_self()) << "the sequence started over";
-    fs::remove_all(dir);
 }
 
 TEST(Game, DriveDemoReachesEveryTargetOrFailsWhenOutOfTime) {
