@@ -59,6 +59,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!value(out.data_dir)) return false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
+            if (out.scene.empty()) {
+                error = "--scene takes a scene name or index, not an empty text";
+                return false;
+            }
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--ads-config") {

@@ -23,10 +23,10 @@ void write(LogLevel level, std::string_view text) {
     Sink& s = sink();
     std::lock_guard lock(s.mutex);
     if (s.to_stdout) {
-        std::FILE* out = level == LogLevel::error ? stderr : stdout;
-        std::fprintf(out, "%s%.*s\n", level == LogLevel::error ? "ERROR: " : "",
+        // Both kinds on one stream, so a reader sees them in the order they happened.
+        std::fprintf(stdout, "%s%.*s\n", level == LogLevel::error ? "ERROR: " : "",
                      static_cast<int>(text.size()), text.data());
-        std::fflush(out);
+        std::fflush(stdout);
     }
     if (s.file.is_open()) {
         s.file << (level == LogLevel::error ? "ERROR: " : "") << text << '\n';

@@ -15,7 +15,13 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& path) {
     if (p->open_db(path) && p->load_all()) return p;
     p->close_db();
     p->values_.clear();
-    if (path != ":memory:") {
+    // Only a file SQLite finds damaged is moved aside. One that is locked by another program or
+    // not permitted is healthy: it is left as it is and this run keeps its settings in memory.
+    const int primary = p->failure_ & 0xff;
+    const bool corrupt = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    if (path != ":memory:" && !corrupt) {
+        log_error("Preference store " + path + " cannot be used; settings will not be saved this run");
+    } else if (path != ":memory:") {
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
             auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
@@ -52,7 +58,8 @@ void Prefs::close_db() {
 }
 
 bool Prefs::open_db(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    failure_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (failure_ != SQLITE_OK) {
         log_error("Preference store " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open"));
         return false;
     }
@@ -64,7 +71,7 @@ bool Prefs::open_db(const std::string& path) {
         "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL);";
     char* err = nullptr;
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+    if ((failure_ = sqlite3_exec(db_, setup, nullptr, nullptr, &err)) != SQLITE_OK) {
         log_error("Preference store " + path + ": " + (err ? err : "setup failed"));
         sqlite3_free(err);
         return false;
@@ -72,6 +79,7 @@ bool Prefs::open_db(const std::string& path) {
     if (sqlite3_prepare_v2(db_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
                                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                            -1, &upsert_, nullptr) != SQLITE_OK) {
+        failure_ = sqlite3_extended_errcode(db_);
         log_error("Preference store " + path + ": " + sqlite3_errmsg(db_));
         return false;
     }
@@ -80,7 +88,8 @@ bool Prefs::open_db(const std::string& path) {
 
 bool Prefs::load_all() {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return false;
+    if ((failure_ = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr)) != SQLITE_OK)
+        return false;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
@@ -91,6 +100,7 @@ bool Prefs::load_all() {
             values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
     }
     sqlite3_finalize(st);
+    failure_ = rc == SQLITE_DONE ? SQLITE_OK : rc;
     if (rc != SQLITE_DONE) {
         log_error("Preference store " + path_ + ": " + sqlite3_errmsg(db_));
         return false;

@@ -47,6 +47,7 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    int failure_ = 0;  // SQLite's code for why the last open or load failed
     std::unordered_map<std::string, std::variant<int, float>, Hash, std::equal_to<>> values_;
 };
 

@@ -39,6 +39,7 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--demo", "fly"}, "--demo knows only 'drive'"},
         {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
         {{"--analytics-check", "broken"}, "--analytics-check takes a dependency status"},
+        {{"--scene", ""}, "--scene takes a scene name or index"},
     };
     for (const Bad& b : bad) {
         Options x;

@@ -102,7 +102,8 @@ TEST(Routines, StopByNameDeactivationAndDestroyEndRoutines) {
     h->object().set_active(false);
     EXPECT_EQ(e.routines().count(), 0u) << "deactivating its object ends them";
     h->object().set_active(true);
-    EXPECT_FALSE(h->start_routine("x", h->Forever()) && false);
+    h->start_routine("x", h->Forever());
+    EXPECT_EQ(e.routines().count(), 1u) << "active again, it runs routines again";
     e.destroy(&h->object());
     e.tick(0.01f);
     EXPECT_EQ(e.routines().count(), 0u);

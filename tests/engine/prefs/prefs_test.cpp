@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,30 @@ TEST(Prefs, ACorruptFileIsKeptAsideAndAFreshStoreStarts) {
         }
     EXPECT_TRUE(kept);
     EXPECT_EQ(Prefs::open(db)->get_int("First"), 1);
+}
+
+// A healthy store that another program holds locked is not taken for a damaged one: it stays
+// where it is, with its values, and this run keeps its settings in memory.
+TEST(Prefs, ALockedFileIsLeftInPlace) {
+    TempDir dir;
+    std::string db = (dir.path / "prefs.db").string();
+    Prefs::open(db)->set_int("Level", 3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value; COMMIT;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture log;
+        auto p = Prefs::open(db);
+        EXPECT_FALSE(p->persistent());
+        EXPECT_TRUE(log.contains("cannot be used"));
+        EXPECT_FALSE(log.contains("kept it as"));
+    }
+    sqlite3_close(other);
+    for (auto& e : fs::directory_iterator(dir.path))
+        EXPECT_FALSE(e.path().filename().string().starts_with("prefs.db.corrupt-")) << e.path();
+    EXPECT_EQ(Prefs::open(db)->get_int("Level"), 3);
 }
 
 TEST(Prefs, AnUnusablePathFallsBackToMemoryWithAnError) {
