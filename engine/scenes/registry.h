@@ -7,6 +7,8 @@
 // Field values are read by FieldCodec<T>; specialise it for a new field type, or give a record
 // type a static `reflect(engine::FieldTable<R>&)` listing its fields.
 #pragma once
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -247,6 +249,10 @@ template <>
 struct FieldCodec<int> {
     static void read(const json& j, int& v, LoadContext&) {
         if (!j.is_number_integer()) field_type_error("an integer", j);
+        // Read wide: a value past an int's range is an error, not a wrapped number.
+        const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= INT_MAX
+                                                 : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
+        if (!fits) throw SceneError("integer " + j.dump() + " is out of range");
         v = j.get<int>();
     }
 };

@@ -76,6 +76,7 @@ TEST(Game, HeadlessRunFromAFreshDataFolderShowsTheLoadingScreenThenTheMenu) {
         "QZ >> Admob:mediumBanner:Loaded_H_Ecpm",
         "QZ >> Admob:iad:Loaded_H_Ecpm",
         "QZ >> Admob:rad:Loaded_H_Ecpm",
+        "QZ >> Admob:aoad:ShowCall_H_Ecpm",  // the loading screen shows the app-open ad at 7.5 s
         "Firebase Messaging Initialized",
         "Scene 1 (Menu) loaded at 8.5",
     };

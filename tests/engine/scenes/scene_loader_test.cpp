@@ -167,6 +167,8 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
          "menu.json: A: unknown field 'txt' of Label"},
         {R"({"objects": [{"name": "A", "components": [{"type": "MianMenu", "level": "two"}]}]})",
          "menu.json: A: MianMenu.level: expected an integer, got a text"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "MianMenu", "level": 99999999999}]}]})",
+         "menu.json: A: MianMenu.level: integer 99999999999 is out of range"},
         {R"({"objects": [{"name": "A", "components": [{"type": "MianMenu", "title": "Missing#Label"}]}]})",
          "menu.json: A: reference 'Missing#Label' names no object"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Clicker", "onClick": [{"target": "A#MianMenu", "method": "Select_Level"}]}]}]})",
