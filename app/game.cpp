@@ -9,6 +9,7 @@
 #include "ads/ads_sdk_service.h"
 #include "engine/core/log.h"
 #include "engine/input/register.h"
+#include "engine/input/ui_bridge.h"
 #include "engine/media/register.h"
 #include "engine/net/net_system.h"
 #include "engine/physics/register.h"
@@ -103,6 +104,8 @@ void Game::install_systems() {
     ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path() : options_.ads_config);
     install_ads_sdk(*engine_, std::move(ads));
     install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
+    // Pointer input reaches the UI headless too (scripted presses, tests), not only from a window.
+    connect_input_to_ui(*engine_);
 
     analytics::Settings analytics = analytics::default_settings(data_dir_);
     if (!options_.analytics_check.empty())  // checked by the option parser

@@ -68,6 +68,14 @@ DriveInput Autopilot::steer_towards(const VehicleController& v, Vec3 goal, Vec3 
 void Autopilot::fixed_update() {
     VehicleController* v = vehicle ? vehicle.get() : VehicleKit::of(engine()).active_player_vehicle();
     if (!v) return;
+    // A route target destroyed before the car got there (a level takes its checkpoints away as
+    // they are touched) is passed over; the route goes on to the next one.
+    bool skipped = false;
+    while (reached_ < int(route.size()) && !route[size_t(reached_)]) {
+        ++reached_;
+        skipped = true;
+    }
+    if (skipped && finished() && quit_when_done) engine().request_quit();
     engine::Object* goal = current();
     if (!goal) {
         if (stop_at_end) {

@@ -27,7 +27,8 @@ public:
 
     void fixed_update() override;
 
-    // Targets reached so far; the route is done when this equals its length.
+    // Targets reached (or gone before the car got there) so far; the route is done when this
+    // equals its length.
     int reached() const { return reached_; }
     bool finished() const;
     // Called with the 0-based index of each target as it is reached and the game time.

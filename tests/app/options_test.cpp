@@ -12,6 +12,7 @@
 #include "ads/admob_ads_manager.h"
 #include "app/game.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "app/options.h"
 
 namespace fs = std::filesystem;
@@ -144,6 +145,23 @@ TEST_F(InProcessGame, ReturningToTheGameShowsTheLoadingPanelAndTheAppOpenAd) {
     e.tick(1.0f / 60);
     EXPECT_TRUE(panel->active_self());
     EXPECT_TRUE(log.contains("QZ >> Admob:aoad:ShowCall_H_Ecpm")) << "no app-open show on return";
+}
+
+// Headless, a press on the menu's "More Games" button goes through the input to the UI, which
+// opens the more-apps panel.
+TEST_F(InProcessGame, APressOnTheMenuReachesItsButtonsHeadless) {
+    engine::Engine& e = start("Menu");
+    e.run_for(1, 1.0f / 60);
+    engine::Object* panel = e.find("MenuCanvas")->find_child("MoreAppsPanel");
+    ASSERT_TRUE(panel);
+    ASSERT_FALSE(panel->active_self());
+    const engine::Vec2 button{150, 60};  // bottom-left, in pixels of the 1280x720 screen
+    engine::Input& in = engine::Input::of(e);
+    in.feed_mouse_button(0, true, button);
+    e.tick(1.0f / 60);
+    in.feed_mouse_button(0, false, button);
+    e.tick(1.0f / 60);
+    EXPECT_TRUE(panel->active_self());
 }
 
 // The shipped demo scene: its panel pops its three buttons in one after another, 0.3 s apart,

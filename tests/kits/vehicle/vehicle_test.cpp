@@ -146,3 +146,23 @@ TEST_F(Drive, AutopilotReachesATarget150MetresAwayRoundOneCorner) {
     run(5);
     EXPECT_LT(car->speed(), 0.5f);  // stops at the end of the route
 }
+
+// Levels take checkpoints away as they are touched; a route target that goes before the car
+// gets there is passed over, and the car drives on to the next.
+TEST_F(Drive, AutopilotGoesOnWhenARouteTargetIsDestroyed) {
+    Object* first = engine.create_object("First");
+    first->set_position({0, 0, 40});
+    Object* second = engine.create_object("Second");
+    second->set_position({0, 0, 70});
+    auto* ap = engine.create_object("Driver")->add_component<Autopilot>();
+    ap->route = {first->ref(), second->ref()};
+    std::vector<int> reached;
+    ap->on_reached = [&](int i, double) { reached.push_back(i); };
+    run(0.5);
+    engine.destroy(first);
+    const double start = engine.time().time;
+    while (!ap->finished() && engine.time().time - start < 30) run(0.1);
+    ASSERT_TRUE(ap->finished());
+    EXPECT_EQ(reached, (std::vector<int>{1})) << "only the second was driven to";
+    EXPECT_LT(distance(truck->position(), second->position()), ap->arrive_radius + 1.0f);
+}
