@@ -34,6 +34,7 @@ constexpr float font_bake_px = 48;  // baked large, drawn scaled down
 class DesktopFrontEnd : public FrontEnd {
 public:
     ~DesktopFrontEnd() override {
+        input_.close_devices();
         if (imgui_) {
             ImGui_ImplOpenGL3_Shutdown();
             ImGui_ImplSDL2_Shutdown();
@@ -42,6 +43,7 @@ public:
         renderer_.reset();
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);
+        if (sensors_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
         if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     }
 
@@ -67,6 +69,8 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         }
         if (!sdl_) return fail("no display", problem);
+        // Tilt steering where the device has an accelerometer; none is no problem.
+        sensors_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -201,6 +205,7 @@ private:
 
     DesktopOptions options_;
     bool sdl_ = false;
+    bool sensors_ = false;
     bool audio_tried_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;

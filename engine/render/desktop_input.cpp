@@ -69,14 +69,22 @@ int mouse_button(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RI
 
 }  // namespace
 
-DesktopInput::~DesktopInput() {
+void DesktopInput::close_devices() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    for (SDL_Sensor* s : accelerometers_) SDL_SensorClose(s);
+    pads_.clear();
+    accelerometers_.clear();
 }
 
 void DesktopInput::begin_frame(Engine& engine) {
     if (!connected_) {
         connect_input_to_ui(engine);
         connected_ = true;
+        // SDL sends updates only for sensors that are open, so every update is an accelerometer's.
+        if (SDL_WasInit(SDL_INIT_SENSOR))
+            for (int i = 0; i < SDL_NumSensors(); ++i)
+                if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
+                    if (SDL_Sensor* s = SDL_SensorOpen(i)) accelerometers_.push_back(s);
     }
     bool want = Input::of(engine).cursor_locked();
     if (want != relative_) {
@@ -153,6 +161,13 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
             GamepadButton b;
             if (e.type == SDL_CONTROLLERBUTTONDOWN && overlay.modal()) break;  // as keys
             if (pad_button(e.cbutton.button, b)) in.feed_gamepad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_SENSORUPDATE: {
+            // SDL gives m/s^2 pushing away from the earth (+y when upright); Input's tilt is in g
+            // along gravity, (0, -1, 0) upright.
+            const float* d = e.sensor.data;
+            in.feed_acceleration(Vec3{d[0], d[1], d[2]} * (-1.0f / SDL_STANDARD_GRAVITY));
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:

@@ -4,11 +4,12 @@
 // while a modal box is up); Input then hands pointers to the UI,
 // so a press that lands on a UI element stays with the UI. Positions are drawable pixels from the
 // bottom-left, the engine's convention. A locked cursor (first-person look) switches SDL to
-// relative mouse mode.
+// relative mouse mode. A device accelerometer, when there is one, feeds the tilt.
 #pragma once
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -18,13 +19,16 @@ class Engine;
 
 class DesktopInput {
 public:
-    ~DesktopInput();
+    ~DesktopInput() { close_devices(); }
+    // Closes the pads and sensors it opened; before SDL's subsystems are shut down.
+    void close_devices();
     // Connects Input to the UI once and applies the cursor lock request.
     void begin_frame(Engine& engine);
     void handle(Engine& engine, const SDL_Event& e, Vec2 screen, float pixels_per_point);
 
 private:
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::vector<SDL_Sensor*> accelerometers_;  // the device's own, where it has one (phones, tablets)
     bool connected_ = false;
     bool relative_ = false;
 };

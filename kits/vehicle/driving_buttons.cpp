@@ -59,6 +59,11 @@ void SteeringWheelControl::update() {
     object().set_local_rotation(engine::Quat::angle_axis(-angle_, engine::Vec3::forward()));
 }
 
+void MobileDrivingButtons::awake() {
+    if (input_mode >= 0 && input_mode <= 2)
+        VehicleKit::of(engine()).set_mobile_input_mode(static_cast<MobileInputMode>(input_mode));
+}
+
 void MobileDrivingButtons::on_enable() { VehicleKit::of(engine()).set_driving_buttons(this); }
 
 void MobileDrivingButtons::start() {

@@ -53,7 +53,11 @@ public:
     engine::Ref<engine::Object> left_panel, right_panel;
     Set left, right;
     Set active;  // the five active slots
+    // The kit's mobile input mode this scene starts in (MobileInputMode's values); -1 or any
+    // other value leaves the kit's mode as it is. A level's saved choice is applied after it.
+    int input_mode = -1;
 
+    void awake() override;
     void on_enable() override;
     void start() override;
     void update() override;

@@ -40,7 +40,8 @@ void register_vehicle_types(engine::Registry& r) {
         .field("left_panel", &MobileDrivingButtons::left_panel)
         .field("right_panel", &MobileDrivingButtons::right_panel)
         .field("left", &MobileDrivingButtons::left)
-        .field("right", &MobileDrivingButtons::right);
+        .field("right", &MobileDrivingButtons::right)
+        .field("input_mode", &MobileDrivingButtons::input_mode);
     r.add<Autopilot>("Autopilot")
         .field("target", &Autopilot::target)
         .field("route", &Autopilot::route)

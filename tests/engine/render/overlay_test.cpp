@@ -149,5 +149,22 @@ TEST(OverlayKeys, AModalBoxTakesKeyPressesButNotTheReleaseOfAHeldKey) {
     EXPECT_TRUE(in.get_key(Key::a));
 }
 
+// A device accelerometer's reading (m/s^2, pushing away from the earth) becomes the tilt, in g
+// along gravity.
+TEST(DesktopSensors, AnAccelerometerUpdateFeedsTheTilt) {
+    Engine engine;
+    engine.tick(0);
+    DesktopInput desktop;
+    SDL_Event e{};
+    e.type = SDL_SENSORUPDATE;
+    e.sensor.data[0] = 0;
+    e.sensor.data[1] = 0;
+    e.sensor.data[2] = SDL_STANDARD_GRAVITY;  // lying face up
+    desktop.handle(engine, e, Overlay::reference_resolution, 1);
+    const Input& in = Input::of(engine);
+    EXPECT_TRUE(in.has_tilt_sensor());
+    EXPECT_TRUE(near(in.acceleration(), Vec3{0, 0, -1}));
+}
+
 }  // namespace
 }  // namespace engine

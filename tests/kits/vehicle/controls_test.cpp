@@ -94,6 +94,23 @@ TEST_F(Controls, DriveSideOnePicksTheRightPanelAnyOtherValueTheLeft) {
     }
 }
 
+TEST(ControlsScene, TheSceneSetsTheStartingInputModeOrLeavesIt) {
+    struct Case {
+        int input_mode;
+        MobileInputMode expected;
+    };
+    for (Case c : {Case{-1, MobileInputMode::gyro}, Case{0, MobileInputMode::touch_screen},
+                   Case{2, MobileInputMode::steering_wheel}, Case{5, MobileInputMode::gyro}}) {
+        Engine e;
+        VehicleKit::of(e).set_mobile_input_mode(MobileInputMode::gyro);  // as an earlier scene left it
+        Object* o = e.create_object("Buttons");
+        o->set_active(false);
+        o->add_component<MobileDrivingButtons>()->input_mode = c.input_mode;
+        o->set_active(true);
+        EXPECT_EQ(VehicleKit::of(e).mobile_input_mode(), c.expected) << c.input_mode;
+    }
+}
+
 TEST_F(Controls, TouchButtonsDriveAndSteerInTouchMode) {
     build(0);
     Input& in = Input::of(engine);
