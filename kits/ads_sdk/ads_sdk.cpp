@@ -21,7 +21,9 @@ void AdsSdk::initialize(std::function<void(const InitializationStatus&)> on_comp
         latency = core_->config.init_latency;
         status.adapters = core_->config.adapters;
     }
-    if (status.adapters.empty()) status.adapters[core_adapter_class_name] = {AdapterState::ready, "Ready", 0};
+    // The core adapter is always there; a configuration lists it only to change its state.
+    if (!status.adapters.contains(core_adapter_class_name))
+        status.adapters[core_adapter_class_name] = {AdapterState::ready, "Ready", 0};
     core_->thread.post_after(latency, [status, on_complete = std::move(on_complete)] {
         if (on_complete) on_complete(status);
     });

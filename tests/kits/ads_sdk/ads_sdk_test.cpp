@@ -216,6 +216,15 @@ TEST(AdsSdk, InitialisationReportsConfiguredAdapters) {
     ASSERT_EQ(got.adapters.size(), 2u);
     EXPECT_EQ(got.adapters["partner.ExampleAdapter"].state, AdapterState::not_ready);
     EXPECT_NE(std::string(core_adapter_class_name).find(AdsSdk::class_name()), std::string::npos);
+
+    // Listing only a partner adapter still leaves the core one there, ready.
+    SdkConfig partner_only;
+    partner_only.adapters["partner.ExampleAdapter"] = {AdapterState::not_ready, "Timeout", 0};
+    Fixture g(partner_only);
+    g.sdk.initialize([&](const InitializationStatus& s) { got = s; });
+    g.step(1);
+    ASSERT_EQ(got.adapters.size(), 2u);
+    EXPECT_EQ(got.adapters[core_adapter_class_name].state, AdapterState::ready);
 }
 
 TEST(AdsSdk, ConsentRequiredOnlyForListedDebugDeviceAndObtainedAfterEnoughDismissals) {
