@@ -99,6 +99,11 @@ void Input::feed_mouse_button(int button, bool down, Vec2 screen) {
         feed_touch(mouse_finger, down ? TouchPhase::began : TouchPhase::ended, screen);
 }
 
+void Input::feed_mouse_wheel(Vec2 delta) {
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
+    pending_.push_back({PointerKind::scroll, mouse_finger, mouse_position_, delta});
+}
+
 void Input::feed_mouse_motion(Vec2 screen, Vec2 delta) {
     mouse_position_ = screen;
     mouse_delta_ += delta;
@@ -125,7 +130,7 @@ void Input::feed_touch(int finger, TouchPhase phase, Vec2 screen) {
             n.phase = TouchPhase::began;
             n.began_over_ui = is_over_ui(screen);
             touches_.push_back(n);
-            pending_.push_back({PointerKind::down, finger, screen});
+            pending_.push_back({PointerKind::down, finger, screen, {}});
             return;
         }
         case TouchPhase::moved:
@@ -134,7 +139,7 @@ void Input::feed_touch(int finger, TouchPhase phase, Vec2 screen) {
             t->delta_position += screen - t->position;
             t->position = screen;
             if (t->phase != TouchPhase::began && !(t->delta_position == Vec2{})) t->phase = TouchPhase::moved;
-            pending_.push_back({PointerKind::move, finger, screen});
+            pending_.push_back({PointerKind::move, finger, screen, {}});
             return;
         case TouchPhase::ended:
         case TouchPhase::canceled:
@@ -142,7 +147,7 @@ void Input::feed_touch(int finger, TouchPhase phase, Vec2 screen) {
             t->delta_position += screen - t->position;
             t->position = screen;
             t->phase = phase;
-            pending_.push_back({PointerKind::up, finger, screen});
+            pending_.push_back({PointerKind::up, finger, screen, {}});
             return;
     }
 }
@@ -183,6 +188,7 @@ void Input::frame_begin(Engine& engine) {
             case PointerKind::down: sink_->pointer_down(p.id, p.position); break;
             case PointerKind::move: sink_->pointer_move(p.id, p.position); break;
             case PointerKind::up: sink_->pointer_up(p.id, p.position); break;
+            case PointerKind::scroll: sink_->scroll(p.position, p.delta); break;
         }
     }
 }

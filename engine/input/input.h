@@ -52,6 +52,8 @@ public:
     virtual void pointer_down(int pointer_id, Vec2 screen) = 0;
     virtual void pointer_move(int pointer_id, Vec2 screen) = 0;
     virtual void pointer_up(int pointer_id, Vec2 screen) = 0;
+    // A mouse wheel turned over `screen`; `delta` in notches, y > 0 away from the user.
+    virtual void scroll(Vec2 /*screen*/, Vec2 /*delta*/) {}
 };
 
 class Input : public System {
@@ -91,6 +93,8 @@ public:
     void feed_key(Key k, bool down);
     void feed_mouse_button(int button, bool down, Vec2 screen);
     void feed_mouse_motion(Vec2 screen, Vec2 delta);
+    // The wheel turned (notches; y > 0 away from the user) with the mouse at its last position.
+    void feed_mouse_wheel(Vec2 delta);
     // Touch events of one finger: began, moved, ended or canceled.
     void feed_touch(int finger_id, TouchPhase phase, Vec2 screen);
     void feed_gamepad_axis(GamepadAxis a, float value);
@@ -111,11 +115,12 @@ public:
     static constexpr float axis_speed = 3.0f;  // units per second for smoothed key axes
 
 private:
-    enum class PointerKind { down, move, up };
+    enum class PointerKind { down, move, up, scroll };
     struct PendingPointer {
         PointerKind kind;
         int id;
         Vec2 position;
+        Vec2 delta;  // scroll only
     };
     float raw_source(std::string_view name) const;
     Touch* find_touch(int finger);

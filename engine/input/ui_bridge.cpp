@@ -8,6 +8,7 @@ bool UiPointerSink::is_over_ui(Vec2 screen) { return ui_.is_over_ui(screen); }
 void UiPointerSink::pointer_down(int id, Vec2 screen) { ui_.pointer_down(id, screen); }
 void UiPointerSink::pointer_move(int id, Vec2 screen) { ui_.pointer_move(id, screen); }
 void UiPointerSink::pointer_up(int id, Vec2 screen) { ui_.pointer_up(id, screen); }
+void UiPointerSink::scroll(Vec2 screen, Vec2 delta) { ui_.scroll(screen, delta); }
 
 namespace {
 // Owns the sink for the engine's lifetime.

@@ -14,6 +14,7 @@ public:
     void pointer_down(int id, Vec2 screen) override;
     void pointer_move(int id, Vec2 screen) override;
     void pointer_up(int id, Vec2 screen) override;
+    void scroll(Vec2 screen, Vec2 delta) override;
 
 private:
     UiSystem& ui_;

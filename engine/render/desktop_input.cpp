@@ -131,6 +131,12 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
             in.feed_mouse_motion(from_window(e.motion.x, e.motion.y),
                                  {static_cast<float>(e.motion.xrel) * ppp, -static_cast<float>(e.motion.yrel) * ppp});
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || overlay.modal()) break;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            in.feed_mouse_wheel(Vec2{e.wheel.preciseX, e.wheel.preciseY} * flip);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

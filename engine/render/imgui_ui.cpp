@@ -22,6 +22,15 @@ void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen,
     auto pt = [&](Vec2 p) { return ImVec2(p.x / ppp, (screen.y - p.y) / ppp); };
     if (!font) font = ImGui::GetFont();
     for (const UiDrawCommand& c : commands) {
+        // Clipped commands (inside a RectMask) draw with the mask's rectangle pushed.
+        struct ClipScope {
+            ImDrawList* dl;
+            bool on;
+            ~ClipScope() {
+                if (on) dl->PopClipRect();
+            }
+        } scope{dl, c.clipped};
+        if (c.clipped) dl->PushClipRect(pt({c.clip_min.x, c.clip_max.y}), pt({c.clip_max.x, c.clip_min.y}), true);
         if (c.kind == UiDrawCommand::Kind::quad) {
             auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer.texture_name(c.texture)));
             // ImGui wants the corners clockwise on screen: upper-left first, as y flips.

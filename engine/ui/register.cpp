@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll.h"
 #include "engine/ui/widgets.h"
 
 namespace engine {
@@ -63,6 +64,10 @@ void register_ui_types(Registry& r) {
         .field("is_on", &Toggle::is_on)
         .field("graphic", &Toggle::graphic)
         .field("on_value_changed", &Toggle::on_value_changed);
+    r.add<RectMask>("RectMask");
+    r.add<ScrollRect>("ScrollRect")
+        .field("content", &ScrollRect::content)
+        .field("scroll_sensitivity", &ScrollRect::scroll_sensitivity);
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ struct UiDrawCommand {
     float font_px = 0;
     Text::Align alignment = Text::Align::middle_center;
     bool wrap = true;
+    // Inside a RectMask: drawn only within this screen rectangle.
+    bool clipped = false;
+    Vec2 clip_min, clip_max;
 };
 
 // Quads for an image with the given screen corners (lower-left first), honouring its type

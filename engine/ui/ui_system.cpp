@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/object.h"
+#include "engine/ui/scroll.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/widgets.h"
 
 namespace engine {
 namespace {
@@ -25,6 +28,42 @@ void walk(Object* o, const std::function<void(Object*)>& fn) {
 }
 
 Vec2 xy(Vec3 v) { return {v.x, v.y}; }
+
+// A screen rectangle that RectMasks above an element clip it to.
+struct Clip {
+    Vec2 min, max;
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+// As walk, with the clip that the RectMasks above each object (not its own) set.
+void walk_clipped(Object* o, const std::optional<Clip>& clip,
+                  const std::function<void(Object*, const std::optional<Clip>&)>& fn) {
+    if (!o->active_in_hierarchy()) return;
+    fn(o, clip);
+    std::optional<Clip> inner = clip;
+    auto* mask = o->get_component<RectMask>();
+    auto* r = o->get_component<RectTransform>();
+    if (mask && mask->enabled() && r) {
+        Clip own{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+        for (Vec3 p : r->world_corners()) {
+            own.min = {std::min(own.min.x, p.x), std::min(own.min.y, p.y)};
+            own.max = {std::max(own.max.x, p.x), std::max(own.max.y, p.y)};
+        }
+        if (inner) own = {{std::max(own.min.x, inner->min.x), std::max(own.min.y, inner->min.y)},
+                          {std::min(own.max.x, inner->max.x), std::min(own.max.y, inner->max.y)}};
+        inner = own;
+    }
+    for (Object* ch : o->children()) walk_clipped(ch, inner, fn);
+}
+
+// The ScrollRect an element lies in (itself included), up to its canvas; null when none.
+ScrollRect* scroll_rect_of(Object* o) {
+    for (; o; o = o->parent()) {
+        if (auto* s = o->get_component<ScrollRect>(); s && s->enabled()) return s;
+        if (o->get_component<Canvas>()) break;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -62,7 +101,8 @@ void UiSystem::layout() {
 std::vector<Graphic*> UiSystem::raycast(Vec2 screen) {
     std::vector<Graphic*> hits;
     for (Canvas* c : canvases()) {
-        walk(&c->object(), [&](Object* o) {
+        walk_clipped(&c->object(), std::nullopt, [&](Object* o, const std::optional<Clip>& clip) {
+            if (clip && !clip->contains(screen)) return;  // masked away here
             for (Graphic* g : o->get_components<Graphic>()) {
                 if (!g->enabled() || !g->raycast_target) continue;
                 auto* r = g->rect_transform();
@@ -115,7 +155,27 @@ void UiSystem::pointer_move(int pointer_id, Vec2 screen) {
     Press& p = it->second;
     Vec2 delta = screen - p.last_position;
     p.last_position = screen;
-    if (Object* t = p.target.get()) deliver(t, deliver_drag, {pointer_id, screen, delta, p.press_position});
+    Object* t = p.target.get();
+    if (!t) return;
+    // A press on an entry of a scrolling list (not on a slider, which drags itself) that
+    // moves far enough becomes the list's drag; the entry sees its press end, and no click.
+    if (!t->get_component<ScrollRect>() && !t->get_component<Slider>() &&
+        (screen - p.press_position).length() > drag_threshold) {
+        if (ScrollRect* list = scroll_rect_of(t)) {
+            deliver(t, deliver_up, {pointer_id, screen, delta, p.press_position});
+            p.target = Ref<Object>(&list->object());
+            t = &list->object();
+        }
+    }
+    deliver(t, deliver_drag, {pointer_id, screen, delta, p.press_position});
+}
+
+void UiSystem::scroll(Vec2 screen, Vec2 delta) {
+    layout();
+    auto hits = raycast(screen);
+    if (hits.empty()) return;
+    if (ScrollRect* list = scroll_rect_of(&hits.front()->object()))
+        list->scroll_by(-delta.y * list->scroll_sensitivity);  // wheel away: back towards the top
 }
 
 void UiSystem::pointer_up(int pointer_id, Vec2 screen) {
@@ -148,9 +208,23 @@ std::vector<UiDrawCommand> UiSystem::draw_list() {
         walk(&c->object(), [&](Object* o) {
             for (Selectable* s : o->get_components<Selectable>()) s->refresh_tint();
         });
-        walk(&c->object(), [&](Object* o) {
+        walk_clipped(&c->object(), std::nullopt, [&](Object* o, const std::optional<Clip>& clip) {
             auto* r = o->get_component<RectTransform>();
             if (!r) return;
+            const std::size_t first = out.size();
+            struct ClipOnExit {  // marks what this object appended, however the body ends
+                std::vector<UiDrawCommand>& out;
+                std::size_t first;
+                const std::optional<Clip>& clip;
+                ~ClipOnExit() {
+                    if (!clip) return;
+                    for (std::size_t i = first; i < out.size(); ++i) {
+                        out[i].clipped = true;
+                        out[i].clip_min = clip->min;
+                        out[i].clip_max = clip->max;
+                    }
+                }
+            } mark{out, first, clip};
             auto wc = r->world_corners();
             std::array<Vec2, 4> corners{xy(wc[0]), xy(wc[1]), xy(wc[2]), xy(wc[3])};
             for (Graphic* g : o->get_components<Graphic>()) {

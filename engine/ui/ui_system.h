@@ -39,6 +39,12 @@ public:
     void pointer_down(int pointer_id, Vec2 screen);
     void pointer_move(int pointer_id, Vec2 screen);
     void pointer_up(int pointer_id, Vec2 screen);
+    // A mouse wheel over `screen` (notches, y > 0 away from the user) scrolls the ScrollRect
+    // the topmost element there lies in.
+    void scroll(Vec2 screen, Vec2 delta);
+    // Moved this far (screen pixels) from where it went down, a press on an entry of a scrolling
+    // list becomes a drag of the list, and clicks nothing.
+    static constexpr float drag_threshold = 10;
     // The pointer went down on a UI element and is still held: the game should ignore it.
     bool pointer_captured(int pointer_id) const;
     // Some UI element lies under the point (for a new touch).

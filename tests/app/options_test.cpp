@@ -13,6 +13,7 @@
 #include "app/game.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/ui/scroll.h"
 #include "app/options.h"
 
 namespace fs = std::filesystem;
@@ -162,6 +163,11 @@ TEST_F(InProcessGame, APressOnTheMenuReachesItsButtonsHeadless) {
     in.feed_mouse_button(0, false, button);
     e.tick(1.0f / 60);
     EXPECT_TRUE(panel->active_self());
+    // The shipped descriptor's apps fill the list, which fits the panel without scrolling.
+    auto* list = panel->find_child("Viewport")->get_component<engine::ScrollRect>();
+    ASSERT_TRUE(list && list->content);
+    EXPECT_EQ(list->content->object().child_count(), 4);
+    EXPECT_EQ(list->max_offset(), 0);
 }
 
 // The shipped demo scene: its panel pops its three buttons in one after another, 0.3 s apart,
