@@ -138,7 +138,7 @@ void read_floats(const json& j, float* out, size_t n, const char* what) {
         for (auto& [k, v] : j.items()) {
             bool known = false;
             for (size_t i = 0; i < n; ++i) known = known || k == names[i];
-            if (!known) throw SceneError("unknown component '" + k + "'");
+            if (!known) throw SceneError(std::string(what) + " has no member '" + k + "'");
         }
         return;
     }

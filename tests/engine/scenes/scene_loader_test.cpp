@@ -174,6 +174,7 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         {R"({"objects": [{"name": "A", "components": [{"type": "Clicker", "onClick": [{"target": "A#MianMenu", "method": "Select_Level"}]}]}]})",
          "names no component"},
         {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "menu.json: A: transform: expected a 3-vector of 3 numbers"},
+        {R"({"objects": [{"name": "A", "position": {"x": 1, "q": 2}}]})", "menu.json: A: transform: a 3-vector has no member 'q'"},
         {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "nested too deep"},
         {R"({"objects": [{"name": "A", "template": "../secrets"}]})", "bad template name"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "menu.json: A: unknown key 'colour'"},
