@@ -212,19 +212,6 @@ std::vector<UiDrawCommand> UiSystem::draw_list() {
             auto* r = o->get_component<RectTransform>();
             if (!r) return;
             const std::size_t first = out.size();
-            struct ClipOnExit {  // marks what this object appended, however the body ends
-                std::vector<UiDrawCommand>& out;
-                std::size_t first;
-                const std::optional<Clip>& clip;
-                ~ClipOnExit() {
-                    if (!clip) return;
-                    for (std::size_t i = first; i < out.size(); ++i) {
-                        out[i].clipped = true;
-                        out[i].clip_min = clip->min;
-                        out[i].clip_max = clip->max;
-                    }
-                }
-            } mark{out, first, clip};
             auto wc = r->world_corners();
             std::array<Vec2, 4> corners{xy(wc[0]), xy(wc[1]), xy(wc[2]), xy(wc[3])};
             for (Graphic* g : o->get_components<Graphic>()) {
@@ -247,6 +234,12 @@ std::vector<UiDrawCommand> UiSystem::draw_list() {
                     out.push_back(std::move(cmd));
                 }
             }
+            if (clip)
+                for (std::size_t i = first; i < out.size(); ++i) {
+                    out[i].clipped = true;
+                    out[i].clip_min = clip->min;
+                    out[i].clip_max = clip->max;
+                }
         });
     }
     return out;
