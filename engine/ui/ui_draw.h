@@ -21,9 +21,11 @@ struct UiDrawCommand {
     std::array<Vec2, 4> uvs{};  // texture coordinates, v = 0 at the top of the image
     std::shared_ptr<Texture> texture;  // empty: plain colour
     Color color;
-    // text: the box it is laid out in (screen pixels), font size in pixels
+    // text: the box it is laid out in (screen pixels, before rotation), font size in pixels,
+    // and the box's turn about its centre (radians, counter-clockwise on screen)
     std::string text;
     Vec2 box_min, box_max;
+    float angle = 0;
     float font_px = 0;
     Text::Align alignment = Text::Align::middle_center;
     bool wrap = true;

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -224,10 +225,14 @@ std::vector<UiDrawCommand> UiSystem::draw_list() {
                     cmd.kind = UiDrawCommand::Kind::text;
                     cmd.text = txt->text;
                     cmd.color = txt->tinted_color();
-                    cmd.box_min = {std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
-                                   std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y})};
-                    cmd.box_max = {std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x}),
-                                   std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y})};
+                    // The element's own box, upright, turned as the element is (an animator
+                    // may spin a caption with its button).
+                    const Vec2 along = corners[1] - corners[0], up = corners[3] - corners[0];
+                    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+                    const Vec2 half{along.length() * 0.5f, up.length() * 0.5f};
+                    cmd.box_min = centre - half;
+                    cmd.box_max = centre + half;
+                    cmd.angle = std::atan2(along.y, along.x);
                     cmd.font_px = txt->font_size * std::fabs(o->lossy_scale().y);
                     cmd.alignment = txt->alignment;
                     cmd.wrap = txt->wrap;

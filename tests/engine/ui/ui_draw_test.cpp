@@ -113,6 +113,23 @@ TEST_F(Draw, OrderColourTintAndTextSizeFollowTheTreeAndTheCanvasScale) {
     EXPECT_TRUE(ui.draw_list().empty());
 }
 
+// A caption turned with its element (an animator spinning a button) keeps its own box and
+// turns with it, even edge-on to the screen's axes.
+TEST_F(Draw, TurnedTextKeepsItsBoxAndCarriesTheTurn) {
+    Object* o = engine.create_object("Caption", canvas_object);
+    auto* r = o->add_component<RectTransform>();
+    r->size_delta = {200, 40};
+    o->add_component<Text>()->text = "Play";
+    o->set_local_euler_angles({0, 0, 90});
+    ui.layout();
+    auto list = ui.draw_list();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NEAR(list[0].box_max.x - list[0].box_min.x, 200, 1e-3f);
+    EXPECT_NEAR(list[0].box_max.y - list[0].box_min.y, 40, 1e-3f);
+    EXPECT_NEAR((list[0].box_min + list[0].box_max).x * 0.5f, 640, 1e-3f);
+    EXPECT_NEAR(std::fabs(list[0].angle), k_pi * 0.5f, 1e-4f);
+}
+
 TEST_F(Draw, PreserveAspectFitsTheSpriteInsideTheRectangle) {
     Object* o = element("Icon", {0, 0}, {200, 100});
     auto* img = o->get_component<Image>();
