@@ -9,7 +9,26 @@
 namespace engine {
 
 void InputStep::reflect(FieldTable<InputStep>& t) {
-    t.field("at", &InputStep::at).field("axis", &InputStep::axis).field("key", &InputStep::key).field("value", &InputStep::value);
+    t.field("at", &InputStep::at)
+        .field("axis", &InputStep::axis)
+        .field("key", &InputStep::key)
+        .field("value", &InputStep::value)
+        .field("touch", &InputStep::touch)
+        .field("finger", &InputStep::finger)
+        .field("position", &InputStep::position);
+}
+
+std::optional<TouchPhase> touch_phase_from_name(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, TouchPhase>, 5> phases{{
+        {"began", TouchPhase::began},
+        {"moved", TouchPhase::moved},
+        {"stationary", TouchPhase::stationary},
+        {"ended", TouchPhase::ended},
+        {"canceled", TouchPhase::canceled},
+    }};
+    for (const auto& [n, p] : phases)
+        if (n == name) return p;
+    return std::nullopt;
 }
 
 Key key_from_name(std::string_view name) {
@@ -40,6 +59,10 @@ void InputScript::update() {
             const Key k = key_from_name(s.key);
             if (k == Key::none) log_error("InputScript: unknown key \"" + s.key + "\"");
             else in.feed_key(k, s.value != 0);
+        }
+        if (!s.touch.empty()) {
+            if (auto phase = touch_phase_from_name(s.touch)) in.feed_touch(s.finger, *phase, s.position);
+            else log_error("InputScript: unknown touch phase \"" + s.touch + "\"");
         }
     }
 }

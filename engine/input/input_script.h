@@ -1,11 +1,15 @@
 // InputScript: plays a timeline of scripted input for headless demos and scene tests, e.g.
 //   {"type": "InputScript", "steps": [{"at": 0, "axis": "Vertical", "value": 1},
-//                                     {"at": 2.5, "key": "left shift", "value": 1}]}
+//                                     {"at": 2.5, "key": "left shift", "value": 1},
+//                                     {"at": 3, "touch": "began", "finger": 1, "position": [150, 60]}]}
 // Times are real-time seconds since the component started; a key is down while value != 0.
+// A touch step moves a finger (screen pixels, origin bottom-left) through "began", "moved",
+// "stationary", "ended" or "canceled", so scripted presses reach the UI as a person's would.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/input/input.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +23,17 @@ struct InputStep {
     std::string axis;  // a named axis to set, or empty
     std::string key;   // a key name (key_from_name), or empty
     float value = 0;
+    std::string touch{};  // a touch phase name, or empty
+    int finger = 1;
+    Vec2 position{};
     static void reflect(FieldTable<InputStep>& t);
 };
 
 // "a".."z", "0".."9", "left", "right", "up", "down", "space", "enter", "escape", "tab",
 // "backspace", "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt".
 Key key_from_name(std::string_view name);
+// "began", "moved", "stationary", "ended", "canceled"; none for any other text.
+std::optional<TouchPhase> touch_phase_from_name(std::string_view name);
 
 class InputScript : public Component {
 public:

@@ -218,3 +218,25 @@ TEST_F(InputToUi, TouchesReachTheElementUnderThemAndAnswerOverUi) {
     engine.tick(0.02f);
     EXPECT_EQ(rec->events, (std::vector<std::string>{"down", "drag", "up"}));
 }
+
+TEST_F(InputToUi, ScriptedTouchesReachTheUiAsAFingersWould) {
+    connect_input_to_ui(engine);
+    Object* pad = element("Pad", {-400, 0}, {300, 300});
+    auto* rec = pad->add_component<PadRecorder>();
+    auto touch = [](float at, const char* phase, Vec2 p) {
+        InputStep s;
+        s.at = at;
+        s.touch = phase;
+        s.position = p;
+        return s;
+    };
+    auto* script = engine.create_object("Script")->add_component<InputScript>();
+    script->steps = {touch(0, "began", at({-400, 0})), touch(0.1f, "moved", at({-380, 0})),
+                     touch(0.2f, "ended", at({-380, 0})), touch(0.3f, "lifted", at({0, 0}))};
+    LogCapture log;
+    engine.run_for(0.5, 0.02f);
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"down", "drag", "up"}));
+    EXPECT_TRUE(log.contains("InputScript: unknown touch phase \"lifted\""));
+    EXPECT_TRUE(script->finished());
+}
+
