@@ -11,19 +11,19 @@
 namespace engine {
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav_format{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes)) {
         error = path + ": " + SDL_GetError();
         return nullptr;
     }
     SDL_FreeWAV(buffer);
     auto clip = std::make_shared<AudioClip>();
     clip->name = path;
-    int frame_bytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frame_bytes > 0 && spec.freq > 0)
-        clip->length = static_cast<float>(bytes / static_cast<Uint32>(frame_bytes)) / static_cast<float>(spec.freq);
+    int frame_bytes = (SDL_AUDIO_BITSIZE(wav_format.format) / 8) * wav_format.channels;
+    if (frame_bytes > 0 && wav_format.freq > 0)
+        clip->length = static_cast<float>(bytes / static_cast<Uint32>(frame_bytes)) / static_cast<float>(wav_format.freq);
     return clip;
 }
 

@@ -8,7 +8,7 @@
 namespace kits::vehicle {
 
 engine::Object* build_pickup(engine::Engine& e, std::string name, engine::Vec3 position, engine::Quat rotation,
-                             const PickupSpec& s) {
+                             const PickupOptions& s) {
     engine::Object* root = e.create_object(std::move(name));
     root->set_tag("Player");
     root->set_position(position);

@@ -9,7 +9,7 @@
 
 namespace kits::vehicle {
 
-struct PickupSpec {
+struct PickupOptions {
     float mass = 2200.0f;                         // kilograms
     engine::Vec3 chassis_size{1.9f, 0.7f, 5.2f};  // metres
     engine::Vec3 center_of_mass{0, -0.55f, 0.1f};
@@ -23,6 +23,6 @@ struct PickupSpec {
 
 // The pickup's root object; its VehicleController is the kit's active player vehicle.
 engine::Object* build_pickup(engine::Engine& engine, std::string name, engine::Vec3 position,
-                             engine::Quat rotation = {}, const PickupSpec& spec = {});
+                             engine::Quat rotation = {}, const PickupOptions& options = {});
 
 }  // namespace kits::vehicle
