@@ -7,6 +7,7 @@
 // through the SDK's main-thread dispatcher before it reads or writes anything here, so all
 // state below is main-thread state and the reward delegate runs on the main thread.
 #pragma once
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -226,6 +227,17 @@ private:
     }
     static Tiers medium_banner_tiers() { return {&MediumBanner_High_Ecpm, &MediumBanner_Medium_Ecpm, &MediumBanner_Low_Ecpm}; }
     static Tiers app_open_tiers() { return {&appOpen_High, &appOpen_Medium, &appOpen_Low}; }
+    static Tiers video_tiers() { return {&Video_High_Ecpm, &Video_Medium_Ecpm, &Video_Low_Ecpm}; }
+    static Tiers small_smart_banner_tiers() {
+        return {&SmallSmartBanner_High_Ecpm, &SmallSmartBanner_Medium_Ecpm, &SmallSmartBanner_Low_Ecpm};
+    }
+    // Every tier step-down event, for clearing them together.
+    static std::array<FallbackEvent*, 14> fallback_events() {
+        return {&mediumECPM, &lowEcpm, &RewardVideoMediumECPM, &RewardVideoLowECPM, &RewardInterstitialMediumECPM,
+                &RewardInterstitialLowECPM, &SmallBannerMediumECPM, &SmallBannerLowEcpm, &SmallAdaptivebannerMediumEcpm,
+                &SmallAdaptivebannerLowEcpm, &MediumbannerMediumEcpm, &MediumbannerLowEcpm, &appOpenMediumECPM,
+                &appOpenLowECPM};
+    }
 
     void ResetInterstitialTiers() { interstitial_tiers().start(OneIds_Interstitial_Setting, TwoIds_Interstitial_Setting); }
     void ResetRewardedTiers() { rewarded_tiers().start(OneIds_Setting, TwoIds_Setting); }

@@ -32,7 +32,7 @@ AdsSdkService::AdsSdkService(engine::Engine& engine, AdsSdkSettings settings)
 void AdsSdkService::frame_end(engine::Engine& engine) {
     if (!pause_while_full_screen_) return;
     // At frame end, so the ad's own close handlers (drained this frame) run before the resume.
-    bool covered = sdk.visible_state().full_screen.has_value();
+    bool covered = sdk.full_screen_showing();
     if (covered == covered_) return;
     covered_ = covered;
     engine.set_application_paused(covered);

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "ads/admob_ads_manager.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/engine.h"
+#include "engine/net/files.h"
 #include "engine/core/log.h"
 #include "engine/net/net_system.h"
 #include "engine/prefs/prefs.h"
@@ -62,8 +62,14 @@ int main(int argc, char** argv) {
     auto mode = engine::net::parse_reachability_mode(network);
     if (!mode) return usage();
 
+    // One read: the SDK's part and the session's part come from the same text.
+    const std::optional<std::string> text = engine::net::read_text(path);
+    if (!text) {
+        std::fprintf(stderr, "ads_session: cannot open %s\n", path.c_str());
+        return 1;
+    }
     std::string error;
-    auto config = ads_sdk::SdkConfig::from_file(path, &error);
+    auto config = ads_sdk::SdkConfig::from_json_text(*text, &error);
     if (!config) {
         std::fprintf(stderr, "ads_session: %s\n", error.c_str());
         return 1;
@@ -71,8 +77,7 @@ int main(int argc, char** argv) {
     std::vector<Step> script;
     nlohmann::json session;
     try {
-        std::ifstream in(path);
-        session = nlohmann::json::parse(in).value("session", nlohmann::json::object());
+        session = nlohmann::json::parse(*text).value("session", nlohmann::json::object());
         if (!session.is_object()) throw std::runtime_error("\"session\" must be an object");
         if (seconds < 0) seconds = session.value("seconds", 20.0);
         const nlohmann::json steps = session.value("script", nlohmann::json::array());

@@ -86,11 +86,7 @@ void AdmobAdsManager::start() {
 
 void AdmobAdsManager::on_destroy() {
     // Entries of this manager must not outlive it in the static lists.
-    for (FallbackEvent* e : {&mediumECPM, &lowEcpm, &RewardVideoMediumECPM, &RewardVideoLowECPM,
-                             &RewardInterstitialMediumECPM, &RewardInterstitialLowECPM, &SmallBannerMediumECPM,
-                             &SmallBannerLowEcpm, &SmallAdaptivebannerMediumEcpm, &SmallAdaptivebannerLowEcpm,
-                             &MediumbannerMediumEcpm, &MediumbannerLowEcpm, &appOpenMediumECPM, &appOpenLowECPM})
-        e->remove_all_of(this);
+    for (FallbackEvent* e : fallback_events()) e->remove_all_of(this);
     if (instance == this) instance = nullptr;
 }
 
@@ -98,16 +94,12 @@ void AdmobAdsManager::reset_static_state() {
     instance = nullptr;
     NotifyReward = nullptr;
     isSmallBannerLoaded = isMediumBannerLoaded = false;
-    for (Tiers t : {interstitial_tiers(), Tiers{&Video_High_Ecpm, &Video_Medium_Ecpm, &Video_Low_Ecpm},
+    for (Tiers t : {interstitial_tiers(), video_tiers(),
                     rewarded_tiers(), rewarded_interstitial_tiers(), small_banner_tiers(), adaptive_tiers(),
-                    Tiers{&SmallSmartBanner_High_Ecpm, &SmallSmartBanner_Medium_Ecpm, &SmallSmartBanner_Low_Ecpm},
+                    small_smart_banner_tiers(),
                     medium_banner_tiers(), app_open_tiers()})
         t.exactly(Tier::High);
-    for (FallbackEvent* e : {&mediumECPM, &lowEcpm, &RewardVideoMediumECPM, &RewardVideoLowECPM,
-                             &RewardInterstitialMediumECPM, &RewardInterstitialLowECPM, &SmallBannerMediumECPM,
-                             &SmallBannerLowEcpm, &SmallAdaptivebannerMediumEcpm, &SmallAdaptivebannerLowEcpm,
-                             &MediumbannerMediumEcpm, &MediumbannerLowEcpm, &appOpenMediumECPM, &appOpenLowECPM})
-        e->clear();
+    for (FallbackEvent* e : fallback_events()) e->clear();
     for (AdLoadingStatus* s : {&iAdStatus, &smallBannerStatus, &smallAdaptiveBannerStatus, &smallSmartBannerStatus,
                                &mediumBannerStatus, &vAdStatus, &rAdStatus, &riAdStatus, &aoAdStatus})
         *s = AdLoadingStatus::NotLoaded;

@@ -313,7 +313,7 @@ bool AdmobAdsManager::IsVideoAdReady() { return false; }
 
 void AdmobAdsManager::ShowVideo() {
     if (AdTypes == AdType::NoAd) return;
-    Tiers tiers{&Video_High_Ecpm, &Video_Medium_Ecpm, &Video_Low_Ecpm};
+    Tiers tiers = video_tiers();
     Tier t = tiers.current();
     if (t == Tier::None) return;
     Logging::Log(by_tier(t, "QZ >> Admob:vad:ShowCall_H_Ecpm", "QZ >> Admob:vad:ShowCall_M_Ecpm", "QZ >> Admob:vad:ShowCall_L_Ecpm"));

@@ -29,26 +29,18 @@ Prefs& Engine::prefs() {
 // ---------------------------------------------------------------- objects
 
 Object* Engine::create_object(std::string name, Object* parent) {
-    auto o = std::unique_ptr<Object>(new Object(*this, std::move(name)));
-    Object* raw = o.get();
-    raw->scene_ = scene_generation_;
-    object_slot_[raw] = objects_.size();
-    objects_.push_back(std::move(o));
-    if (parent) {
-        raw->parent_ = parent;
-        parent->children_.push_back(raw);
-        raw->staged_ = parent->staged_;
-    } else {
-        roots_.push_back(raw);
-    }
+    Object* raw = add_object(std::move(name), parent, false);
     if (!raw->staged_) object_activity_changed(*raw);
     return raw;
 }
 
-Object* Engine::create_staged_object(std::string name, Object* parent) {
+Object* Engine::create_staged_object(std::string name, Object* parent) { return add_object(std::move(name), parent, true); }
+
+Object* Engine::add_object(std::string name, Object* parent, bool staged) {
     auto o = std::unique_ptr<Object>(new Object(*this, std::move(name)));
     Object* raw = o.get();
-    raw->staged_ = true;
+    // Under a staged parent an object is staged too: it goes live with the rest of the load.
+    raw->staged_ = staged || (parent && parent->staged_);
     raw->scene_ = scene_generation_;
     object_slot_[raw] = objects_.size();
     objects_.push_back(std::move(o));

@@ -160,6 +160,7 @@ private:
         int iterating = 0;
     };
 
+    Object* add_object(std::string name, Object* parent, bool staged);
     void activate_components(Object& o);
     void deactivate_components(Object& o);
     void enable(Component& c);

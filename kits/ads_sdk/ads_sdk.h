@@ -93,6 +93,9 @@ public:
     bool close_full_screen();
     bool click_full_screen();
 
+    // A full-screen ad is up (cheaper than visible_state() when that is all one needs).
+    bool full_screen_showing() const { return showing() != nullptr; }
+
     // Requests received so far, in order.
     std::vector<LoadRecord> load_log() const;
     int request_count(const std::string& unit) const;

@@ -83,6 +83,7 @@ void ConsentForm::show(ConsentCallback on_dismissed) {
     if (!core) return;
     double latency, auto_dismiss;
     std::string err;
+    int generation = 0;  // this form's number, for its own auto-dismiss
     {
         std::lock_guard lock(core->mutex);
         latency = core->config.consent.latency;
@@ -91,7 +92,7 @@ void ConsentForm::show(ConsentCallback on_dismissed) {
         if (err.empty() && core->form_showing) err = "A consent form is already showing.";
         if (err.empty()) {
             core->form_showing = true;
-            core->forms_shown++;
+            generation = ++core->forms_shown;
             core->form_dismissed = std::move(on_dismissed);
         }
     }
@@ -102,11 +103,6 @@ void ConsentForm::show(ConsentCallback on_dismissed) {
         return;
     }
     if (auto_dismiss > 0) {
-        int generation;
-        {
-            std::lock_guard lock(core->mutex);
-            generation = core->forms_shown;
-        }
         core->thread.post_after(auto_dismiss, [weak = core_, generation] {
             auto core = weak.lock();
             if (!core) return;
