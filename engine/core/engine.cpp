@@ -69,19 +69,32 @@ void Engine::finish_staging(Object* root) {
 
 void Engine::discard_staged(Object* root) {
     for (Object* c : std::vector<Object*>(root->children_)) discard_staged(c);
-    if (root->parent_)
-        std::erase(root->parent_->children_, root);
+    release_object(root);
+}
+
+void Engine::release_object(Object* o) {
+    if (o->parent_)
+        std::erase(o->parent_->children_, o);
     else
-        drop_root(root);
-    auto it = object_slot_.find(root);
+        drop_root(o);
+    o->parent_ = nullptr;
+    auto it = object_slot_.find(o);
     if (it == object_slot_.end()) return;
     size_t slot = it->second;
     object_slot_.erase(it);
+    std::unique_ptr<Object> doomed = std::move(objects_[slot]);  // freed on return, its slot refilled first
     if (slot != objects_.size() - 1) {
-        std::swap(objects_[slot], objects_.back());
+        objects_[slot] = std::move(objects_.back());
         object_slot_[objects_[slot].get()] = slot;
     }
     objects_.pop_back();
+}
+
+void Engine::end_component(Component& c) {
+    routines_.stop_all(&c);
+    if (c.awoken_ && (c.hooks_ & hook_on_destroy)) c.on_destroy();
+    routines_.stop_all(&c);  // on_destroy may have started one
+    c.end_life();
 }
 
 void Engine::adopt_root(Object* o) { roots_.push_back(o); }
@@ -310,28 +323,9 @@ void Engine::destroy_now(Object* o) {
         object_activity_changed(*o);
     }
     for (Object* c : std::vector<Object*>(o->children_)) destroy_now(c);
-    for (auto& c : o->components_) {
-        routines_.stop_all(c.get());
-        if (c->awoken_ && (c->hooks_ & hook_on_destroy)) c->on_destroy();
-        routines_.stop_all(c.get());
-        c->end_life();
-    }
+    for (auto& c : o->components_) end_component(*c);
     each_system([&](System& s) { s.object_destroyed(*this, *o); });
-    if (o->parent_)
-        std::erase(o->parent_->children_, o);
-    else
-        drop_root(o);
-    o->parent_ = nullptr;
-    auto it = object_slot_.find(o);
-    if (it == object_slot_.end()) return;
-    size_t slot = it->second;
-    object_slot_.erase(it);
-    std::unique_ptr<Object> doomed = std::move(objects_[slot]);
-    if (slot != objects_.size() - 1) {
-        objects_[slot] = std::move(objects_.back());
-        object_slot_[objects_[slot].get()] = slot;
-    }
-    objects_.pop_back();
+    release_object(o);
 }
 
 void Engine::process_destroys() {
@@ -344,10 +338,7 @@ void Engine::process_destroys() {
             if (!c) continue;
             Object& o = c->object();
             disable(*c);
-            routines_.stop_all(c);
-            if (c->awoken_ && (c->hooks_ & hook_on_destroy)) c->on_destroy();
-            routines_.stop_all(c);
-            c->end_life();
+            end_component(*c);
             std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         auto objs = std::move(pending_destroy_objects_);

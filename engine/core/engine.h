@@ -161,6 +161,10 @@ private:
     };
 
     Object* add_object(std::string name, Object* parent, bool staged);
+    // Unlinks the object from its parent (or the roots) and frees it.
+    void release_object(Object* o);
+    // Routines stopped, on_destroy if it woke, and its references cleared.
+    void end_component(Component& c);
     void activate_components(Object& o);
     void deactivate_components(Object& o);
     void enable(Component& c);

@@ -88,7 +88,7 @@ RoutineId RoutineScheduler::start(Component* owner, std::string name, Routine ro
     uint32_t slot = allocate(owner, std::move(name), h);
     RoutineId id{slot, entries_[slot].generation};
     resume(slot);
-    return running(id) ? id : RoutineId{slot, id.generation};
+    return id;  // still the routine's id after it has ended in its first step
 }
 
 bool RoutineScheduler::running(RoutineId id) const {
@@ -229,7 +229,7 @@ void RoutineScheduler::drain_heap(TimerHeap& heap, double now) {
     while (!heap.empty() && heap.top().at <= now) {
         Timer t = heap.top();
         heap.pop();
-        if (entries_[t.slot].generation == t.generation && entries_[t.slot].handle) resume(t.slot);
+        if (running({t.slot, t.generation})) resume(t.slot);
     }
 }
 
@@ -249,7 +249,7 @@ void RoutineScheduler::tick() {
     due.assign(split, next_frame_.end());
     next_frame_.erase(split, next_frame_.end());
     for (const Timer& t : due)
-        if (entries_[t.slot].generation == t.generation && entries_[t.slot].handle) resume(t.slot);
+        if (running({t.slot, t.generation})) resume(t.slot);
     drain_heap(scaled_, scaled_now_);
     drain_heap(realtime_, unscaled_now_);
 }

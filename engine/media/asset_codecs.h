@@ -26,9 +26,8 @@ struct AssetCodec {
         }
         if (!j.is_string()) field_type_error(what, j);
         std::string path = j.get<std::string>();
-        Object* root = ctx.template_root;
-        ctx.defer([&v, &ctx, path, root, load, what] {
-            v = (Assets::of(engine_of(ctx, root)).*load)(path);
+        ctx.defer([&v, &ctx, path, load, what] {
+            v = (Assets::of(engine_of(ctx, ctx.template_root)).*load)(path);
             if (!v) throw SceneError(std::string("cannot load ") + what + " '" + path + "'");
         });
     }

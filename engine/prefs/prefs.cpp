@@ -9,6 +9,30 @@
 
 namespace engine {
 
+namespace {
+
+// Renames a damaged store (and its WAL files) out of the way; false when it could not be moved.
+bool move_aside(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch()).count();
+    std::string aside = path + ".corrupt-" + std::to_string(stamp);
+    std::filesystem::rename(path, aside, ec);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ec2;
+        if (std::filesystem::exists(path + suffix, ec2)) std::filesystem::rename(path + suffix, aside + suffix, ec2);
+    }
+    if (ec) {
+        log_error("Preference store " + path + " is unusable and could not be moved aside (" + ec.message() + ")");
+        return false;
+    }
+    log_error("Preference store " + path + " was unreadable; kept it as " + aside + " and started a fresh one");
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<Prefs> Prefs::open(const std::string& path) {
     std::unique_ptr<Prefs> p(new Prefs());
     p->path_ = path;
@@ -19,26 +43,8 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& path) {
     // not permitted is healthy: it is left as it is and this run keeps its settings in memory.
     const int primary = p->failure_ & 0xff;
     const bool corrupt = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-    if (path != ":memory:" && !corrupt) {
-        log_error("Preference store " + path + " cannot be used; settings will not be saved this run");
-    } else if (path != ":memory:") {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count();
-            std::string aside = path + ".corrupt-" + std::to_string(stamp);
-            std::filesystem::rename(path, aside, ec);
-            for (const char* suffix : {"-wal", "-shm"}) {
-                std::error_code ec2;
-                if (std::filesystem::exists(path + suffix, ec2))
-                    std::filesystem::rename(path + suffix, aside + suffix, ec2);
-            }
-            if (ec)
-                log_error("Preference store " + path + " is unusable and could not be moved aside (" + ec.message() + ")");
-            else
-                log_error("Preference store " + path + " was unreadable; kept it as " + aside + " and started a fresh one");
-        }
-        if (!ec && p->open_db(path) && p->load_all()) return p;
+    if (path != ":memory:") {
+        if (corrupt && move_aside(path) && p->open_db(path) && p->load_all()) return p;
         p->close_db();
         log_error("Preference store " + path + " cannot be used; settings will not be saved this run");
     }

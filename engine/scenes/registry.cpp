@@ -42,7 +42,9 @@ LoadContext::ListScope::ListScope(LoadContext& ctx, const void* list) : ctx_(ctx
     ctx.current_list_ = life;
 }
 
-void LoadContext::defer(std::function<void()> fn) { deferred_.push_back({object_path, std::move(fn), current_list_}); }
+void LoadContext::defer(std::function<void()> fn) {
+    deferred_.push_back({object_path, std::move(fn), template_root, current_list_});
+}
 
 void LoadContext::run_deferred() {
     // Deferred work may defer more (a template's own references); run until none is left.
@@ -52,6 +54,7 @@ void LoadContext::run_deferred() {
         for (Deferred& d : batch) {
             if (d.list && !d.list->live()) continue;  // its list was filled again since
             try {
+                Scope saved{*this, d.template_root};
                 d.fn();
             } catch (SceneError& e) {
                 if (e.object_path.empty()) e.object_path = d.where;
@@ -81,8 +84,7 @@ Object* LoadContext::resolve_object(const std::string& path) const {
     throw SceneError("reference '" + path + "' names no object");
 }
 
-Component* LoadContext::resolve_component(const std::string& path, const std::function<bool(Component*)>& is_t,
-                                          std::string_view) const {
+Component* LoadContext::resolve_component(const std::string& path, const std::function<bool(Component*)>& is_t) const {
     size_t hash = path.find('#');
     std::string obj_path = path.substr(0, hash);
     std::string type = hash == std::string::npos ? std::string() : path.substr(hash + 1);
@@ -162,9 +164,7 @@ void read_bindings(const json& j, EventOf<Args...>& event, LoadContext& ctx) {
         std::string method = b["method"].get<std::string>();
         json arg = b.value("arg", json());
         bool has_arg = b.contains("arg");
-        Object* troot = ctx.template_root;
-        ctx.defer([&event, &ctx, target, method, arg, has_arg, troot, where] {
-            LoadContext::Scope saved{ctx, troot};
+        ctx.defer([&event, &ctx, target, method, arg, has_arg, where] {
             if (target.find('#') == std::string::npos) {
                 if (method != "SetActive") throw SceneError(where + ": objects offer only SetActive");
                 Ref<Object> obj = ctx.resolve_object(target)->ref();
@@ -184,7 +184,7 @@ void read_bindings(const json& j, EventOf<Args...>& event, LoadContext& ctx) {
             if (!info) throw SceneError(where + ": unknown component type '" + type + "'");
             auto m = info->methods.find(method);
             if (m == info->methods.end()) throw SceneError(where + ": " + type + " has no method '" + method + "'");
-            Ref<Component> comp(ctx.resolve_component(target, nullptr, type));
+            Ref<Component> comp(ctx.resolve_component(target, nullptr));
             MethodInfo mi = m->second;
             BindingArg value;
             if (has_arg) {
@@ -252,9 +252,7 @@ void FieldCodec<Ref<Object>>::read(const json& j, Ref<Object>& v, LoadContext& c
     }
     if (!j.is_string()) field_type_error("a reference path", j);
     std::string path = j.get<std::string>();
-    Object* troot = ctx.template_root;
-    ctx.defer([&v, path, troot, &ctx] {
-        LoadContext::Scope saved{ctx, troot};
+    ctx.defer([&v, path, &ctx] {
         v = ctx.resolve_object(path)->ref();
     });
 }

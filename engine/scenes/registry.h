@@ -68,7 +68,8 @@ public:
         Object* old;
     };
 
-    // Runs after every object of the file is built; errors name the object being read now.
+    // Runs after every object of the file is built, with the template root of now in place;
+    // errors name the object being read now.
     void defer(std::function<void()> fn);
     void run_deferred();
 
@@ -90,13 +91,13 @@ public:
     // "Root/Child" -> object (throws SceneError when it names nothing).
     Object* resolve_object(const std::string& path) const;
     // "Root/Child#Type" -> the component of that registered type on that object.
-    Component* resolve_component(const std::string& path, const std::function<bool(Component*)>& is_t,
-                                 std::string_view wanted) const;
+    Component* resolve_component(const std::string& path, const std::function<bool(Component*)>& is_t) const;
 
 private:
     struct Deferred {
         std::string where;
         std::function<void()> fn;
+        Object* template_root;
         std::shared_ptr<ListLife> list;  // the list it writes into; none for a plain field
     };
     const Registry& registry_;
@@ -338,11 +339,9 @@ struct FieldCodec<Ref<T>> {
         if (j.is_null()) { v.reset(); return; }
         if (!j.is_string()) field_type_error("a reference path", j);
         std::string path = j.get<std::string>();
-        Object* troot = ctx.template_root;
-        ctx.defer([&v, path, troot, &ctx] {
-            LoadContext::Scope saved{ctx, troot};
+        ctx.defer([&v, path, &ctx] {
             auto is_t = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
-            v = Ref<T>(static_cast<T*>(ctx.resolve_component(path, is_t, "")));
+            v = Ref<T>(static_cast<T*>(ctx.resolve_component(path, is_t)));
         });
     }
 };
