@@ -27,9 +27,17 @@ PhysicsSystem& PhysicsSystem::of(Engine& engine) {
 
 void PhysicsSystem::bind(physics::BodyId id, Object& owner) { owners_[id.key()] = owner.ref(); }
 void PhysicsSystem::unbind(physics::BodyId id) { owners_.erase(id.key()); }
-void PhysicsSystem::track(Rigidbody* rb) { rigidbodies_.push_back(Ref<Rigidbody>(rb)); }
-void PhysicsSystem::track(Collider* c) { colliders_.push_back(Ref<Collider>(c)); }
-void PhysicsSystem::track(CharacterController* c) { characters_.push_back(Ref<CharacterController>(c)); }
+namespace {
+// A component tracked again (re-enabled) stays once in the list, in its first place.
+template <class T>
+void track_once(std::vector<Ref<T>>& v, T* c) {
+    if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(Ref<T>(c));
+}
+}  // namespace
+
+void PhysicsSystem::track(Rigidbody* rb) { track_once(rigidbodies_, rb); }
+void PhysicsSystem::track(Collider* c) { track_once(colliders_, c); }
+void PhysicsSystem::track(CharacterController* c) { track_once(characters_, c); }
 
 Object* PhysicsSystem::object_of(physics::BodyId id) const {
     auto it = owners_.find(id.key());
@@ -41,11 +49,6 @@ namespace {
 template <class T>
 void prune(std::vector<Ref<T>>& v) {
     std::erase_if(v, [](const Ref<T>& r) { return !r; });
-    // A component tracked twice (re-enabled) is visited once.
-    std::vector<Ref<T>> seen;
-    for (auto& r : v)
-        if (std::find(seen.begin(), seen.end(), r) == seen.end()) seen.push_back(r);
-    v = std::move(seen);
 }
 
 }  // namespace

@@ -63,7 +63,6 @@ private:
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<CharacterController>> characters_;
     double last_step_seconds_ = 0;
-    std::int64_t frame_ = 0;
 };
 
 }  // namespace engine

@@ -13,11 +13,7 @@ float component(engine::Vec3 v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.
 void set_component(engine::Vec3& v, int i, float f) { (i == 0 ? v.x : i == 1 ? v.y : v.z) = f; }
 
 // Difference a -> b in degrees taken the short way, in [-180, 180).
-float short_angle(float a, float b) {
-    float d = std::fmod(b - a + 180.0f, 360.0f);
-    if (d < 0) d += 360.0f;
-    return d - 180.0f;
-}
+float short_angle(float a, float b) { return engine::wrap_degrees(b - a + 180.0f) - 180.0f; }
 
 float sane_seconds(float s) { return s > 0.0f && std::isfinite(s) ? s : 0.0f; }
 

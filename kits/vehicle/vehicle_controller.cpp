@@ -54,10 +54,13 @@ bool VehicleController::is_front(const WheelCollider& w) const {
     return object().inverse_transform_point(w.object().position()).z > 0;
 }
 
-bool VehicleController::all_wheels_grounded() const {
-    auto ws = wheels();
+namespace {
+bool all_grounded(const std::vector<WheelCollider*>& ws) {
     return !ws.empty() && std::all_of(ws.begin(), ws.end(), [](WheelCollider* w) { return w->is_grounded(); });
 }
+}  // namespace
+
+bool VehicleController::all_wheels_grounded() const { return all_grounded(wheels()); }
 
 float VehicleController::forward_speed() const {
     engine::Rigidbody* rb = body();
@@ -103,8 +106,9 @@ void VehicleController::update() {
     VehicleKit& kit = VehicleKit::of(engine());
     if (kit.active_player_vehicle() == this && external_until_ < engine().time().fixed_time)
         input_ = kit.player_input(engine());
+    if (wheel_models.empty()) return;
+    const auto ws = wheels();
     for (size_t i = 0; i < wheel_models.size(); ++i) {
-        auto ws = wheels();
         if (i >= ws.size() || !wheel_models[i]) continue;
         Vec3 p;
         engine::Quat q;
@@ -117,12 +121,12 @@ void VehicleController::update() {
 void VehicleController::fixed_update() {
     if (external_until_ >= engine().time().fixed_time) input_ = external_;
     const float dt = engine().time().fixed_delta_time;
-    apply_drive(dt);
-    stabilise();
+    const auto ws = wheels();
+    apply_drive(dt, ws);
+    stabilise(ws);
 }
 
-void VehicleController::apply_drive(float dt) {
-    const auto ws = wheels();
+void VehicleController::apply_drive(float dt, const std::vector<WheelCollider*>& ws) {
     if (ws.empty()) return;
     const VehicleTuning& t = tuning;
     const float v = forward_speed();
@@ -169,10 +173,9 @@ void VehicleController::apply_drive(float dt) {
     }
 }
 
-void VehicleController::stabilise() {
+void VehicleController::stabilise(const std::vector<WheelCollider*>& ws) {
     engine::Rigidbody* rb = body();
     if (!rb || rb->is_kinematic) return;
-    const auto ws = wheels();
     const Vec3 up = object().up();
 
     // Anti-roll bars: the more compressed side of an axle pulls the other side down with it.
@@ -197,9 +200,7 @@ void VehicleController::stabilise() {
     float limited = yaw;
     const float limit = std::fabs(forward_speed()) / std::max(0.5f, tuning.min_turn_radius) + 0.6f;
     limited = std::clamp(limited, -limit, limit);
-    bool all_grounded = !ws.empty();
-    for (WheelCollider* x : ws) all_grounded = all_grounded && x->is_grounded();
-    if (!all_grounded) limited *= 1.0f - std::clamp(tuning.air_yaw_damping, 0.0f, 1.0f);
+    if (!all_grounded(ws)) limited *= 1.0f - std::clamp(tuning.air_yaw_damping, 0.0f, 1.0f);
     if (limited != yaw) rb->set_angular_velocity(w + up * (limited - yaw));
 }
 

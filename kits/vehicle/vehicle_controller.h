@@ -59,8 +59,9 @@ public:
     engine::Rigidbody* body() const;
 
 private:
-    void apply_drive(float dt);
-    void stabilise();
+    // Both take the wheel list of this step, gathered once.
+    void apply_drive(float dt, const std::vector<engine::WheelCollider*>& ws);
+    void stabilise(const std::vector<engine::WheelCollider*>& ws);
     DriveInput input_;
     DriveInput external_;
     double external_until_ = -1;

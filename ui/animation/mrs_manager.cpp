@@ -8,15 +8,13 @@
 
 namespace {
 
-// Names of the ease and loop members, in declaration order, as the tween kit reads them.
+// The ease members are declared in the tween kit's order, so its names serve; unknown: linear.
 template <class E>
-const char* ease_text(E e) {
-    static const char* const names[] = {"linear",        "spring",        "easeOutBack",    "easeInBack",
-                                        "easeInBounce",  "easeOutBounce", "easeOutElastic", "easeInElastic"};
-    auto i = static_cast<unsigned>(e);
-    return i < std::size(names) ? names[i] : names[0];
+std::string ease_text(E e) {
+    return std::string(tween::ease_name(static_cast<tween::Ease>(e)));
 }
 
+// Loop members by name, in declaration order, as the tween kit reads them.
 template <class E>
 const char* loop_text(E e) {
     static const char* const names[] = {"none", "loop", "pingPong"};
