@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/character_mover.h"
+#include "engine/physics/solid_ray.h"
 #include "engine/physics/vehicle.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -52,18 +53,6 @@ std::shared_ptr<MeshData> box_mesh(const btVector3& h) {
                   2, 6, 3, 3, 6, 7,  0, 4, 2, 2, 4, 6,  1, 3, 5, 3, 7, 5};
     return m;
 }
-
-// Ray callback that ignores triggers, character ghosts and one chosen object.
-struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
-    SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
-        : ClosestRayResultCallback(from, to), ignore_(ignore) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj == ignore_ || !obj->hasContactResponse()) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject* ignore_;
-};
 
 }  // namespace
 

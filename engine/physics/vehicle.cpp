@@ -1,6 +1,7 @@
 #include "engine/physics/vehicle.h"
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/solid_ray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,20 +14,11 @@ class Vehicle::Raycaster : public btVehicleRaycaster {
 public:
     Raycaster(btDynamicsWorld* world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* self)
-                : ClosestRayResultCallback(f, t), self_(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (obj == self_ || !obj->hasContactResponse()) return false;
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* self_;
-        } cb(from, to, chassis_);
+        SolidRayCallback cb(from, to, chassis_);
         world_->rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
-        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-        if (!body || !body->hasContactResponse()) return nullptr;
+        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);  // solid hits only, by the callback
+        if (!body) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
         result.m_distFraction = cb.m_closestHitFraction;
