@@ -128,5 +128,7 @@ struct Color {
 };
 
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// Of two inputs for one control, the one pushed further (the first on a tie).
+inline float larger_magnitude(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
 }  // namespace engine

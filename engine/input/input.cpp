@@ -15,8 +15,6 @@ namespace {
 
 constexpr float k_mouse_axis_per_pixel = 0.1f;
 
-float strongest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
-
 float dead(float v) { return std::fabs(v) < Input::dead_zone ? 0.0f : std::clamp(v, -1.0f, 1.0f); }
 
 }  // namespace
@@ -36,28 +34,27 @@ float Input::raw_source(std::string_view name) const {
     return 0;
 }
 
+float Input::with_stick_and_script(std::string_view name, float keys) const {
+    float v = keys;
+    if (name == "Horizontal") v = larger_magnitude(v, dead(gamepad_axis(GamepadAxis::left_x)));
+    else if (name == "Vertical") v = larger_magnitude(v, dead(gamepad_axis(GamepadAxis::left_y)));
+    if (auto it = scripted_.find(name); it != scripted_.end()) v = larger_magnitude(v, it->second);
+    return v;
+}
+
 float Input::get_axis_raw(std::string_view name) const {
-    float v = raw_source(name);
-    if (name == "Horizontal") v = strongest(v, dead(gamepad_axis(GamepadAxis::left_x)));
-    else if (name == "Vertical") v = strongest(v, dead(gamepad_axis(GamepadAxis::left_y)));
-    else if (name != "Mouse X" && name != "Mouse Y" && !scripted_.contains(name)) {
+    const bool known = name == "Horizontal" || name == "Vertical" || name == "Mouse X" || name == "Mouse Y";
+    if (!known && !scripted_.contains(name)) {
         log_error("Input: no axis named \"" + std::string(name) + "\"");
         return 0;
     }
-    auto it = scripted_.find(name);
-    if (it != scripted_.end()) v = strongest(v, it->second);
-    return v;
+    return with_stick_and_script(name, raw_source(name));
 }
 
 float Input::get_axis(std::string_view name) const {
     auto it = smoothed_.find(name);
     if (it == smoothed_.end()) return get_axis_raw(name);  // mouse and scripted axes are not smoothed
-    float v = it->second;
-    if (name == "Horizontal") v = strongest(v, dead(gamepad_axis(GamepadAxis::left_x)));
-    else v = strongest(v, dead(gamepad_axis(GamepadAxis::left_y)));
-    auto s = scripted_.find(name);
-    if (s != scripted_.end()) v = strongest(v, s->second);
-    return v;
+    return with_stick_and_script(name, it->second);
 }
 
 bool Input::get_key(Key k) const { return k > Key::none && k < Key::count && keys_[size_t(k)]; }

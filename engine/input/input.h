@@ -123,6 +123,8 @@ private:
         Vec2 delta;  // scroll only
     };
     float raw_source(std::string_view name) const;
+    // `keys` joined by the axis's stick (Horizontal, Vertical) and its scripted value.
+    float with_stick_and_script(std::string_view name, float keys) const;
     Touch* find_touch(int finger);
 
     std::array<bool, size_t(Key::count)> keys_{};

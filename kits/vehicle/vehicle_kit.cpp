@@ -25,10 +25,6 @@ void VehicleKit::set_rear_suspension_distance(VehicleController* v, float metres
     if (v) v->set_rear_suspension_distance(metres);
 }
 
-namespace {
-float stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
-}  // namespace
-
 DriveInput VehicleKit::player_input(engine::Engine& engine) const {
     using engine::GamepadAxis;
     using engine::Key;
@@ -49,15 +45,15 @@ DriveInput VehicleKit::player_input(engine::Engine& engine) const {
         switch (mode_) {
             case MobileInputMode::touch_screen: {
                 const float s = (b->steer_right_pressed() ? 1.0f : 0.0f) - (b->steer_left_pressed() ? 1.0f : 0.0f);
-                d.steer = stronger(d.steer, s);
+                d.steer = engine::larger_magnitude(d.steer, s);
                 break;
             }
-            case MobileInputMode::steering_wheel: d.steer = stronger(d.steer, b->steering_wheel_value()); break;
+            case MobileInputMode::steering_wheel: d.steer = engine::larger_magnitude(d.steer, b->steering_wheel_value()); break;
             case MobileInputMode::gyro: break;
         }
     }
     if (mode_ == MobileInputMode::gyro && in.has_tilt_sensor())
-        d.steer = stronger(d.steer, std::clamp(in.acceleration().x * tilt_sensitivity, -1.0f, 1.0f));
+        d.steer = engine::larger_magnitude(d.steer, std::clamp(in.acceleration().x * tilt_sensitivity, -1.0f, 1.0f));
     return d;
 }
 
