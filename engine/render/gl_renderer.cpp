@@ -378,7 +378,10 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
             Batch* into = nullptr;
             if (merge)
                 for (Batch& b : out)
-                    if (same_kind(b, e)) into = &b;
+                    if (same_kind(b, e)) {
+                        into = &b;  // kinds are distinct, so the first match is the only one
+                        break;
+                    }
             if (!into) into = &out.emplace_back(Batch{e.item, e.mirrored, {}});
             into->members.push_back(e.item);
         }

@@ -53,8 +53,11 @@ void RectTransform::layout() {
 std::array<Vec3, 4> RectTransform::world_corners() const {
     Rect r = rect();
     const Object& o = object();
-    return {o.transform_point({r.x, r.y, 0}), o.transform_point({r.x + r.width, r.y, 0}),
-            o.transform_point({r.x + r.width, r.y + r.height, 0}), o.transform_point({r.x, r.y + r.height, 0})};
+    // As transform_point for each corner, with the world pose walked up the parents once.
+    const Vec3 pos = o.position(), scl = o.lossy_scale();
+    const Quat rot = o.rotation();
+    auto at = [&](float x, float y) { return pos + rot * engine::scale(scl, {x, y, 0}); };
+    return {at(r.x, r.y), at(r.x + r.width, r.y), at(r.x + r.width, r.y + r.height), at(r.x, r.y + r.height)};
 }
 
 Canvas* RectTransform::canvas() const { return object().get_component_in_parent<Canvas>(); }
