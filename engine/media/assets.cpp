@@ -43,48 +43,47 @@ std::optional<std::string> Assets::resolve(const std::string& relative) const {
     return (std::filesystem::path(root_) / p).string();
 }
 
-std::shared_ptr<Texture> Assets::texture(const std::string& relative) {
-    if (auto it = textures_.find(relative); it != textures_.end()) return it->second;
+template <class T, class Load>
+std::shared_ptr<T> Assets::cached(std::map<std::string, std::shared_ptr<T>, std::less<>>& cache,
+                                  const std::string& relative, Load load) {
+    if (auto it = cache.find(relative); it != cache.end()) return it->second;
     auto path = resolve(relative);
     if (!path) {
         log_error("Assets: refused path '" + relative + "'");
         return nullptr;
     }
-    auto r = load_texture(*path);
-    if (!r.texture) {
-        log_error("Assets: " + r.error);
-        return nullptr;
-    }
-    r.texture->name = relative;
-    textures_[relative] = r.texture;
-    return r.texture;
+    std::shared_ptr<T> asset = load(*path);
+    if (asset) cache[relative] = asset;
+    return asset;
+}
+
+std::shared_ptr<Texture> Assets::texture(const std::string& relative) {
+    return cached(textures_, relative, [&](const std::string& path) -> std::shared_ptr<Texture> {
+        auto r = load_texture(path);
+        if (!r.texture) {
+            log_error("Assets: " + r.error);
+            return nullptr;
+        }
+        r.texture->name = relative;
+        return r.texture;
+    });
 }
 
 std::shared_ptr<AudioClip> Assets::clip(const std::string& relative) {
-    if (auto it = clips_.find(relative); it != clips_.end()) return it->second;
-    auto path = resolve(relative);
-    if (!path) {
-        log_error("Assets: refused path '" + relative + "'");
-        return nullptr;
-    }
-    std::string error;
-    auto c = AudioClip::load(*path, error);
-    if (!c) {
-        log_error("Assets: " + error);
-        return nullptr;
-    }
-    clips_[relative] = c;
-    return c;
+    return cached(clips_, relative, [](const std::string& path) {
+        std::string error;
+        auto c = AudioClip::load(path, error);
+        if (!c) log_error("Assets: " + error);
+        return c;
+    });
 }
 
 std::shared_ptr<Material> Assets::material(const std::string& relative) {
-    if (auto it = materials_.find(relative); it != materials_.end()) return it->second;
-    auto path = resolve(relative);
-    if (!path) {
-        log_error("Assets: refused path '" + relative + "'");
-        return nullptr;
-    }
-    std::ifstream f(*path);
+    return cached(materials_, relative, [&](const std::string& path) { return load_material(path, relative); });
+}
+
+std::shared_ptr<Material> Assets::load_material(const std::string& path, const std::string& relative) {
+    std::ifstream f(path);
     nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
     if (!f || j.is_discarded() || !j.is_object()) {
         log_error("Assets: " + relative + ": not a material file");
@@ -105,7 +104,6 @@ std::shared_ptr<Material> Assets::material(const std::string& relative) {
             return nullptr;
         }
     }
-    materials_[relative] = m;
     return m;
 }
 

@@ -36,6 +36,13 @@ public:
 
 private:
     std::string root_;
+    // The cached asset, else `load(resolved path)` (which reports its own failure), cached when
+    // it gives one. A path that leaves the asset folder is refused.
+    std::shared_ptr<Material> load_material(const std::string& path, const std::string& relative);
+    template <class T, class Load>
+    std::shared_ptr<T> cached(std::map<std::string, std::shared_ptr<T>, std::less<>>& cache, const std::string& relative,
+                              Load load);
+
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
