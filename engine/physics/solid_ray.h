@@ -11,6 +11,7 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (obj == ignore_ || !obj->hasContactResponse()) return false;
+        if (obj->getInternalType() == btCollisionObject::CO_GHOST_OBJECT) return false;  // a character's capsule
         return ClosestRayResultCallback::needsCollision(proxy);
     }
     const btCollisionObject* ignore_;

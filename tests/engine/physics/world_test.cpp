@@ -1,4 +1,5 @@
 #include "tests/engine/physics/fixtures.h"
+#include "engine/physics/character_mover.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,14 @@ TEST(PhysicsWorld, RaycastSkipsTriggersAndTheIgnoredBody) {
     auto first = w.raycast(btVector3(0, 10, 0), btVector3(0, -10, 0));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->body, b);
+
+    // A character's capsule is no ground either.
+    CharacterDef c;
+    c.position = btVector3(3, 1, 0);
+    w.create_character(c);
+    auto past = w.raycast(btVector3(3, 10, 0), btVector3(3, -10, 0));
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->body, g);
 }
 
 TEST(PhysicsWorld, SameInputsGiveTheSameResult) {
