@@ -20,7 +20,7 @@
 #include "kits/analytics/analytics.h"
 #include "kits/vehicle/register.h"
 #include "promo/register.h"
-#include "services/FirebaseSetup.h"
+#include "services/firebase_setup.h"
 #include "ui/animation/animation_types.h"
 
 using namespace engine;

@@ -3,9 +3,9 @@
 #include "engine/media/asset_codecs.h"
 #include "engine/media/assets.h"
 #include "engine/scenes/registry.h"
-#include "promo/MoreAppsHandler.h"
-#include "promo/NativeAdsHandler.h"
-#include "promo/SelfCrossPromotionHandler.h"
+#include "promo/more_apps_handler.h"
+#include "promo/native_ads_handler.h"
+#include "promo/self_cross_promotion_handler.h"
 
 namespace promo {
 

@@ -1,6 +1,6 @@
 // The descriptor's download, version rule and cache files, through the three handlers.
 #include "engine/core/log.h"
-#include "promo/PromoFiles.h"
+#include "promo/promo_files.h"
 #include "tests/promo/promo_world.h"
 
 namespace {

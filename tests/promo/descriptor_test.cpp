@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "promo/MoreAppsHandler.h"
-#include "promo/NativeAdsHandler.h"
-#include "promo/PromoFiles.h"
-#include "promo/SelfCrossPromotionHandler.h"
+#include "promo/more_apps_handler.h"
+#include "promo/native_ads_handler.h"
+#include "promo/promo_files.h"
+#include "promo/self_cross_promotion_handler.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "engine/net/net_system.h"
 #include "engine/scenes/scene_loader.h"
 #include "engine/ui/register.h"
-#include "promo/MoreAppsHandler.h"
-#include "promo/NativeAdsHandler.h"
-#include "promo/SelfCrossPromotionHandler.h"
+#include "promo/more_apps_handler.h"
+#include "promo/native_ads_handler.h"
+#include "promo/self_cross_promotion_handler.h"
 #include "promo/register.h"
 #include "tests/engine/net/test_server.h"
 
@@ -166,7 +166,7 @@ struct MoreAppsPage {
         button = w.engine.create_object("MoreAppsBtn")->add_component<engine::Button>();
         object = w.engine.create_object("MoreApps");
         list = object->add_component<MoreAppsScrollController>();
-        list->_itemPrefab = {"PromoItem"};
+        list->_itemPrefab = {"promo_item"};
         list->_fitter = content->ref();
         handler = object->add_component<MoreAppsHandler>();
         handler->configFileUrl = url;

@@ -1,8 +1,8 @@
 // The cross-promotion window: one promoted app drawn at random when the window starts; its
 // play and OK buttons both open that app's store page.
 #pragma once
-#include "promo/PromoTile.h"
-#include "promo/Utils.h"
+#include "promo/promo_tile.h"
+#include "promo/utils.h"
 
 class SelfCrossPromotionHandler : public promo::PromoTile<SelfCrossPromotionHandler, SelfCrossPromoUtils> {
 public:

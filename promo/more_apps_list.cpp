@@ -1,4 +1,4 @@
-#include "promo/MoreAppsList.h"
+#include "promo/more_apps_list.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -12,7 +12,7 @@
 #include "engine/scenes/registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
-#include "promo/AppItem.h"
+#include "promo/app_item.h"
 
 struct ItemElement {
     std::shared_ptr<engine::Texture> AppIcon;

@@ -1,4 +1,4 @@
-#include "services/FirebaseSetup.h"
+#include "services/firebase_setup.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

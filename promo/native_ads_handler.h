@@ -1,7 +1,7 @@
 // The promotion tile: one promoted app drawn at random each time the tile is enabled.
 #pragma once
-#include "promo/PromoTile.h"
-#include "promo/Utils.h"
+#include "promo/promo_tile.h"
+#include "promo/utils.h"
 
 class NativeAdsHandler : public promo::PromoTile<NativeAdsHandler, NativeAdsUtils> {
 public:

@@ -1,4 +1,4 @@
-#include "promo/PromoFiles.h"
+#include "promo/promo_files.h"
 
 #include "engine/core/log.h"
 #include "engine/net/files.h"

@@ -1,4 +1,4 @@
-#include "services/FirebaseSetup.h"
+#include "services/firebase_setup.h"
 
 #include <gtest/gtest.h>
 

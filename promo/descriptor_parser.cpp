@@ -1,4 +1,4 @@
-#include "promo/DescriptorParser.h"
+#include "promo/descriptor_parser.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "promo/MoreAppsHandler.h"
+#include "promo/more_apps_handler.h"
 
 void MoreAppsHandler::start() {
     showMoreAppsButton(false);

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "promo/AppItem.h"
+#include "promo/app_item.h"
 
 namespace promo {
 

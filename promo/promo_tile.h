@@ -7,7 +7,7 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
-#include "promo/PromoHandler.h"
+#include "promo/promo_handler.h"
 
 namespace promo {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "promo/PromoFiles.h"
+#include "promo/promo_files.h"
 
 class Utils : public promo::PromoFileUtils {
 public:

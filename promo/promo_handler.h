@@ -13,10 +13,10 @@
 #include "engine/core/log.h"
 #include "engine/net/files.h"
 #include "engine/net/net_system.h"
-#include "promo/AppItem.h"
-#include "promo/CoroutineWithData.h"
-#include "promo/DescriptorParser.h"
-#include "promo/PromoFiles.h"
+#include "promo/app_item.h"
+#include "promo/coroutine_with_data.h"
+#include "promo/descriptor_parser.h"
+#include "promo/promo_files.h"
 
 namespace promo {
 

@@ -3,9 +3,9 @@
 // cached or downloaded descriptor; the button leading to the list shows once it has one.
 #pragma once
 #include "engine/ui/widgets.h"
-#include "promo/MoreAppsList.h"
-#include "promo/PromoHandler.h"
-#include "promo/Utils.h"
+#include "promo/more_apps_list.h"
+#include "promo/promo_handler.h"
+#include "promo/utils.h"
 
 class MoreAppsHandler : public promo::PromoHandler<MoreAppsHandler, MoreAppsDescriptor, Utils> {
 public:

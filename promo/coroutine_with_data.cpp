@@ -1,4 +1,4 @@
-#include "promo/CoroutineWithData.h"
+#include "promo/coroutine_with_data.h"
 
 #include "engine/core/engine.h"
 
