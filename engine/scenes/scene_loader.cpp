@@ -114,6 +114,12 @@ void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
     }
 }
 
+void JsonSceneLoader::add_expander(std::string key, Expander expander) {
+    for (const char* k : k_object_keys)
+        if (key == k) throw std::invalid_argument("'" + key + "' is a key of every object");
+    expanders_[std::move(key)] = std::move(expander);
+}
+
 void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, bool merge) {
     if (j.contains("tag")) {
         if (!j["tag"].is_string()) throw SceneError("tag: expected a text, got " + json_kind(j["tag"]));
@@ -134,6 +140,14 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
     } catch (const SceneError& e) {
         throw SceneError(std::string("transform: ") + e.what());
     }
+    for (auto& [key, expand] : expanders_) {
+        if (!j.contains(key)) continue;
+        try {
+            expand(b.engine, o, j[key]);
+        } catch (const SceneError& e) {
+            throw SceneError(key + ": " + e.what());
+        }
+    }
     if (j.contains("components")) apply_components(b, o, j["components"], merge);
     if (j.contains("children")) {
         if (!j["children"].is_array()) throw SceneError("children: expected a list, got " + json_kind(j["children"]));
@@ -148,7 +162,7 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     if (j.contains("name") && j["name"].is_string())
         b.ctx.object_path = saved_path.empty() ? j["name"].get<std::string>() : saved_path + "/" + j["name"].get<std::string>();
     for (auto& [key, value] : j.items()) {
-        bool known = false;
+        bool known = expanders_.count(key) != 0;
         for (const char* k : k_object_keys) known = known || key == k;
         if (!known) throw SceneError("unknown key '" + key + "'");
     }
@@ -179,7 +193,9 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     }
     apply_keys(b, *o, j, depth, tj != nullptr);
     if (j.contains("set")) {
-        if (!tj) throw SceneError("'set' is only for template copies");
+        bool expanded = false;
+        for (auto& [key, expand] : expanders_) expanded = expanded || j.contains(key) || (tj && tj->contains(key));
+        if (!tj && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
         apply_sets(b, *o, j["set"]);
     }
     b.ctx.object_path = saved_path;

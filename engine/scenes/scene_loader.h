@@ -5,14 +5,19 @@
 // OBJECT:        {"name", "tag", "active", "layer", "position", "rotation" (Euler degrees),
 //                 "scale", "components": [{"type": "ClassName", <field>: <value>, ...}],
 //                 "children": [OBJECT, ...],
-//                 "template": "NAME", "set": {"Child/Path#Type.field": <value>, ...}}
+//                 "template": "NAME", "set": {"Child/Path#Type.field": <value>, ...},
+//                 <expander key>: <value>}
 // An object with "template" is a copy of that template; its own keys override the copy's
 // root, its "components" set fields of the copy's components of the same type (or add new
 // ones), its "children" are added, and "set" reaches fields anywhere inside the copy.
 // References are paths from a root object of the file ("Canvas/Panel#Image"); inside a
 // template they start at the template's root ("." is the root, "Label#Text" a child).
+// An expander key (add_expander) builds children from an outside source, such as the nodes of
+// a model file, before the object's own components and children: references and "set" then
+// reach them like any child.
 // Nothing of a file that fails to load is left behind and no hook has run for it.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 
@@ -33,6 +38,12 @@ public:
     // The scene file's "name", or "" (for build lists made from a folder).
     static std::string scene_name_of(const std::string& path);
 
+    // Makes staged children of `object` (Engine::create_staged_object) from the key's value;
+    // throws SceneError with the problem when it cannot.
+    using Expander = std::function<void(Engine& engine, Object& object, const json& value)>;
+    // Lets objects carry `key` (for example "model"); a key the loader already knows is refused.
+    void add_expander(std::string key, Expander expander);
+
 private:
     struct Build;
     const json& template_json(const std::string& name);
@@ -45,6 +56,7 @@ private:
     const Registry& registry_;
     std::string assets_dir_;
     std::map<std::string, json, std::less<>> templates_;
+    std::map<std::string, Expander, std::less<>> expanders_;
 };
 
 // Reads a file into `out`; false when it cannot be read.

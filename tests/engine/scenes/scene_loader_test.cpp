@@ -186,3 +186,26 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         EXPECT_EQ(engine.object_count(), 0u) << "a failed load leaves nothing behind: " << c.text;
     }
 }
+
+TEST_F(Fixture, AnExpanderBuildsChildrenThatReferencesAndOverridesReach) {
+    // Stands in for a model file: "parts" names the children to make, each with a Label.
+    loader.add_expander("parts", [this](Engine& e, Object& o, const json& v) {
+        if (!v.is_array()) throw SceneError("expected a list of part names");
+        for (auto& name : v) {
+            Object* part = e.create_staged_object(name.get<std::string>(), &o);
+            registry.create("Label", *part);
+        }
+    });
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+        {"name": "Truck", "parts": ["Body", "Wheel"], "set": {"Wheel#Label.text": "round"},
+         "components": [{"type": "MianMenu", "title": "Truck/Wheel#Label"}]}]})", error)) << error;
+    Object* truck = engine.find("Truck");
+    ASSERT_EQ(truck->child_count(), 2);
+    EXPECT_EQ(truck->get_component<Menu>()->title.get(), truck->find_child("Wheel")->get_component<Label>());
+    EXPECT_EQ(truck->find_child("Wheel")->get_component<Label>()->text, "round");
+
+    EXPECT_FALSE(load(R"({"objects": [{"name": "Bad", "parts": 3}]})", error));
+    EXPECT_NE(error.find("menu.json: Bad: parts: expected a list of part names"), std::string::npos) << error;
+    EXPECT_THROW(loader.add_expander("children", {}), std::invalid_argument);
+}
