@@ -17,7 +17,7 @@ ads_sdk::AdsSdk::Options options_for(engine::Engine& engine, AdsSdkSettings& s) 
 
 }  // namespace
 
-std::string default_sdk_config_path() { return std::string(PICKUP_ASSETS_DIR) + "/ads/sdk_default.json"; }
+std::string default_sdk_config_path(const std::string& assets_dir) { return assets_dir + "/ads/sdk_default.json"; }
 
 ads_sdk::SdkConfig load_sdk_config(const std::string& path) {
     std::string error;
@@ -50,6 +50,6 @@ AdsSdkService& install_ads_sdk(engine::Engine& engine, std::optional<AdsSdkSetti
     if (auto* s = engine.system<AdsSdkService>()) return *s;
     AdsSdkSettings s;
     if (settings) s = std::move(*settings);
-    else s.config = load_sdk_config(default_sdk_config_path());
+    else s.config = load_sdk_config(default_sdk_config_path(engine.assets_dir()));
     return *engine.add_system(std::make_unique<AdsSdkService>(engine, std::move(s)));
 }

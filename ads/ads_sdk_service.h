@@ -26,7 +26,7 @@ struct AdsSdkSettings {
 // assets/ads/sdk_default.json: every published test unit fills after a short latency.
 // An unreadable file writes an error line and gives the built-in defaults (the same answers).
 ads_sdk::SdkConfig load_sdk_config(const std::string& path);
-std::string default_sdk_config_path();
+std::string default_sdk_config_path(const std::string& assets_dir);
 
 class AdsSdkService : public engine::System {
 public:

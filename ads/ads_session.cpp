@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include "ads/admob_ads_manager.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/engine.h"
+#include "engine/core/paths.h"
 #include "engine/net/files.h"
 #include "engine/core/log.h"
 #include "engine/net/net_system.h"
@@ -49,7 +51,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string path = std::string(PICKUP_ASSETS_DIR) + "/ads/waterfall_demo.json";
+    const std::optional<std::string> assets = engine::locate_assets("");
+    std::string path = assets ? *assets + "/ads/waterfall_demo.json" : "waterfall_demo.json";
     double seconds = -1;
     std::string network = "online";
     for (int i = 1; i < argc; ++i) {

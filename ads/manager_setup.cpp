@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/net/net_system.h"
 #include "engine/prefs/prefs.h"
+#include "game/flow/prefs_keys.h"
 
 using E = AdmobGAEvents;
 
@@ -70,7 +71,7 @@ void AdmobAdsManager::awake() {
 }
 
 void AdmobAdsManager::start() {
-    if (engine().has_prefs()) engine().prefs().set_int("canShowAppOpen", 1);
+    if (engine().has_prefs()) keys::canShowAppOpen.set(engine().prefs(), 1);
     else engine::log_error("QZ >> no preference store: \"canShowAppOpen\" not written");
 
     ads_sdk::ConsentRequestParameters params;
@@ -119,7 +120,7 @@ bool AdmobAdsManager::IsOnline() {
 }
 
 int AdmobAdsManager::PrefCanShowAppOpen() {
-    return engine().has_prefs() ? engine().prefs().get_int("canShowAppOpen") : 0;
+    return engine().has_prefs() ? keys::canShowAppOpen.get(engine().prefs()) : 0;
 }
 
 void AdmobAdsManager::HideLoadingScreen() {

@@ -8,6 +8,7 @@
 #include "ads/ads_overlay.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/input/register.h"
 #include "engine/input/ui_bridge.h"
 #include "engine/media/register.h"
@@ -18,7 +19,9 @@
 #include "engine/ui/register.h"
 #include "game/flow/scene_flow.h"
 #include "kits/analytics/analytics.h"
+#include "game/flow/prefs_keys.h"
 #include "kits/vehicle/register.h"
+#include "kits/vehicle/vehicle_kit.h"
 #include "promo/register.h"
 #include "services/firebase_setup.h"
 #include "ui/animation/animation_types.h"
@@ -48,13 +51,23 @@ bool Game::init(const Options& options, std::string& error) {
         error = "cannot use data folder " + data_dir_ + (ec ? ": " + ec.message() : "");
         return false;
     }
+    std::vector<std::string> looked_in;
+    const std::optional<std::string> assets = locate_assets(options.assets_dir, &looked_in);
+    if (!assets) {
+        error = "cannot find the game's files (a folder with scenes/) in";
+        for (const std::string& dir : looked_in) error += " " + dir;
+        error += options.assets_dir.empty() ? "; give it with --assets DIR" : "";
+        return false;
+    }
+    assets_dir_ = *assets;
     log_to_file(data_dir_ + "/pickup.log");
     prefs_ = Prefs::open(data_dir_ + "/prefs.db");
     register_all_types(registry_);
-    loader_ = std::make_unique<JsonSceneLoader>(registry_, PICKUP_ASSETS_DIR);
+    loader_ = std::make_unique<JsonSceneLoader>(registry_, assets_dir_);
     engine_ = std::make_unique<Engine>();
     engine_->set_prefs(prefs_.get());
     engine_->set_data_dir(data_dir_);
+    engine_->set_assets_dir(assets_dir_);
     engine_->set_scene_loader(loader_.get());
     build_scene_list();
     if (start_scene() < 0) {
@@ -71,7 +84,7 @@ bool Game::init(const Options& options, std::string& error) {
 }
 
 void Game::build_scene_list() {
-    const std::string dir = std::string(PICKUP_ASSETS_DIR) + "/scenes/";
+    const std::string dir = assets_dir_ + "/scenes/";
     engine_->set_build_list({
         {"Loading", dir + "loading.json"},
         {"Menu", dir + "menu.json"},
@@ -101,11 +114,13 @@ void Game::install_systems() {
     net::install_net(*engine_, net);
 
     AdsSdkSettings ads;
-    ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path() : options_.ads_config);
+    ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path(assets_dir_) : options_.ads_config);
     install_ads_sdk(*engine_, std::move(ads));
     install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
     // Pointer input reaches the UI headless too (scripted presses, tests), not only from a window.
     connect_input_to_ui(*engine_);
+    // The driving controls sit on the side the player saved in the pause menu.
+    kits::vehicle::VehicleKit::of(*engine_).drive_side = [&e = *engine_] { return keys::DriveSide.get(e.prefs()); };
 
     analytics::Settings analytics = analytics::default_settings(data_dir_);
     if (!options_.analytics_check.empty())  // checked by the option parser

@@ -33,6 +33,7 @@ private:
 
     Options options_;
     std::string data_dir_;
+    std::string assets_dir_;
     engine::Registry registry_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::JsonSceneLoader> loader_;

@@ -10,6 +10,7 @@ const char* usage_text() {
            "  --headless            run without a window (simulated clock, as fast as it can)\n"
            "  --seconds N           stop after N seconds of game time and exit 0\n"
            "  --data-dir DIR        where the preferences, caches, events and log are kept\n"
+           "  --assets DIR          where the game's files are (default: beside the program)\n"
            "  --scene NAME|INDEX    start from this scene instead of scene 0\n"
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
            "  --demo drive          drive the demo course by autopilot\n"
@@ -57,6 +58,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             }
         } else if (a == "--data-dir") {
             if (!value(out.data_dir)) return false;
+        } else if (a == "--assets") {
+            if (!value(out.assets_dir)) return false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
             if (out.scene.empty()) {

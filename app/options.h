@@ -8,6 +8,7 @@ struct Options {
     bool headless = false;
     std::optional<double> seconds;  // stop after this much game time (real-time seconds)
     std::string data_dir;           // empty: the XDG data home
+    std::string assets_dir;         // empty: found beside the executable
     std::string scene;              // name or index; empty: scene 0
     std::string screenshot;         // PNG of the last frame (needs --seconds)
     std::string demo;               // "drive": the autopilot demo course

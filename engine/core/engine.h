@@ -136,6 +136,9 @@ public:
     bool has_prefs() const { return prefs_ != nullptr; }
     const std::string& data_dir() const { return data_dir_; }
     void set_data_dir(std::string dir) { data_dir_ = std::move(dir); }
+    // Where the shipped files (scenes, textures, sounds) are read from.
+    const std::string& assets_dir() const { return assets_dir_; }
+    void set_assets_dir(std::string dir) { assets_dir_ = std::move(dir); }
     bool headless() const { return headless_; }
     void set_headless(bool h) { headless_ = h; }
 
@@ -213,6 +216,7 @@ private:
     std::unordered_map<std::type_index, System*> system_index_;
     Prefs* prefs_ = nullptr;
     std::string data_dir_;
+    std::string assets_dir_;
 };
 
 }  // namespace engine

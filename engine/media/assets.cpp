@@ -32,7 +32,7 @@ Assets::Assets(std::string root) : root_(std::move(root)) {}
 
 Assets& Assets::of(Engine& engine) {
     if (auto* a = engine.system<Assets>()) return *a;
-    return *engine.add_system(std::make_unique<Assets>(PICKUP_ASSETS_DIR));
+    return *engine.add_system(std::make_unique<Assets>(engine.assets_dir()));
 }
 
 std::optional<std::string> Assets::resolve(const std::string& relative) const {

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/prefs/prefs.h"
 #include "engine/ui/rect_transform.h"
 #include "kits/vehicle/vehicle_kit.h"
 
@@ -67,7 +66,8 @@ void MobileDrivingButtons::awake() {
 void MobileDrivingButtons::on_enable() { VehicleKit::of(engine()).set_driving_buttons(this); }
 
 void MobileDrivingButtons::start() {
-    side_ = engine().has_prefs() && engine().prefs().get_int("DriveSide") == 1 ? 1 : 0;
+    const auto& drive_side = VehicleKit::of(engine()).drive_side;
+    side_ = drive_side && drive_side() == 1 ? 1 : 0;
     if (left_panel) left_panel->set_active(side_ == 0);
     if (right_panel) right_panel->set_active(side_ == 1);
     active = side_ == 1 ? right : left;

@@ -42,8 +42,9 @@ private:
     bool held_ = false;
 };
 
-// Two complete control sets; at start the "DriveSide" preference picks one: 1 shows the
-// right-hand panel, any other value the left-hand one. The chosen set fills the five active
+// Two complete control sets; at start the kit's drive side (VehicleKit::drive_side, which the
+// game connects to the player's saved choice) picks one: 1 shows the right-hand panel, any
+// other value the left-hand one. The chosen set fills the five active
 // slots, which the kit reads, and the kit's input mode decides which controls show.
 class MobileDrivingButtons : public engine::Component {
 public:

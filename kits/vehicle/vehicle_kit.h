@@ -3,6 +3,8 @@
 // input gathered from every device that can drive (keyboard and gamepad in every mode; touch
 // buttons, the on-screen steering wheel or tilt as the mode says).
 #pragma once
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "kits/vehicle/vehicle_controller.h"
 
@@ -33,6 +35,9 @@ public:
     DriveInput player_input(engine::Engine& engine) const;
 
     float tilt_sensitivity = 2.5f;  // steer per g of sideways tilt
+    // Which side the driving buttons take when their component starts: 1 right-hand, any other
+    // value left-hand. The game answers from the player's settings; unset means left-hand.
+    std::function<int()> drive_side;
 
 private:
     engine::Ref<VehicleController> active_;

@@ -151,7 +151,7 @@ TEST(FallbackEvent, AddAppendsRemoveTakesOneEqualEntryOrNothing) {
 
 // The shipped default configuration, in the first scene, as the game starts.
 TEST(Waterfall, TestAdsUseThePublishedTestUnitsEvenWithProductionIdsSet) {
-    World w(load_sdk_config(default_sdk_config_path()), [](AdmobAdsManager& m) { m.enableTestAds = true; }, 0);
+    World w(load_sdk_config(default_sdk_config_path(PICKUP_ASSETS_DIR)), [](AdmobAdsManager& m) { m.enableTestAds = true; }, 0);
     w.run(2);
     for (const auto& r : w.ads->sdk.load_log()) EXPECT_TRUE(ads_sdk::test_units::is_test_unit(r.unit)) << r.unit;
     EXPECT_EQ(w.m->ADMOB_ID.ADMOB_APP_ID, ads_sdk::test_units::app_id);

@@ -108,6 +108,7 @@ protected:
     engine::Engine& start(const std::string& scene) {
         Options o;
         o.headless = true;
+        o.assets_dir = PICKUP_ASSETS_DIR;
         o.scene = scene;
         o.data_dir = dir.path.string();
         std::string error;

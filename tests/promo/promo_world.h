@@ -106,6 +106,7 @@ public:
         fs::remove_all(data_);
         fs::create_directories(data_);
         engine.set_data_dir(data_.string());
+        engine.set_assets_dir(PICKUP_ASSETS_DIR);
         engine::register_ui_types(registry);
         engine::register_media_types(registry);
         register_promo_types(registry);

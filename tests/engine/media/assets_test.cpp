@@ -30,6 +30,7 @@ TEST(Assets, PathsStayInsideTheAssetsFolder) {
 
 TEST(Assets, OnePathGivesOneSharedAsset) {
     Engine engine;
+    engine.set_assets_dir(PICKUP_ASSETS_DIR);
     Assets& a = Assets::of(engine);
     auto t1 = a.texture("textures/badge.png");
     ASSERT_TRUE(t1);
@@ -59,6 +60,7 @@ TEST(Material, NamedTexturePropertiesAndOffsets) {
 
 TEST(Assets, SceneFieldsNameAssetsAndShareThem) {
     Engine engine;
+    engine.set_assets_dir(PICKUP_ASSETS_DIR);
     Registry registry;
     register_media_types(registry);
     JsonSceneLoader loader(registry, PICKUP_ASSETS_DIR);

@@ -9,7 +9,10 @@ namespace {
 
 struct Audio : ::testing::Test {
     Engine engine;
-    std::shared_ptr<AudioClip> click = Assets::of(engine).clip("sounds/click.wav");
+    std::shared_ptr<AudioClip> click = [this] {
+        engine.set_assets_dir(PICKUP_ASSETS_DIR);
+        return Assets::of(engine).clip("sounds/click.wav");
+    }();
     AudioSource* source = engine.create_object("Menu")->add_component<AudioSource>();
 
     void advance(double seconds) {

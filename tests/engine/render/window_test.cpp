@@ -38,6 +38,7 @@ struct Window : ::testing::Test {
         register_ui_types(registry);
         register_media_types(registry);
         register_render_types(registry);
+        engine.set_assets_dir(PICKUP_ASSETS_DIR);
         loader = std::make_unique<JsonSceneLoader>(registry, PICKUP_ASSETS_DIR);
         return loader->load_text(engine, R"({"name": "clicks", "objects": [
           {"name": "Camera", "components": [{"type": "Camera"}]},

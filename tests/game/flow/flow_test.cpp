@@ -88,14 +88,23 @@ TEST_F(Flow, OffLoadingHidesAfterRealTimeEvenWhilePausedAndRestartsOnEachShow) {
     EXPECT_FALSE(overlay->active_self());
 }
 
-TEST(Keys, ComposedKeysAreDistinctPerVehicle) {
-    EXPECT_EQ(keys::WheelSetOf(keys::vehicle_names[1]), "PIckUp2");
-    EXPECT_EQ(keys::FlagOf("PIckUp1"), "PIckUp1Flag");
-    EXPECT_EQ(keys::FrontSusp("PIckUp3"), "PIckUp3FrontSusp");
-    EXPECT_EQ(keys::RearSusp("PIckUp3"), "PIckUp3RearSusp");
-    EXPECT_EQ(keys::Wheel(4), "Wheel4");
-    EXPECT_EQ(keys::Flag(5), "Flag5");
+template <class K, class V>
+concept settable = requires(const K& key, Prefs& prefs, V value) { key.set(prefs, value); };
+
+TEST(Keys, ComposedKeysAreDistinctPerVehicleAndKeepTheirKind) {
+    EXPECT_EQ(keys::WheelSetOf(keys::vehicle_names[1]).name(), "PIckUp2");
+    EXPECT_EQ(keys::FlagOf("PIckUp1").name(), "PIckUp1Flag");
+    EXPECT_EQ(keys::FrontSusp("PIckUp3").name(), "PIckUp3FrontSusp");
+    EXPECT_EQ(keys::RearSusp("PIckUp3").name(), "PIckUp3RearSusp");
+    EXPECT_EQ(keys::Wheel(4).name(), "Wheel4");
+    EXPECT_EQ(keys::Flag(5).name(), "Flag5");
     auto prefs = Prefs::open(":memory:");
-    prefs->set_int(keys::WheelSetOf("PIckUp2"), 3);
-    EXPECT_EQ(prefs->get_int(keys::WheelSetOf("PIckUp1")), 0);
+    keys::WheelSetOf("PIckUp2").set(*prefs, 3);
+    EXPECT_EQ(keys::WheelSetOf("PIckUp1").get(*prefs), 0);
+    EXPECT_EQ(keys::WheelSetOf("PIckUp2").get(*prefs), 3);
+    keys::FrontSusp("PIckUp2").set(*prefs, 0.25f);
+    EXPECT_FLOAT_EQ(keys::FrontSusp("PIckUp2").get(*prefs), 0.25f);
+    // The kind is in the type: an int key takes no float and a float key no int.
+    static_assert(settable<keys::IntKey, int> && settable<keys::FloatKey, float>);
+    static_assert(!settable<keys::IntKey, float> && !settable<keys::FloatKey, int>);
 }

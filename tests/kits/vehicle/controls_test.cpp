@@ -41,7 +41,7 @@ struct Controls : test::UiFixture {
         return s;
     }
     void build(int drive_side) {
-        prefs->set_int("DriveSide", drive_side);
+        VehicleKit::of(engine).drive_side = [drive_side] { return drive_side; };
         left_panel = engine.create_object("LeftPanel", canvas_object);
         left_panel->add_component<RectTransform>()->anchor_max = {1, 1};
         right_panel = engine.create_object("RightPanel", canvas_object);
@@ -64,16 +64,14 @@ struct Controls : test::UiFixture {
 
 }  // namespace
 
-TEST_F(Controls, DriveSideOnePicksTheRightPanelAnyOtherValueTheLeft) {
+TEST_F(Controls, SideOnePicksTheRightPanelAnyOtherValueTheLeft) {
     struct Case {
         int drive_side;
         bool right;
     };
     for (Case c : {Case{0, false}, Case{1, true}, Case{7, false}}) {
         Engine e;
-        auto p = Prefs::open(":memory:");
-        e.set_prefs(p.get());
-        p->set_int("DriveSide", c.drive_side);
+        VehicleKit::of(e).drive_side = [side = c.drive_side] { return side; };
         auto part = [&](const char* n) { return e.create_object(n)->ref(); };
         auto* b = e.create_object("Buttons")->add_component<MobileDrivingButtons>();
         Ref<Object> lp = part("L"), rp = part("R");
