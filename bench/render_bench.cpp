@@ -1,11 +1,20 @@
 // Frame cost of the desktop front end on a test scene of a few hundred objects: a textured
 // ground, 300 boxes, cylinders and spheres with shared and own materials, two particle
-// systems and a canvas of widgets. BM_WindowFrame needs a display (xvfb-run -a); its "fps"
+// systems and a canvas of widgets; and on the game's own scenes (BM_Scene/NAME), loaded as
+// the game loads them. The window benchmarks need a display (xvfb-run -a); their "fps"
 // counter is frames per second at 1280x720 without vsync.
+//
+//   render_bench [--scene NAME|FILE.json ...] [benchmark options]
+// Without --scene the menu and the drive demo are measured.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "app/game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -151,7 +160,73 @@ void BM_WindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
+double process_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+// One of the game's scenes in the game's own set-up, frames of 1/60 s as the game steps them.
+void scene_frames(benchmark::State& state, const std::string& scene) {
+    log_set_stdout(false);
+    char dir[] = "/tmp/render-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    {
+        Options o;
+        o.scene = scene;
+        o.data_dir = dir;
+        o.vsync = false;
+        o.offline = true;
+        o.assets_dir = PICKUP_ASSETS_DIR;
+        Game game;
+        std::string error;
+        if (!game.init(o, error) || !game.start()) {
+            state.SkipWithError(("cannot start " + scene + ": " + error).c_str());
+        } else if (!game.front_end()) {
+            state.SkipWithError("no display: run under xvfb-run -a");
+        } else {
+            for (int i = 0; i < 60; ++i) game.frame(1.0f / 60);  // warm up: uploads, effects running
+            wait_until_shown(*game.front_end());
+            const double cpu_before = process_cpu_seconds();
+            for (auto _ : state) {
+                if (!game.frame(1.0f / 60)) break;
+                wait_until_shown(*game.front_end());  // count the whole frame, not just its submission
+            }
+            state.counters["fps"] =
+                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            // Every thread's time, the rasteriser's too: steadier than the wall clock on a busy machine.
+            state.counters["cpu_ms"] = (process_cpu_seconds() - cpu_before) * 1000 /
+                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace engine
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<std::string> scenes;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--scene" && i + 1 < argc) scenes.emplace_back(argv[++i]);
+        else rest.push_back(argv[i]);
+    }
+    if (scenes.empty()) scenes = {"Menu", "demo_drive"};
+    for (const std::string& s : scenes)
+        benchmark::RegisterBenchmark(("BM_Scene/" + s).c_str(),
+                                     [s](benchmark::State& st) { engine::scene_frames(st, s); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(5.0)
+            ->UseRealTime();
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
