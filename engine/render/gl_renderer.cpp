@@ -166,6 +166,11 @@ void GlRenderer::finish_uploads(int budget) {
 void GlRenderer::draw_backdrop(const std::shared_ptr<Texture>& texture, Color color, Vec2 uv_min, Vec2 uv_max,
                                int width, int height) {
     glViewport(0, 0, width, height);
+    if (!texture) {  // a plain colour is a clear, which needs no shader at all
+        glClearColor(color.r, color.g, color.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
