@@ -294,6 +294,12 @@ private:
         if (answered == latest && status == AdLoadingStatus::Loading) status = AdLoadingStatus::NotLoaded;
     }
 
+    // Where a shown banner view stood when it failed to fill: the next tier's view takes that
+    // place once it fills. Cleared by the format's show and hide operations.
+    std::optional<AdPosition> smallBannerTakeOver_, adaptiveBannerTakeOver_, mediumBannerTakeOver_;
+    static void LeaveScreenOnFailure(std::optional<AdPosition>& takeOver, const std::shared_ptr<ads_sdk::BannerView>& failed);
+    static void TakeOverOnLoad(std::optional<AdPosition>& takeOver, const std::shared_ptr<ads_sdk::BannerView>& filled);
+
     ads_sdk::AdsSdk* sdk_ = nullptr;
 };
 

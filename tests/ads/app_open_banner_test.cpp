@@ -201,6 +201,41 @@ TEST(Banners, HighMediumBannerFailureCreatesTheMediumViewAndKeepsTheHighOneHidde
     EXPECT_FALSE(banner_at(w, "mb/H", AdPosition::bottom_right));
 }
 
+// A banner shown while its High view is still loading: when that view fails and the Medium
+// view fills, the Medium view takes the failed one's place on screen.
+TEST(Banners, AShownViewThatFailsIsReplacedInPlaceByTheNextTiersFill) {
+    struct Case {
+        const char* name;
+        const char* unit;
+        std::function<void(M&)> show;
+        std::shared_ptr<ads_sdk::BannerView> M::*high;
+        std::shared_ptr<ads_sdk::BannerView> M::*medium;
+        AdPosition pos;
+    } cases[] = {
+        {"small banner", "banner", [](M& m) { m.LoadSmallBanner(); m.ShowSmallBanner(AdPosition::bottom); },
+         &M::SmallBanner_High_ECPM, &M::SmallBanner_Medium_ECPM, AdPosition::bottom},
+        {"small adaptive banner", "banner", [](M& m) { m.ShowTopAdaptiveBanner(); }, &M::SmallAdaptiveBannerhighEcpm,
+         &M::SmallAdaptiveBannerMediumEcpm, AdPosition::top},
+        {"medium banner", "mb", [](M& m) { m.ShowBottomRightLargeBanner(); }, &M::MediumBannerHighEcpm,
+         &M::MediumBannerMediumEcpm, AdPosition::bottom_right},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cfg = filling_config();
+        cfg.units[std::string(c.unit) + "/H"] = {no_fill()};
+        World w(cfg);
+        w.run(0.25);  // started; the High request is under way
+        c.show(*w.m);
+        ASSERT_TRUE(w.m->*c.high && (w.m->*c.high)->visible());
+        w.run(1);
+        const auto& medium = w.m->*c.medium;
+        ASSERT_TRUE(medium && medium->loaded());
+        EXPECT_TRUE(medium->visible());
+        EXPECT_EQ(medium->position(), c.pos);
+        EXPECT_FALSE((w.m->*c.high)->visible()) << "the failed, empty view leaves the screen";
+    }
+}
+
 TEST(Banners, SmallBannerFailingEverywhereSetsItsFlagAndShowsTheEmptyHighView) {
     auto cfg = filling_config();
     for (const char* t : {"H", "M", "L"}) cfg.units[std::string("banner/") + t] = {no_fill()};
