@@ -284,6 +284,11 @@ private:
     void RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sdk::AppOpenAd>& ad);
     void AppOpenClosedOrFailed(Tier t, bool closed);
     void ResumeStep();
+    // ShowAppOpenAd; true when it asked the SDK to show an ad.
+    bool ShowAppOpenAdNow();
+    // After an app-open ad (or one that could not show): the top banner and the medium banner
+    // in its remembered corner, outside the first scene.
+    void RestoreBannersAfterAppOpen();
     std::shared_ptr<ads_sdk::AppOpenAd>& AppOpenObject(Tier t);
     bool& AppOpenLoadedFlag(Tier t);
 

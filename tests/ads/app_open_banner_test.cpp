@@ -121,6 +121,34 @@ TEST(AppOpen, CloseRestoresTheBannersOutsideTheFirstScene) {
     }
 }
 
+// The return to the app hides the banners for the app-open ad; when that ad cannot show, the
+// banners come back as they do after a closed one.
+TEST(AppOpen, BannersComeBackWhenTheReturnsAppOpenAdCannotShow) {
+    struct Case {
+        const char* name;
+        bool offline_at_return;
+        bool show_fails;
+    } cases[] = {{"offline at the return", true, false}, {"the show fails", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cfg = filling_config();
+        if (c.show_fails) cfg.units["aoad/H"] = {{.fill = true, .latency = 0.1, .fail_to_show = true}};
+        World w(cfg);
+        w.run(2);
+        ASSERT_TRUE(w.m->appopenHighECPMLoaded);
+        w.m->ShowTopAdaptiveBanner();
+        w.m->ShowBottomRightLargeBanner();
+        if (c.offline_at_return) w.set_online(false);
+        w.engine.set_application_paused(true);
+        w.engine.set_application_paused(false);
+        w.run(0.5);
+        EXPECT_FALSE(w.ads->sdk.visible_state().full_screen);
+        EXPECT_FALSE(w.loading->active_self());
+        EXPECT_TRUE(banner_at(w, "banner/H", AdPosition::top));
+        EXPECT_TRUE(banner_at(w, "mb/H", AdPosition::bottom_right));
+    }
+}
+
 TEST(AppOpen, ShowWithNothingLoadedHidesTheLoadingScreenAndRequests) {
     auto cfg = filling_config();
     cfg.units["aoad/H"] = cfg.units["aoad/M"] = cfg.units["aoad/L"] = {no_fill()};
