@@ -14,6 +14,14 @@ Engine& engine_of(const LoadContext& ctx, Object* template_root) {
     throw SceneError("asset field outside any object");
 }
 
+Engine* engine_of(const WriteContext& w) {
+    if (w.engine()) return w.engine();
+    if (w.template_root) return &w.template_root->engine();
+    for (const Object* o : w.roots)
+        if (o) return &o->engine();
+    return nullptr;
+}
+
 void register_media_types(Registry& r) {
     r.add<AudioListener>("AudioListener");
     r.add<AudioSource>("AudioSource")

@@ -86,7 +86,15 @@ void JsonSceneLoader::apply_components(Build& b, Object& o, const json& list, bo
             for (auto& existing : o.components())
                 if (existing->type_name() == type) c = existing.get();
         if (!c) c = o.attach(info->create(), info->hooks, info->name);
+        // Presets first, whatever the key order, so the entry's own fields adjust them.
+        std::vector<std::pair<std::string, const json*>> keys;
         for (auto& [key, value] : cj.items()) {
+            auto f = info->fields.find(key);
+            bool preset = f != info->fields.end() && f->second.preset;
+            keys.insert(preset ? keys.begin() : keys.end(), {key, &value});
+        }
+        for (auto& [key, value_ptr] : keys) {
+            const json& value = *value_ptr;
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!value.is_boolean()) throw SceneError(type + ".enabled: expected a boolean, got " + json_kind(value));
@@ -232,7 +240,8 @@ bool JsonSceneLoader::finish(Engine& engine, Build& b, const std::vector<Object*
     return true;
 }
 
-bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
+bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string& error) {
+    const std::string& file = b.ctx.file();
     json j;
     try {
         j = parse_scene_json(text, file);
@@ -240,7 +249,6 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
         error = e.what();
         return false;
     }
-    Build b{engine, LoadContext(registry_, file), {}};
     try {
         if (!j.is_object()) throw SceneError("a scene file must hold an object");
         for (auto& [key, value] : j.items())
@@ -248,12 +256,30 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
         if (!j.contains("objects") || !j["objects"].is_array()) throw SceneError("needs an 'objects' list");
         // Every root is made first so references can point forwards.
         for (auto& oj : j["objects"]) build_object(b, oj, nullptr, 0);
+        b.ctx.object_path.clear();
+        b.ctx.run_deferred();
     } catch (const SceneError& e) {
-        error = file + ": " + (b.ctx.object_path.empty() ? std::string("(file)") : b.ctx.object_path) + ": " + e.what();
-        for (Object* r : b.created_roots) engine.discard_staged(r);
+        std::string where = e.object_path.empty() ? b.ctx.object_path : e.object_path;
+        error = file + ": " + (where.empty() ? std::string("(file)") : where) + ": " + e.what();
+        for (Object* r : b.created_roots) b.engine.discard_staged(r);
         return false;
     }
-    return finish(engine, b, b.created_roots, error);
+    return true;
+}
+
+bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
+    Build b{engine, LoadContext(registry_, file), {}};
+    if (!build_file(b, text, error)) return false;
+    for (Object* r : b.created_roots) engine.finish_staging(r);
+    return true;
+}
+
+bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const std::string& file,
+                                 std::vector<Object*>& roots, std::string& error) {
+    Build b{engine, LoadContext(registry_, file), {}};
+    if (!build_file(b, text, error)) return false;
+    roots = b.created_roots;
+    return true;
 }
 
 bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& error) {

@@ -36,6 +36,11 @@ public:
                         std::string& error) override;
     // Loads objects from JSON text (tests, tools); `file` names the source in errors.
     bool load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error);
+    // Builds the objects of `text` but leaves them staged (no hook has run) and gives their
+    // roots, for tools that read a file without playing it; the caller ends each root with
+    // Engine::finish_staging or Engine::discard_staged.
+    bool stage_text(Engine& engine, const std::string& text, const std::string& file, std::vector<Object*>& roots,
+                    std::string& error);
     // The scene file's "name", or "" (for build lists made from a folder).
     static std::string scene_name_of(const std::string& path);
 
@@ -53,6 +58,7 @@ private:
     void apply_components(Build& b, Object& o, const json& list, bool merge);
     void apply_sets(Build& b, Object& root, const json& sets);
     bool finish(Engine& engine, Build& b, const std::vector<Object*>& roots, std::string& error);
+    bool build_file(Build& b, const std::string& text, std::string& error);
 
     const Registry& registry_;
     std::string assets_dir_;

@@ -72,7 +72,7 @@ TEST_F(Fixture, FieldsReferencesAndBindingsAreFilledBeforeAwake) {
         {"name": "Main", "active": false},
         {"name": "Play", "components": [{"type": "Clicker",
             "onClick": [{"target": "Menu#MianMenu", "method": "Select_Level", "arg": 3},
-                        {"target": "Canvas/Main", "method": "SetActive", "arg": true}],
+                        {"target": "Canvas/Main", "method": "set_active", "arg": true}],
             "onValueChanged": [{"target": "Menu#MianMenu", "method": "SetVolume"}]}]}
       ]},
       {"name": "Menu", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [{"type": "MianMenu",
