@@ -11,6 +11,7 @@
 #include "engine/core/paths.h"
 #include "engine/input/register.h"
 #include "engine/input/ui_bridge.h"
+#include "engine/media/model_instance.h"
 #include "engine/media/register.h"
 #include "engine/net/net_system.h"
 #include "engine/physics/register.h"
@@ -68,6 +69,7 @@ bool Game::init(const Options& options, std::string& error) {
     prefs_ = Prefs::open(data_dir_ + "/prefs.db");
     register_all_types(registry_);
     loader_ = std::make_unique<JsonSceneLoader>(registry_, assets_dir_);
+    add_model_key(*loader_);
     engine_ = std::make_unique<Engine>();
     engine_->set_prefs(prefs_.get());
     engine_->set_data_dir(data_dir_);

@@ -27,6 +27,12 @@ struct Material {
     std::shared_ptr<Texture> main_texture;
     Vec2 texture_offset{0, 0};
     Vec2 texture_scale{1, 1};
+    // Surface response for shading that uses it (models carry these): 0 dielectric .. 1 metal,
+    // 0 mirror-smooth .. 1 matte.
+    float metallic = 0;
+    float roughness = 1;
+    // Light the surface gives off by itself (head and tail lights), added after lighting.
+    Color emission = Color::black();
 
     // Named texture properties; "_MainTex" is main_texture and its offset.
     void set_texture(std::string_view property, std::shared_ptr<Texture> texture);
@@ -46,7 +52,8 @@ private:
 
 class MeshRenderer : public Component {
 public:
-    // "box", "cylinder", "sphere", "plane", "quad", or a model file ("models/truck.obj").
+    // "box", "cylinder", "sphere", "plane", "quad", a model file ("models/truck.obj"), or a
+    // mesh of a glTF model ("models/pickup_1.gltf#Body").
     std::string mesh = "box";
     // One material per sub-mesh of the model; a mesh with fewer parts uses the first slots.
     std::vector<std::shared_ptr<Material>> materials;

@@ -39,6 +39,7 @@ void register_media_types(Registry& r) {
         .field("bob_height", &Animator::bob_height)
         .field("bob_cycles_per_second", &Animator::bob_cycles_per_second)
         .field("spin_degrees_per_second", &Animator::spin_degrees_per_second)
+        .field("clip", &Animator::clip)
         .method("set_speed", &Animator::set_speed);
     r.add<ParticleSystem>("ParticleSystem")
         .field("duration", &ParticleSystem::duration)

@@ -185,7 +185,7 @@ private:
     void draw(Engine& engine) {
         UiSystem& ui = UiSystem::of(engine);
         update_screen(engine);
-        if (!meshes_) meshes_.emplace(Assets::of(engine).root());
+        if (!meshes_) meshes_.emplace(Assets::of(engine).root(), &Assets::of(engine));
         build_render_list(engine, screen_.x / screen_.y, *meshes_, list_);
         for (const DrawItem& d : list_.items)
             if (!renderer_->has_mesh(d.mesh))
