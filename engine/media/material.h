@@ -27,12 +27,12 @@ struct Material {
     std::shared_ptr<Texture> main_texture;
     Vec2 texture_offset{0, 0};
     Vec2 texture_scale{1, 1};
-    // Surface response for shading that uses it (models carry these): 0 dielectric .. 1 metal,
-    // 0 mirror-smooth .. 1 matte.
+    // How the sun glints off the surface: metallic 0 (paint, plastic) to 1 (chrome), roughness
+    // 0 (mirror) to 1 (matte, no highlight).
     float metallic = 0;
     float roughness = 1;
-    // Light the surface gives off by itself (head and tail lights), added after lighting.
-    Color emission = Color::black();
+    // Light the surface gives off itself (lamps, lit windows), added after lighting.
+    Color emission{0, 0, 0, 1};
 
     // Named texture properties; "_MainTex" is main_texture and its offset.
     void set_texture(std::string_view property, std::shared_ptr<Texture> texture);
