@@ -18,7 +18,8 @@
 #include "engine/render/desktop_front_end.h"
 #include "engine/ui/register.h"
 #include "game/flow/scene_flow.h"
-#include "game/missions/vehicle_props.h"
+#include "game/missions/register.h"
+#include "game/menu/register.h"
 #include "kits/analytics/analytics.h"
 #include "game/flow/prefs_keys.h"
 #include "kits/vehicle/register.h"
@@ -31,7 +32,8 @@ using namespace engine;
 
 void register_all_types(Registry& registry) {
     register_flow_types(registry);
-    register_prop_types(registry);
+    register_mission_types(registry);
+    register_menu_types(registry);
     register_ads_types(registry);
     register_ui_types(registry);
     register_media_types(registry);
