@@ -61,8 +61,11 @@ std::string JsonSceneLoader::scene_name_of(const std::string& path) {
 const json& JsonSceneLoader::template_json(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
-    // Template names are plain names, never paths out of the templates folder.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+    // Template names are plain names, optionally in subfolders ("world/road"), never paths
+    // out of the templates folder.
+    const bool bad_segment = name.empty() || name.front() == '/' || name.back() == '/' ||
+                             name.find("//") != std::string::npos;
+    if (bad_segment || name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
         throw SceneError("bad template name '" + name + "'");
     std::string path = assets_dir_ + "/templates/" + name + ".json";
     std::string text;
