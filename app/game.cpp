@@ -91,6 +91,7 @@ void Game::build_scene_list() {
         {scenes::gameplay_name, dir + "gameplay.json"},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
+        {"ui_demo", dir + "ui_demo.json"},
     });
 }
 

@@ -1,5 +1,6 @@
 #include "engine/scenes/scene_loader.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,13 @@ namespace {
 constexpr int k_max_depth = 64;  // nesting of objects and templates
 const char* const k_object_keys[] = {"name", "tag", "active", "layer", "position", "rotation",
                                      "scale", "components", "children", "template", "set"};
+// "button" or "ui/button": segments of letters, digits, '_' and '-' joined by single slashes.
+bool plain_template_name(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string::npos) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/')) return false;
+    return true;
+}
 }  // namespace
 
 JsonSceneLoader::JsonSceneLoader(const Registry& registry, std::string assets_dir)
@@ -42,9 +50,9 @@ std::string JsonSceneLoader::scene_name_of(const std::string& path) {
 const json& JsonSceneLoader::template_json(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
-    // Template names are plain names, never paths out of the templates folder.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
-        throw SceneError("bad template name '" + name + "'");
+    // Template names are plain names, or plain names in subfolders ("ui/button"): never paths
+    // out of the templates folder.
+    if (!plain_template_name(name)) throw SceneError("bad template name '" + name + "'");
     std::string path = assets_dir_ + "/templates/" + name + ".json";
     std::string text;
     if (!read_text_file(path, text)) throw SceneError("template '" + name + "' not found at " + path);
