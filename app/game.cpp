@@ -101,6 +101,7 @@ void Game::build_scene_list() {
         {scenes::gameplay_name, dir + "gameplay.json"},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
+        {"ui_demo", dir + "ui_demo.json"},
     });
     if (options_.scene.ends_with(".json")) {
         auto list = engine_->build_list();

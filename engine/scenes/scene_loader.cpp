@@ -1,6 +1,7 @@
 #include "engine/scenes/scene_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -45,6 +46,13 @@ namespace {
 constexpr int k_max_depth = 64;  // nesting of objects and templates
 const char* const k_object_keys[] = {"name", "tag", "active", "layer", "position", "rotation",
                                      "scale", "components", "children", "template", "set"};
+// "button" or "ui/button": segments of letters, digits, '_' and '-' joined by single slashes.
+bool plain_template_name(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string::npos) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/')) return false;
+    return true;
+}
 }  // namespace
 
 JsonSceneLoader::JsonSceneLoader(const Registry& registry, std::string assets_dir)
@@ -61,12 +69,9 @@ std::string JsonSceneLoader::scene_name_of(const std::string& path) {
 const json& JsonSceneLoader::template_json(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
-    // Template names are plain names, optionally in subfolders ("world/road"), never paths
+    // Template names are plain names, or plain names in subfolders ("ui/button"): never paths
     // out of the templates folder.
-    const bool bad_segment = name.empty() || name.front() == '/' || name.back() == '/' ||
-                             name.find("//") != std::string::npos;
-    if (bad_segment || name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
-        throw SceneError("bad template name '" + name + "'");
+    if (!plain_template_name(name)) throw SceneError("bad template name '" + name + "'");
     std::string path = assets_dir_ + "/templates/" + name + ".json";
     std::string text;
     if (!read_text_file(path, text)) throw SceneError("template '" + name + "' not found at " + path);

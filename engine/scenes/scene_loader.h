@@ -1,7 +1,7 @@
 // Loads scene files and templates (JSON) into an Engine through a Registry.
 //
 // Scene file:    {"name": "Menu", "objects": [OBJECT, ...]}
-// Template file: OBJECT            (assets/templates/NAME.json)
+// Template file: OBJECT            (assets/templates/NAME.json; NAME may name a subfolder, "ui/button")
 // Both may hold // and /* */ comments.
 // OBJECT:        {"name", "tag", "active", "layer", "position", "rotation" (Euler degrees),
 //                 "scale", "components": [{"type": "ClassName", <field>: <value>, ...}],

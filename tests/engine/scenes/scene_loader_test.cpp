@@ -178,9 +178,11 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         {R"({"objects": [{"name": "A", "position": {"x": 1, "q": 2}}]})", "menu.json: A: transform: a 3-vector has no member 'q'"},
         {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "nested too deep"},
         {R"({"objects": [{"name": "A", "template": "../secrets"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/../../secrets"}]})", "bad template name"},
         {R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "bad template name"},
-        {R"({"objects": [{"name": "A", "template": "world/../../secrets"}]})", "bad template name"},
-        {R"({"objects": [{"name": "A", "template": "world\\road"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui//button"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui\\button"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/nothing_here"}]})", "template 'ui/nothing_here' not found"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "menu.json: A: unknown key 'colour'"},
     };
     for (const Case& c : cases) {
