@@ -15,6 +15,8 @@ const char* usage_text() {
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
+           "  --ads-remote-config 0|1  the ads remote setting: 0 stops interstitial and rewarded\n"
+           "                        loads (default 1)\n"
            "  --offline             behave as if the device had no network\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
@@ -70,6 +72,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!value(out.screenshot)) return false;
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
+        } else if (a == "--ads-remote-config") {
+            if (!value(out.ads_remote_config)) return false;
+            if (out.ads_remote_config != "0" && out.ads_remote_config != "1") {
+                error = "--ads-remote-config takes 0 or 1, not '" + out.ads_remote_config + "'";
+                return false;
+            }
         } else if (a == "--analytics-check") {
             if (!value(out.analytics_check)) return false;
             if (!analytics::status_from_name(out.analytics_check)) {
