@@ -130,6 +130,11 @@ void Game::install_systems() {
     net.open_mode = options_.headless ? net::OpenMode::record_only : net::OpenMode::system;
     net::install_net(*engine_, net);
 
+    // The ads remote setting is read once, at start-up, before the ad manager's first load.
+    if (!options_.ads_remote_config.empty()) {
+        Constantss::adsRemoteConfigStatus = options_.ads_remote_config;
+        log_info("Ads remote configuration: adsRemoteConfigStatus = " + options_.ads_remote_config);
+    }
     AdsSdkSettings ads;
     ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path(assets_dir_) : options_.ads_config);
     install_ads_sdk(*engine_, std::move(ads));

@@ -16,6 +16,8 @@ const char* usage_text() {
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
+           "  --ads-remote-config 0|1  the ads remote setting: 0 stops interstitial and rewarded\n"
+           "                        loads (default 1)\n"
            "  --offline             behave as if the device had no network\n"
            "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
            "  --no-vsync            draw frames as fast as they come\n"
@@ -77,6 +79,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!value(out.screenshot)) return false;
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
+        } else if (a == "--ads-remote-config") {
+            if (!value(out.ads_remote_config)) return false;
+            if (out.ads_remote_config != "0" && out.ads_remote_config != "1") {
+                error = "--ads-remote-config takes 0 or 1, not '" + out.ads_remote_config + "'";
+                return false;
+            }
         } else if (a == "--analytics-check") {
             if (!value(out.analytics_check)) return false;
             if (!analytics::status_from_name(out.analytics_check)) {

@@ -13,6 +13,7 @@ struct Options {
     std::string screenshot;         // PNG of the last frame (needs --seconds)
     std::string demo;               // "drive": the autopilot demo course
     std::string ads_config;         // scripted ads SDK behaviour (JSON file)
+    std::string ads_remote_config;  // "0" or "1": the ads remote setting; empty: the built-in "1"
     std::string analytics_check;    // what the analytics dependency check answers; empty: available
     bool offline = false;           // network reachability forced off
     bool first_frame = false;       // quit once the first frame is on screen
