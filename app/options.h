@@ -15,6 +15,9 @@ struct Options {
     std::string ads_config;         // scripted ads SDK behaviour (JSON file)
     std::string analytics_check;    // what the analytics dependency check answers; empty: available
     bool offline = false;           // network reachability forced off
+    std::optional<int> level;       // start the level scene at this level ("Level" written first)
+    bool autopilot = false;         // the autopilot plays the level
+    bool check_levels = false;      // play every level by autopilot, one row each
     bool help = false;
 };
 
