@@ -43,6 +43,7 @@ private:
     engine::Registry registry_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::JsonSceneLoader> loader_;
+    std::unique_ptr<engine::SceneLoader> level_loader_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::FrontEnd> front_end_;
 };

@@ -21,6 +21,9 @@ const char* usage_text() {
            "  --offline             behave as if the device had no network\n"
            "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
            "  --no-vsync            draw frames as fast as they come\n"
+           "  --level N             start the level scene at level N (from 0)\n"
+           "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
+           "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --help                show this text\n";
@@ -92,6 +95,21 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                         out.analytics_check + "'";
                 return false;
             }
+        } else if (a == "--autopilot") {
+            out.autopilot = true;
+        } else if (a == "--check-levels") {
+            out.check_levels = true;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            try {
+                size_t used = 0;
+                const long n = std::stol(v, &used);
+                if (used != v.size() || n < 0 || n > 999) throw std::invalid_argument(v);
+                out.level = int(n);
+            } catch (const std::exception&) {
+                error = "--level takes a level number from 0, not '" + v + "'";
+                return false;
+            }
         } else if (a == "--demo") {
             if (!value(out.demo)) return false;
             if (out.demo != "drive") {
@@ -102,6 +120,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (out.check_levels && (out.level || !out.scene.empty() || !out.demo.empty())) {
+        error = "--check-levels plays every level; it does not go with --level, --scene or --demo";
+        return false;
     }
     if (!out.screenshot.empty() && !out.seconds) {
         error = "--screenshot needs --seconds";

@@ -18,6 +18,9 @@ struct Options {
     bool offline = false;           // network reachability forced off
     bool first_frame = false;       // quit once the first frame is on screen
     bool vsync = true;              // wait for the display between frames
+    std::optional<int> level;       // start the level scene at this level ("Level" written first)
+    bool autopilot = false;         // the autopilot plays the level
+    bool check_levels = false;      // play every level by autopilot, one row each
     bool help = false;
 };
 

@@ -154,6 +154,16 @@ void JsonSceneLoader::add_expander(std::string key, Expander expander) {
     expanders_[std::move(key)] = std::move(expander);
 }
 
+void JsonSceneLoader::add_generator(std::string key, Generator generator) {
+    for (const char* k : k_object_keys)
+        if (key == k) throw std::invalid_argument("'" + key + "' is a key of every object");
+    generators_[std::move(key)] = std::move(generator);
+}
+
+bool JsonSceneLoader::known_extra_key(const std::string& key) const {
+    return expanders_.count(key) != 0 || generators_.count(key) != 0;
+}
+
 void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, bool merge) {
     if (j.contains("tag")) {
         if (!j["tag"].is_string()) throw SceneError("tag: expected a text, got " + json_kind(j["tag"]));
@@ -182,6 +192,18 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
             throw SceneError(key + ": " + e.what());
         }
     }
+    for (auto& [key, generate] : generators_) {
+        if (!j.contains(key)) continue;
+        json list;
+        try {
+            list = generate(j[key]);
+        } catch (const SceneError& e) {
+            throw SceneError(key + ": " + e.what());
+        }
+        if (!list.is_array()) throw SceneError(key + ": the generator gave no list of objects");
+        LoadContext::Scope inner{b.ctx, &o};
+        for (auto& cj : list) build_object(b, cj, &o, depth + 1);
+    }
     if (j.contains("components")) apply_components(b, o, j["components"], merge);
     if (j.contains("children")) {
         if (!j["children"].is_array()) throw SceneError("children: expected a list, got " + json_kind(j["children"]));
@@ -196,7 +218,7 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     if (j.contains("name") && j["name"].is_string())
         b.ctx.object_path = saved_path.empty() ? j["name"].get<std::string>() : saved_path + "/" + j["name"].get<std::string>();
     for (auto& [key, value] : j.items()) {
-        bool known = expanders_.count(key) != 0;
+        bool known = known_extra_key(key);
         for (const char* k : k_object_keys) known = known || key == k;
         if (!known) throw SceneError("unknown key '" + key + "'");
     }
@@ -228,7 +250,9 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     apply_keys(b, *o, j, depth, tj != nullptr);
     if (j.contains("set")) {
         bool expanded = false;
-        for (auto& [key, expand] : expanders_) expanded = expanded || j.contains(key) || (tj && tj->contains(key));
+        for (auto& [key, v] : j.items()) expanded = expanded || known_extra_key(key);
+        if (tj)
+            for (auto& [key, v] : tj->items()) expanded = expanded || known_extra_key(key);
         if (!tj && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
         apply_sets(b, *o, j["set"]);
     }

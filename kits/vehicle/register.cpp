@@ -2,6 +2,7 @@
 
 #include "engine/scenes/registry.h"
 #include "kits/vehicle/autopilot.h"
+#include "kits/vehicle/drive_camera.h"
 #include "kits/vehicle/driving_buttons.h"
 #include "kits/vehicle/vehicle_controller.h"
 
@@ -42,6 +43,12 @@ void register_vehicle_types(engine::Registry& r) {
         .field("left", &MobileDrivingButtons::left)
         .field("right", &MobileDrivingButtons::right)
         .field("input_mode", &MobileDrivingButtons::input_mode);
+    r.add<DriveCamera>("DriveCamera")
+        .field("target", &DriveCamera::target)
+        .field("distance", &DriveCamera::distance)
+        .field("height", &DriveCamera::height)
+        .field("look_height", &DriveCamera::look_height)
+        .field("follow", &DriveCamera::follow);
     r.add<Autopilot>("Autopilot")
         .field("target", &Autopilot::target)
         .field("route", &Autopilot::route)
