@@ -18,6 +18,7 @@
 #include "engine/render/desktop_front_end.h"
 #include "engine/ui/register.h"
 #include "game/flow/scene_flow.h"
+#include "game/missions/register.h"
 #include "game/menu/register.h"
 #include "kits/analytics/analytics.h"
 #include "game/flow/prefs_keys.h"
@@ -31,6 +32,7 @@ using namespace engine;
 
 void register_all_types(Registry& registry) {
     register_flow_types(registry);
+    register_mission_types(registry);
     register_menu_types(registry);
     register_ads_types(registry);
     register_ui_types(registry);

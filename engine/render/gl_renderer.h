@@ -104,6 +104,7 @@ private:
     void release_expired_textures();
     const GpuTexture& gpu_texture(const std::shared_ptr<Texture>& texture);
     void set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye);
+    void draw_particles(const RenderList& list, const Mat4& view_proj);
 
     std::string error_;
     // Solid surfaces use a shader without discard, so a software rasteriser can reject hidden

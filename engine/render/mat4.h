@@ -61,4 +61,13 @@ struct Mat4 {
     }
 };
 
+// A view matrix's row as a world direction: 0 right, 1 up, 2 forward.
+inline Vec3 view_axis(const Mat4& view, int row) { return {view.at(row, 0), view.at(row, 1), view.at(row, 2)}; }
+
+// The eye position of a rigid view matrix: view = [R | t] with t = -R * eye, so eye = -R^T * t.
+inline Vec3 view_eye(const Mat4& view) {
+    Vec3 t{view.at(0, 3), view.at(1, 3), view.at(2, 3)};
+    return -(view_axis(view, 0) * t.x + view_axis(view, 1) * t.y + view_axis(view, 2) * t.z);
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/scenes/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +15,24 @@ bool read_text_file(const std::string& path, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return !in.bad();
+}
+
+json parse_scene_json(const std::string& text, const std::string& file) {
+    try {
+        // Designers explain values in // and /* */ comments; the reader skips them.
+        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        // Name the line and column: a byte offset means nothing to someone reading the file.
+        size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') { ++line; column = 1; } else { ++column; }
+        }
+        std::string what = e.what();
+        size_t cut = what.find("syntax error");
+        throw SceneError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON" +
+                         (cut == std::string::npos ? std::string() : " (" + what.substr(cut) + ")"));
+    }
 }
 
 struct JsonSceneLoader::Build {
@@ -34,7 +53,7 @@ JsonSceneLoader::JsonSceneLoader(const Registry& registry, std::string assets_di
 std::string JsonSceneLoader::scene_name_of(const std::string& path) {
     std::string text;
     if (!read_text_file(path, text)) return {};
-    json j = json::parse(text, nullptr, false);
+    json j = json::parse(text, nullptr, false, /*ignore_comments=*/true);
     if (j.is_object() && j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
     return {};
 }
@@ -48,8 +67,7 @@ const json& JsonSceneLoader::template_json(const std::string& name) {
     std::string path = assets_dir_ + "/templates/" + name + ".json";
     std::string text;
     if (!read_text_file(path, text)) throw SceneError("template '" + name + "' not found at " + path);
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw SceneError("template '" + name + "' (" + path + ") is not valid JSON");
+    json j = parse_scene_json(text, path);
     if (!j.is_object()) throw SceneError("template '" + name + "' must hold one object");
     return templates_.emplace(name, std::move(j)).first->second;
 }
@@ -215,9 +233,11 @@ bool JsonSceneLoader::finish(Engine& engine, Build& b, const std::vector<Object*
 }
 
 bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = file + ": not valid JSON";
+    json j;
+    try {
+        j = parse_scene_json(text, file);
+    } catch (const SceneError& e) {
+        error = e.what();
         return false;
     }
     Build b{engine, LoadContext(registry_, file), {}};

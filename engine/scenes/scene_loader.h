@@ -2,6 +2,7 @@
 //
 // Scene file:    {"name": "Menu", "objects": [OBJECT, ...]}
 // Template file: OBJECT            (assets/templates/NAME.json)
+// Both may hold // and /* */ comments.
 // OBJECT:        {"name", "tag", "active", "layer", "position", "rotation" (Euler degrees),
 //                 "scale", "components": [{"type": "ClassName", <field>: <value>, ...}],
 //                 "children": [OBJECT, ...],
@@ -61,5 +62,8 @@ private:
 
 // Reads a file into `out`; false when it cannot be read.
 bool read_text_file(const std::string& path, std::string& out);
+// Parses scene or template text, skipping // and /* */ comments; throws SceneError naming
+// `file`, line and column when the text is not JSON.
+json parse_scene_json(const std::string& text, const std::string& file);
 
 }  // namespace engine
