@@ -34,6 +34,11 @@
 
 using namespace engine;
 
+void configure_loader(JsonSceneLoader& loader, const std::string& assets_dir) {
+    add_model_key(loader);
+    loader.add_generator("level_set", [assets_dir](const json& v) { return generate_level_set(assets_dir, v); });
+}
+
 void register_all_types(Registry& registry) {
     register_flow_types(registry);
     register_mission_types(registry);
@@ -80,8 +85,7 @@ bool Game::init(const Options& options, std::string& error) {
     prefs_ = Prefs::open(data_dir_ + "/prefs.db");
     register_all_types(registry_);
     loader_ = std::make_unique<JsonSceneLoader>(registry_, assets_dir_);
-    add_model_key(*loader_);
-    loader_->add_generator("level_set", [dir = assets_dir_](const json& v) { return generate_level_set(dir, v); });
+    configure_loader(*loader_, assets_dir_);
     level_loader_ = std::make_unique<LevelSetSceneLoader>(*loader_, assets_dir_ + "/scenes");
     engine_ = std::make_unique<Engine>();
     engine_->set_prefs(prefs_.get());
