@@ -187,6 +187,7 @@ int Game::run() {
     Engine& e = *engine_;
     // As the menu would: the level to play is written before the level scene loads.
     if (options_.level) keys::Level.set(e.prefs(), *options_.level);
+    if (options_.level_set) keys::LevelSet.set(e.prefs(), *options_.level_set);
     if (options_.check_levels) return run_level_check(e);
     if (!e.load_scene_now(start_scene())) return 1;
     AutopilotRun pilot;
