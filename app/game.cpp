@@ -93,6 +93,7 @@ void Game::build_scene_list() {
         {scenes::gameplay_name, dir + "gameplay.json"},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
+        {"model_gallery", dir + "model_gallery.json"},
     });
 }
 

@@ -95,7 +95,7 @@ ModelInstance* instantiate_model(Engine& engine, Object& parent, const std::stri
 void add_model_key(JsonSceneLoader& loader) {
     loader.add_expander("model", [](Engine& engine, Object& object, const json& value) {
         if (!value.is_string() || value.get<std::string>().empty()) throw SceneError("expected a model path");
-        instantiate_model(engine, object, value.get<std::string>(), true);
+        return instantiate_model(engine, object, value.get<std::string>(), true)->model != nullptr;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "engine/scenes/scene_loader.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -20,6 +21,7 @@ struct JsonSceneLoader::Build {
     Engine& engine;
     LoadContext ctx;
     std::vector<Object*> created_roots;  // every staged root, for clean-up on failure
+    std::set<const Object*> stand_ins;    // expanded objects whose source was missing
 };
 
 namespace {
@@ -86,7 +88,7 @@ void JsonSceneLoader::apply_components(Build& b, Object& o, const json& list, bo
     }
 }
 
-void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
+void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets, bool stand_in) {
     if (!sets.is_object()) field_type_error("an object of overrides", sets);
     for (auto& [key, value] : sets.items()) {
         size_t hash = key.find('#');
@@ -97,6 +99,12 @@ void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
         std::string type = key.substr(hash + 1, dot - hash - 1);
         std::string field = key.substr(dot + 1);
         Object* target = path.empty() || path == "." ? &root : root.find_child(path);
+        if (!target && stand_in) {
+            // The source already reported why it is missing; the rest of the scene still loads.
+            log_error(b.ctx.file() + ": " + b.ctx.object_path + ": override '" + key + "' skipped: a stand-in has no '" +
+                      path + "'");
+            continue;
+        }
         if (!target) throw SceneError("override '" + key + "': no child '" + path + "'");
         const TypeInfo* info = registry_.find(type);
         if (!info) throw SceneError("override '" + key + "': unknown component '" + type + "'");
@@ -143,7 +151,7 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
     for (auto& [key, expand] : expanders_) {
         if (!j.contains(key)) continue;
         try {
-            expand(b.engine, o, j[key]);
+            if (!expand(b.engine, o, j[key])) b.stand_ins.insert(&o);
         } catch (const SceneError& e) {
             throw SceneError(key + ": " + e.what());
         }
@@ -196,7 +204,7 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
         bool expanded = false;
         for (auto& [key, expand] : expanders_) expanded = expanded || j.contains(key) || (tj && tj->contains(key));
         if (!tj && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
-        apply_sets(b, *o, j["set"]);
+        apply_sets(b, *o, j["set"], b.stand_ins.count(o) != 0);
     }
     b.ctx.object_path = saved_path;
     return o;
@@ -220,7 +228,7 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
         error = file + ": not valid JSON";
         return false;
     }
-    Build b{engine, LoadContext(registry_, file), {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}};
     try {
         if (!j.is_object()) throw SceneError("a scene file must hold an object");
         for (auto& [key, value] : j.items())
@@ -247,7 +255,7 @@ bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& 
 
 Object* JsonSceneLoader::instantiate(Engine& engine, std::string_view template_name, Object* parent,
                                      std::string& error) {
-    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}};
+    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}, {}};
     Object* o = nullptr;
     try {
         o = build_object(b, json{{"template", std::string(template_name)}}, nullptr, 0);

@@ -178,10 +178,12 @@ TEST_F(ModelScene, AMissingOrDamagedModelIsAnErrorLineAndAMagentaStandIn) {
                    Case{"../outside.gltf", "refused path"}}) {
         LogCapture logs;
         std::string error;
-        const std::string scene = R"({"objects": [{"name": "Crate", "model": ")" + std::string(c.path) + R"("}]})";
+        const std::string scene = R"({"objects": [{"name": "Crate", "model": ")" + std::string(c.path) +
+                                  R"(", "set": {"Root/Part#MeshRenderer.visible": false}}]})";
         ASSERT_TRUE(load(scene, error)) << "the scene still loads: " << error;
-        EXPECT_TRUE(logs.contains(c.path) || logs.contains(c.reason)) << c.path;
+        EXPECT_TRUE(logs.contains(c.path)) << c.path;
         EXPECT_TRUE(logs.contains(c.reason)) << c.path;
+        EXPECT_TRUE(logs.contains("override 'Root/Part#MeshRenderer.visible' skipped")) << c.path;
         Object* crate = engine.find("Crate");
         Object* box = crate->find_child(missing_model_name);
         ASSERT_TRUE(box) << c.path;
