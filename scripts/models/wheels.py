@@ -12,7 +12,7 @@ HALF_WIDTH = 0.15
 
 def tyre(mesh, rim_r, outer=RADIUS, hw=HALF_WIDTH, segments=18, shoulder=0.05, mat="Tyre"):
     prof = [(-hw, rim_r), (-hw, outer - shoulder), (-hw + shoulder * 0.8, outer), (hw - shoulder * 0.8, outer),
-            (hw, outer - shoulder), (hw, rim_r)]
+            (hw, outer - shoulder), (hw, rim_r), (-hw, rim_r)]
     return lathe_x(mesh, mat, prof, segments)
 
 
