@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -121,6 +122,35 @@ TEST(Model, DamagedFilesAreRefusedWithTheReason) {
         EXPECT_EQ(r.error.rfind("models/quad.gltf: ", 0), 0u) << "names the file: " << r.error;
     }
     EXPECT_TRUE(parse(quad_json()).model) << "the unedited file loads";
+}
+
+TEST(Model, EveryShippedModelLoadsAndTheFiguresWalk) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PICKUP_ASSETS_DIR) + "/models")) {
+        if (entry.path().extension() != ".gltf") continue;
+        const std::string name = "models/" + entry.path().filename().string();
+        auto r = load_model(PICKUP_ASSETS_DIR, name);
+        ASSERT_TRUE(r.model) << r.error;
+        EXPECT_FALSE(r.model->meshes.empty()) << name;
+        ++count;
+    }
+    EXPECT_GE(count, 20);
+    for (const char* name : {"models/character.gltf", "models/passenger_1.gltf", "models/passenger_2.gltf"}) {
+        auto r = load_model(PICKUP_ASSETS_DIR, name);
+        ASSERT_TRUE(r.model) << r.error;
+        const Model& m = *r.model;
+        EXPECT_EQ(m.node_path(m.find_node("Head")), "Hips/Torso/Head") << name;
+        const ModelAnimation* walk = m.find_animation("walk");
+        ASSERT_TRUE(walk) << name;
+        // A quarter of the way through the stride the legs are swung apart, opposite ways.
+        Quat left, right;
+        for (const AnimationChannel& ch : walk->channels) {
+            if (ch.node == m.find_node("LegL")) left = ch.sample_quat(walk->duration / 4);
+            if (ch.node == m.find_node("LegR")) right = ch.sample_quat(walk->duration / 4);
+        }
+        EXPECT_GT(angle_between(left, Quat{}), 20) << name;
+        EXPECT_GT(angle_between(left, right), 40) << name;
+    }
 }
 
 struct ModelScene : ::testing::Test {
