@@ -46,7 +46,8 @@ LoadContext::ListScope::ListScope(LoadContext& ctx, const void* list) : ctx_(ctx
 }
 
 void LoadContext::defer(std::function<void()> fn) {
-    deferred_.push_back({object_path, std::move(fn), template_root, current_list_});
+    std::string where = in_template.empty() ? object_path : object_path + " (template '" + in_template + "')";
+    deferred_.push_back({std::move(where), std::move(fn), template_root, current_list_});
 }
 
 void LoadContext::run_deferred() {
