@@ -317,8 +317,9 @@ json FieldCodec<Quat>::write(const Quat& v, const Quat&, WriteContext&) {
     // Angles in (-180, 180], rounded past float noise, so a saved file reads like a written one.
     Vec3 e = v.euler_angles();
     for (float* a : {&e.x, &e.y, &e.z}) {
-        float d = std::round(*a * 1000.0f) / 1000.0f;
-        if (d > 180.0f) d -= 360.0f;
+        float d = *a > 180.0f ? *a - 360.0f : *a;
+        d = std::round(d * 1000.0f) / 1000.0f;
+        if (d <= -180.0f) d += 360.0f;
         if (d == 0.0f) d = 0.0f;  // no "-0"
         *a = d;
     }
