@@ -69,7 +69,8 @@ void LoadContext::run_deferred() {
 }
 
 Object* LoadContext::resolve_object(const std::string& path) const {
-    if (Object* root = template_root) {
+    // "/Root/Child" starts at the file's roots even inside a template copy or generated content.
+    if (Object* root = template_root; root && !path.starts_with("/")) {
         if (path.empty() || path == ".") return root;
         std::string_view rest = path;
         if (rest.starts_with("./")) rest.remove_prefix(2);

@@ -49,6 +49,13 @@ const char* const k_object_keys[] = {"name", "tag", "active", "layer", "position
                                      "scale", "components", "children", "template", "set"};
 // Object keys an override may set on a child of a copy.
 const char* const k_override_keys[] = {"active", "tag", "layer", "position", "rotation", "scale"};
+// "button" or "ui/button": segments of letters, digits, '_' and '-' joined by single slashes.
+bool plain_template_name(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string::npos) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/')) return false;
+    return true;
+}
 }  // namespace
 
 JsonSceneLoader::JsonSceneLoader(const Registry& registry, std::string assets_dir)
@@ -65,11 +72,9 @@ std::string JsonSceneLoader::scene_name_of(const std::string& path) {
 const json& JsonSceneLoader::template_json(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
-    // Template names are names under the templates folder ("ui/button"), never paths out of it.
-    bool ok = !name.empty() && name.front() != '/' && name.back() != '/' && name.find("//") == std::string::npos;
-    for (char ch : name)
-        ok = ok && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '/');
-    if (!ok) throw SceneError("bad template name '" + name + "'");
+    // Template names are plain names, or plain names in subfolders ("ui/button"): never paths
+    // out of the templates folder.
+    if (!plain_template_name(name)) throw SceneError("bad template name '" + name + "'");
     std::string path = assets_dir_ + "/templates/" + name + ".json";
     std::string text;
     if (!read_text_file(path, text)) throw SceneError("template '" + name + "' not found at " + path);
@@ -175,6 +180,16 @@ void JsonSceneLoader::add_expander(std::string key, Expander expander) {
     expanders_[std::move(key)] = std::move(expander);
 }
 
+void JsonSceneLoader::add_generator(std::string key, Generator generator) {
+    for (const char* k : k_object_keys)
+        if (key == k) throw std::invalid_argument("'" + key + "' is a key of every object");
+    generators_[std::move(key)] = std::move(generator);
+}
+
+bool JsonSceneLoader::known_extra_key(const std::string& key) const {
+    return expanders_.count(key) != 0 || generators_.count(key) != 0;
+}
+
 void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, bool merge) {
     if (j.contains("tag")) {
         if (!j["tag"].is_string()) throw SceneError("tag: expected a text, got " + json_kind(j["tag"]));
@@ -203,6 +218,18 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
             throw SceneError(key + ": " + e.what());
         }
     }
+    for (auto& [key, generate] : generators_) {
+        if (!j.contains(key)) continue;
+        json list;
+        try {
+            list = generate(j[key]);
+        } catch (const SceneError& e) {
+            throw SceneError(key + ": " + e.what());
+        }
+        if (!list.is_array()) throw SceneError(key + ": the generator gave no list of objects");
+        LoadContext::Scope inner{b.ctx, &o};
+        for (auto& cj : list) build_object(b, cj, &o, depth + 1);
+    }
     if (j.contains("components")) apply_components(b, o, j["components"], merge);
     if (j.contains("children")) {
         if (!j["children"].is_array()) throw SceneError("children: expected a list, got " + json_kind(j["children"]));
@@ -213,7 +240,7 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
 void JsonSceneLoader::check_keys(const json& j) const {
     if (!j.is_object()) throw SceneError("an object entry must be a JSON object, got " + json_kind(j));
     for (auto& [key, value] : j.items()) {
-        bool known = expanders_.count(key) != 0;
+        bool known = known_extra_key(key);
         for (const char* k : k_object_keys) known = known || key == k;
         if (!known) throw SceneError("unknown key '" + key + "'");
     }
@@ -269,11 +296,11 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
             throw SceneError("in template '" + tname + "': " + e.what());
         }
         b.ctx.in_template = outer;
-        for (auto& [key, expand] : expanders_) expanded = expanded || t.contains(key);
+        for (auto& [key, v] : t.items()) expanded = expanded || known_extra_key(key);
     }
     apply_keys(b, *o, j, depth, !chain.empty());
     if (j.contains("set")) {
-        for (auto& [key, expand] : expanders_) expanded = expanded || j.contains(key);
+        for (auto& [key, v] : j.items()) expanded = expanded || known_extra_key(key);
         if (chain.empty() && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
         apply_sets(b, *o, j["set"]);
     }

@@ -1,7 +1,7 @@
 // Loads scene files and templates (JSON) into an Engine through a Registry.
 //
 // Scene file:    {"name": "Menu", "objects": [OBJECT, ...]}
-// Template file: OBJECT            (assets/templates/NAME.json)
+// Template file: OBJECT            (assets/templates/NAME.json; NAME may name a subfolder, "ui/button")
 // Both may hold // and /* */ comments.
 // OBJECT:        {"name", "tag", "active", "layer", "position", "rotation" (Euler degrees),
 //                 "scale", "components": [{"type": "ClassName", <field>: <value>, ...}],
@@ -12,10 +12,12 @@
 // root, its "components" set fields of the copy's components of the same type (or add new
 // ones), its "children" are added, and "set" reaches fields anywhere inside the copy.
 // References are paths from a root object of the file ("Canvas/Panel#Image"); inside a
-// template they start at the template's root ("." is the root, "Label#Text" a child).
+// template they start at the template's root ("." is the root, "Label#Text" a child); a path
+// that starts with "/" starts at the file's roots wherever it is written.
 // An expander key (add_expander) builds children from an outside source, such as the nodes of
 // a model file, before the object's own components and children: references and "set" then
-// reach them like any child.
+// reach them like any child. A generator key (add_generator) does the same with object entries
+// it writes from a compact description.
 // Nothing of a file that fails to load is left behind and no hook has run for it.
 #pragma once
 #include <functional>
@@ -50,9 +52,17 @@ public:
     // Lets objects carry `key` (for example "model"); a key the loader already knows is refused.
     void add_expander(std::string key, Expander expander);
 
+    // Turns the key's value into object entries (a JSON list) that are built as the object's
+    // children exactly as if the file listed them there: templates, components, references.
+    // References inside them start at the object that carries the key ("." names it). For
+    // content written in a compact form of its own (a level record). Throws SceneError.
+    using Generator = std::function<json(const json& value)>;
+    void add_generator(std::string key, Generator generator);
+
 private:
     struct Build;
     const json& template_json(const std::string& name);
+    bool known_extra_key(const std::string& key) const;
     Object* build_object(Build& b, const json& j, Object* parent, int depth);
     void check_keys(const json& j) const;
     void apply_keys(Build& b, Object& o, const json& j, int depth, bool merge);
@@ -65,6 +75,7 @@ private:
     std::string assets_dir_;
     std::map<std::string, json, std::less<>> templates_;
     std::map<std::string, Expander, std::less<>> expanders_;
+    std::map<std::string, Generator, std::less<>> generators_;
 };
 
 // Reads a file into `out`; false when it cannot be read.

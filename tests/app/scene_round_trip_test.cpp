@@ -38,6 +38,7 @@ TEST(SceneFiles, EveryShippedSceneWritesAndReadsBackUnchanged) {
     Registry registry;
     register_all_types(registry);
     JsonSceneLoader loader(registry, assets);
+    configure_loader(loader, assets);
     int scenes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(assets + "/scenes")) {
         if (entry.path().extension() != ".json") continue;
