@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -41,6 +42,7 @@ struct JsonSceneLoader::Build {
     Engine& engine;
     LoadContext ctx;
     std::vector<Object*> created_roots;  // every staged root, for clean-up on failure
+    std::set<const Object*> stand_ins;    // expanded objects whose source was missing
 };
 
 namespace {
@@ -123,7 +125,7 @@ void JsonSceneLoader::apply_components(Build& b, Object& o, const json& list, bo
     }
 }
 
-void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
+void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets, bool stand_in) {
     if (!sets.is_object()) field_type_error("an object of overrides", sets);
     for (auto& [key, value] : sets.items()) {
         const std::string where = "override '" + key + "'";
@@ -139,6 +141,11 @@ void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
                 throw SceneError(where + " is not 'Child/Path#Type.field' or 'Child/Path.key' (key: active, tag, "
                                          "layer, position, rotation, scale)");
             Object* target = path.empty() || path == "." ? &root : root.find_child(path);
+            if (!target && stand_in) {
+                log_error(b.ctx.file() + ": " + b.ctx.object_path + ": " + where + " skipped: a stand-in has no '" + path +
+                          "'");
+                continue;
+            }
             if (!target) throw SceneError(where + ": no child '" + path + "'");
             try {
                 apply_keys(b, *target, json{{prop, value}}, 0, true);
@@ -157,6 +164,11 @@ void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
         for (size_t d; (d = field.rfind('.')) != std::string::npos; field.erase(d))
             wrapped = json{{field.substr(d + 1), std::move(wrapped)}};
         Object* target = path.empty() || path == "." ? &root : root.find_child(path);
+        if (!target && stand_in) {
+            // The source already reported why it is missing; the rest of the scene still loads.
+            log_error(b.ctx.file() + ": " + b.ctx.object_path + ": " + where + " skipped: a stand-in has no '" + path + "'");
+            continue;
+        }
         if (!target) throw SceneError(where + ": no child '" + path + "'");
         const TypeInfo* info = registry_.find(type);
         if (!info) throw SceneError(where + ": unknown component '" + type + "'");
@@ -213,7 +225,7 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
     for (auto& [key, expand] : expanders_) {
         if (!j.contains(key)) continue;
         try {
-            expand(b.engine, o, j[key]);
+            if (!expand(b.engine, o, j[key])) b.stand_ins.insert(&o);
         } catch (const SceneError& e) {
             throw SceneError(key + ": " + e.what());
         }
@@ -291,7 +303,7 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
         const std::string outer = std::exchange(b.ctx.in_template, tname);
         try {
             apply_keys(b, *o, t, depth + 1 + static_cast<int>(i), i + 1 != chain.size());
-            if (t.contains("set")) apply_sets(b, *o, t["set"]);
+            if (t.contains("set")) apply_sets(b, *o, t["set"], b.stand_ins.count(o) != 0);
         } catch (const SceneError& e) {
             throw SceneError("in template '" + tname + "': " + e.what());
         }
@@ -302,7 +314,7 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     if (j.contains("set")) {
         for (auto& [key, v] : j.items()) expanded = expanded || known_extra_key(key);
         if (chain.empty() && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
-        apply_sets(b, *o, j["set"]);
+        apply_sets(b, *o, j["set"], b.stand_ins.count(o) != 0);
     }
     b.ctx.object_path = saved_path;
     return o;
@@ -348,7 +360,7 @@ bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string&
 }
 
 bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
-    Build b{engine, LoadContext(registry_, file), {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}};
     if (!build_file(b, text, error)) return false;
     for (Object* r : b.created_roots) engine.finish_staging(r);
     return true;
@@ -356,7 +368,7 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
 
 bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const std::string& file,
                                  std::vector<Object*>& roots, std::string& error) {
-    Build b{engine, LoadContext(registry_, file), {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}};
     if (!build_file(b, text, error)) return false;
     roots = b.created_roots;
     return true;
@@ -373,7 +385,7 @@ bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& 
 
 Object* JsonSceneLoader::instantiate(Engine& engine, std::string_view template_name, Object* parent,
                                      std::string& error) {
-    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}};
+    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}, {}};
     Object* o = nullptr;
     try {
         o = build_object(b, json{{"template", std::string(template_name)}}, nullptr, 0);
