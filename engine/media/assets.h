@@ -37,7 +37,19 @@ public:
     // A glTF model (.gltf or .glb); its image files load through texture().
     std::shared_ptr<const Model> model(const std::string& relative);
 
+    // The relative path an asset was loaded from, or nullopt for one made in code.
+    std::optional<std::string> path_of(const Texture* asset) const { return find_path(textures_, asset); }
+    std::optional<std::string> path_of(const AudioClip* asset) const { return find_path(clips_, asset); }
+    std::optional<std::string> path_of(const Material* asset) const { return find_path(materials_, asset); }
+
 private:
+    template <class T>
+    static std::optional<std::string> find_path(const std::map<std::string, std::shared_ptr<T>, std::less<>>& cache,
+                                                const T* asset) {
+        for (const auto& [path, a] : cache)
+            if (a.get() == asset) return path;
+        return std::nullopt;
+    }
     std::string root_;
     // The cached asset, else `load(resolved path)` (which reports its own failure), cached when
     // it gives one. A path that leaves the asset folder is refused.
