@@ -60,11 +60,11 @@ void register_media_types(Registry& r) {
         .field("cone_angle", &ParticleSystem::cone_angle)
         .field("box_size", &ParticleSystem::box_size)
         .field("seed", &ParticleSystem::seed);
-    r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
     r.add<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
         .field("visible", &MeshRenderer::visible);
+    r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
     r.add<Terrain>("Terrain")
         .field("size", &Terrain::size)
         .field("resolution", &Terrain::resolution)

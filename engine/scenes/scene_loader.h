@@ -32,6 +32,7 @@ namespace engine {
 class JsonSceneLoader : public SceneLoader {
 public:
     JsonSceneLoader(const Registry& registry, std::string assets_dir);
+    const Registry& registry() const { return registry_; }
 
     bool load(Engine& engine, const SceneInfo& scene, std::string& error) override;
     Object* instantiate(Engine& engine, std::string_view template_name, Object* parent,
