@@ -95,6 +95,7 @@ void Game::build_scene_list() {
         {scenes::gameplay_name, dir + "gameplay.json"},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
+        {"world_demo", dir + "world_demo.json"},
     });
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "engine/render/gl_renderer.h"
+#include "engine/render/world_pass.h"
 
 namespace engine {
 
@@ -156,7 +157,12 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     for (const Batch& b : passes[0]) draw_batch(solid_program, b);
     glUseProgram(cutout_program.id);
     for (const Batch& b : passes[1]) draw_batch(cutout_program, b);
+    glFrontFace(GL_CW);  // the world pass draws unmirrored
+    mirrored = false;
+    world_->draw_ground(list, view_proj, eye);
+    world_->draw_water(list, view_proj, eye);
     if (!passes[2].empty()) {
+        glUseProgram(cutout_program.id);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -164,6 +170,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     }
 
     draw_particles(list, view_proj);
+    world_->draw_weather(list, view_proj, eye);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -13,6 +13,7 @@
 #include "engine/media/texture.h"
 #include "engine/render/mat4.h"
 #include "engine/render/mesh.h"
+#include "engine/render/world_list.h"
 
 namespace engine {
 
@@ -53,7 +54,10 @@ struct RenderList {
     std::vector<DrawItem> items;
     std::vector<PointLight> point_lights;  // at most max_point_lights are used
     std::vector<ParticleQuad> particles;
+    WorldList world;  // terrains, roads, water and weather, drawn by their own pass
 };
+
+class WorldPass;
 
 class GlRenderer {
 public:
@@ -83,6 +87,7 @@ public:
     int draw_calls_last_frame() const { return draw_calls_; }
 
 private:
+    friend class WorldPass;  // shares the frame uniforms and the texture cache
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int index_count = 0;
@@ -116,6 +121,7 @@ private:
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::shared_ptr<Texture> white_;
+    std::unique_ptr<WorldPass> world_;
     int draw_calls_ = 0;
 };
 
