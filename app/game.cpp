@@ -80,7 +80,11 @@ bool Game::init(const Options& options, std::string& error) {
     }
     // A window unless asked not to; without a display the front end says so and the run is
     // headless from here on, for the systems installed next as much as for the loop.
-    if (!options.headless) front_end_ = make_desktop_front_end();
+    if (!options.headless) {
+        DesktopOptions desktop;
+        desktop.vsync = options.vsync;
+        front_end_ = make_desktop_front_end(desktop);
+    }
     if (!front_end_) options_.headless = true;
     engine_->set_headless(options_.headless);
     install_systems();
@@ -97,11 +101,17 @@ void Game::build_scene_list() {
         {"demo_drive", dir + "demo_drive.json"},
         {"world_demo", dir + "world_demo.json"},
     });
+    if (options_.scene.ends_with(".json")) {
+        auto list = engine_->build_list();
+        list.push_back({std::filesystem::path(options_.scene).stem().string(), options_.scene});
+        engine_->set_build_list(std::move(list));
+    }
 }
 
 int Game::start_scene() const {
     if (!options_.demo.empty()) return engine_->scene_index_of("demo_drive");
     if (options_.scene.empty()) return scenes::loading;
+    if (options_.scene.ends_with(".json")) return static_cast<int>(engine_->build_list().size()) - 1;
     bool digits = options_.scene.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
         int i = -1;
@@ -133,6 +143,20 @@ void Game::install_systems() {
     engine_->add_system(std::make_unique<analytics::Analytics>(std::move(analytics)));
 }
 
+bool Game::start() {
+    if (!engine_->load_scene_now(start_scene())) return false;
+    engine_->tick(0);
+    return true;
+}
+
+bool Game::frame(float dt) {
+    Engine& e = *engine_;
+    if (front_end_ && !front_end_->begin_frame(e)) return false;
+    e.tick(dt);
+    if (front_end_) front_end_->end_frame(e);
+    return !e.quit_requested();
+}
+
 int Game::run() {
     Engine& e = *engine_;
     if (!e.load_scene_now(start_scene())) return 1;
@@ -159,6 +183,11 @@ int Game::run() {
     double last = front_end_->now_seconds();
     const bool screenshot = !options_.screenshot.empty();
     e.tick(0);
+    if (options_.first_frame) {
+        if (front_end_->begin_frame(e)) front_end_->end_frame(e);
+        wait_until_shown(*front_end_);
+        return 0;
+    }
     while (!done()) {
         if (!front_end_->begin_frame(e)) break;
         double now = front_end_->now_seconds();

@@ -11,11 +11,14 @@ const char* usage_text() {
            "  --seconds N           stop after N seconds of game time and exit 0\n"
            "  --data-dir DIR        where the preferences, caches, events and log are kept\n"
            "  --assets DIR          where the game's files are (default: beside the program)\n"
-           "  --scene NAME|INDEX    start from this scene instead of scene 0\n"
+           "  --scene NAME|INDEX|FILE.json\n"
+           "                        start from this scene (or scene file) instead of scene 0\n"
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
            "  --offline             behave as if the device had no network\n"
+           "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
+           "  --no-vsync            draw frames as fast as they come\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --help                show this text\n";
@@ -43,6 +46,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.headless = true;
         } else if (a == "--offline") {
             out.offline = true;
+        } else if (a == "--first-frame") {
+            out.first_frame = true;
+        } else if (a == "--no-vsync") {
+            out.vsync = false;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--seconds") {

@@ -28,6 +28,12 @@ struct Material {
     std::shared_ptr<Texture> main_texture;
     Vec2 texture_offset{0, 0};
     Vec2 texture_scale{1, 1};
+    // How the sun glints off the surface: metallic 0 (paint, plastic) to 1 (chrome), roughness
+    // 0 (mirror) to 1 (matte, no highlight).
+    float metallic = 0;
+    float roughness = 1;
+    // Light the surface gives off itself (lamps, lit windows), added after lighting.
+    Color emission{0, 0, 0, 1};
 
     // Named texture properties; "_MainTex" is main_texture and its offset.
     void set_texture(std::string_view property, std::shared_ptr<Texture> texture);

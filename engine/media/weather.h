@@ -4,6 +4,7 @@
 // in the world and wrap round the box as the camera moves, so driving through them reads right.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -24,8 +25,9 @@ public:
     Color color{0.75f, 0.8f, 0.9f, 0.45f};
     std::shared_ptr<Texture> sprite;  // snow flakes; none: round dots
 
-    // How the scene looks under it: sun and ambient multipliers, the sky/fog colour mixed in
-    // by its alpha, the fog distance multiplier, and how white the ground turns (snow).
+    // How the scene looks under it, set as the scene's weather tint while it is enabled: sun and
+    // ambient multipliers, the sky/fog colour mixed in by its alpha, the fog distance
+    // multiplier; and how white the ground turns (snow).
     float light = 0.55f;
     float ambient = 0.9f;
     Color haze{0.58f, 0.62f, 0.68f, 0.6f};
@@ -33,6 +35,12 @@ public:
     float ground_cover = 0;
 
     static constexpr int max_count = 6000;
+
+    void on_enable() override;
+    void on_disable() override;
+
+private:
+    std::string tint_key() const;
 };
 
 }  // namespace engine

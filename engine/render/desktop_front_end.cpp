@@ -226,6 +226,10 @@ std::unique_ptr<FrontEnd> make_desktop_front_end(const DesktopOptions& options) 
     return fe;
 }
 
+void wait_until_shown(FrontEnd& front_end) {
+    if (dynamic_cast<DesktopFrontEnd*>(&front_end)) glFinish();
+}
+
 bool write_screenshot(FrontEnd& front_end, Engine& engine, const std::string& path) {
     auto* desktop = dynamic_cast<DesktopFrontEnd*>(&front_end);
     return desktop && desktop->screenshot(engine, path);

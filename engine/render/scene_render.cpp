@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/media/environment.h"
 #include "engine/media/material.h"
 #include "engine/media/particles.h"
 #include "engine/render/camera.h"
@@ -61,10 +62,19 @@ Camera* active_camera(const Engine& engine) {
 }
 
 bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, RenderList& out) {
-    out.items.clear();
-    out.point_lights.clear();
-    out.particles.clear();
-    out.world.clear();
+    {
+        // Back to the defaults each frame, keeping the lists' storage.
+        auto items = std::move(out.items);
+        auto lights = std::move(out.point_lights);
+        auto particles = std::move(out.particles);
+        out = RenderList{};
+        items.clear();
+        lights.clear();
+        particles.clear();
+        out.items = std::move(items);
+        out.point_lights = std::move(lights);
+        out.particles = std::move(particles);
+    }
     out.world.time = static_cast<float>(engine.time().time);
     Camera* cam = active_camera(engine);
     const Vec3 eye = cam ? cam->object().position() : Vec3{0, 5, -10};
@@ -78,7 +88,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         out.view = Mat4::view({0, 5, -10}, Quat::euler(20, 0, 0));
         out.projection = Mat4::perspective(60, aspect > 0 ? aspect : 1, 0.3f, 1000);
     }
-    bool have_sun = false;
+    bool have_sun = false, have_sky = false;
     Material fallback;
     fallback.color = {0.8f, 0.8f, 0.8f, 1};
     for (Object* root : engine.root_objects()) {
@@ -106,6 +116,9 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         d.texture = m->main_texture;
                         d.uv_offset = m->texture_offset;
                         d.uv_scale = m->texture_scale;
+                        d.metallic = m->metallic;
+                        d.roughness = m->roughness;
+                        d.emission = m->emission;
                         if (!mesh->submeshes.empty()) {
                             d.first_index = mesh->submeshes[i].first_index;
                             d.index_count = mesh->submeshes[i].index_count;
@@ -120,9 +133,23 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         out.sun_color = l->color;
                         out.sun_intensity = l->intensity;
                         out.ambient = l->ambient;
-                    } else if (l->type == Light::Type::point) {
-                        out.point_lights.push_back({o->position(), l->color, l->intensity, l->range});
+                        out.ground_ambient = l->ground_ambient;
+                        out.shadows = l->shadows;
+                    } else if (l->type == Light::Type::point || l->type == Light::Type::spot) {
+                        PointLight p{o->position(), l->color, l->intensity, l->range, o->forward(), -1};
+                        if (l->type == Light::Type::spot)
+                            p.spot_cos = std::cos(std::clamp(l->spot_angle, 1.0f, 179.0f) * 0.5f * k_deg2rad);
+                        out.point_lights.push_back(p);
                     }
+                } else if (auto* sky = dynamic_cast<Sky*>(comp.get()); sky && !have_sky) {
+                    have_sky = true;
+                    out.sky_dome = true;
+                    out.sky = sky->horizon;
+                    out.sky_zenith = sky->zenith;
+                    out.sky_ground = sky->ground;
+                    out.sun_disc = sky->sun_size;
+                    out.fog_distance = sky->fog_distance;
+                    out.exposure = sky->exposure;
                 }
             }
             // Particles keep flying after their system stops, so draw any that are alive.
@@ -130,7 +157,23 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                 for (const Particle& p : ps->particles()) out.particles.push_back({p.position, p.size, p.color});
         });
     }
-    apply_world_look(out);
+    // The nearest lights win the shader's few slots.
+    if (out.point_lights.size() > static_cast<std::size_t>(GlRenderer::max_point_lights))
+        std::partial_sort(out.point_lights.begin(), out.point_lights.begin() + GlRenderer::max_point_lights,
+                          out.point_lights.end(), [&](const PointLight& a, const PointLight& b) {
+                              return (a.position - eye).length_squared() < (b.position - eye).length_squared();
+                          });
+    if (const auto* env = engine.system<SceneEnvironment>()) {
+        const WeatherTint tint = env->combined_tint();
+        out.sun_intensity *= tint.light;
+        auto dim = [](Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; };
+        out.ambient = dim(apply_haze(out.ambient, tint), tint.ambient);
+        out.ground_ambient = dim(apply_haze(out.ground_ambient, tint), tint.ambient);
+        out.sky = apply_haze(out.sky, tint);
+        out.sky_zenith = apply_haze(out.sky_zenith, tint);
+        out.sky_ground = apply_haze(out.sky_ground, tint);
+        out.fog_distance *= tint.fog_scale;
+    }
     return cam != nullptr;
 }
 

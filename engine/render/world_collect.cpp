@@ -11,10 +11,6 @@
 namespace engine {
 namespace {
 
-Color mix(Color a, Color b, float t) {
-    return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), a.a};
-}
-
 void add_terrain(const Terrain& t, Object& o, WorldList& w) {
     TerrainDraw d;
     d.grid = &t.grid();
@@ -40,11 +36,6 @@ void add_weather(const Weather& k, WorldList& w) {
     d.color = k.color;
     d.sprite = k.sprite;
     if (d.count > 0) w.weather.push_back(std::move(d));
-    // Several weathers at once multiply; the strongest haze and cover win.
-    w.light_scale *= std::max(k.light, 0.0f);
-    w.ambient_scale *= std::max(k.ambient, 0.0f);
-    w.fog_scale *= std::max(k.fog_scale, 0.01f);
-    if (k.haze.a > w.haze.a) w.haze = k.haze;
     w.ground_cover = std::max(w.ground_cover, clamp01(k.ground_cover));
 }
 
@@ -79,17 +70,6 @@ bool collect_world(Component& comp, Object& o, RenderList& out) {
         return false;
     }
     return true;
-}
-
-void apply_world_look(RenderList& out) {
-    const WorldList& w = out.world;
-    const float haze = clamp01(w.haze.a);
-    out.sun_intensity *= w.light_scale;
-    out.ambient = mix(out.ambient, w.haze, haze * 0.5f);
-    out.ambient = {out.ambient.r * w.ambient_scale, out.ambient.g * w.ambient_scale, out.ambient.b * w.ambient_scale,
-                   out.ambient.a};
-    out.sky = mix(out.sky, w.haze, haze);
-    if (out.fog_distance > 0) out.fog_distance *= w.fog_scale;
 }
 
 }  // namespace engine

@@ -61,9 +61,6 @@ struct WorldList {
     std::vector<WeatherDraw> weather;
     float time = 0;          // scaled seconds, for waves and falling drops
     float ground_cover = 0;  // 0..1: how white snow has made the ground
-    // The weather's hold on the light, applied to the frame once the scene is gathered.
-    float light_scale = 1, ambient_scale = 1, fog_scale = 1;
-    Color haze{1, 1, 1, 0};
 
     bool empty() const { return terrains.empty() && roads.empty() && water.empty() && weather.empty(); }
     void clear() {
@@ -72,8 +69,7 @@ struct WorldList {
         water.clear();
         weather.clear();
         ground_cover = 0;
-        light_scale = ambient_scale = fog_scale = 1;
-        haze = {1, 1, 1, 0};
+
     }
 };
 

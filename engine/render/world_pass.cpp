@@ -37,6 +37,8 @@ bool box_visible(const Mat4& clip_from_local, Vec3 lo, Vec3 hi) {
     return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 
+int layer_unit(int layer) { return layer == 0 ? 0 : layer + 1; }
+
 void set_color(unsigned program, const char* name, Color c) {
     glUniform4f(glGetUniformLocation(program, name), c.r, c.g, c.b, c.a);
 }
@@ -74,7 +76,11 @@ WorldPass::~WorldPass() {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
     }
-    for (unsigned p : {terrain_program_, road_program_, water_program_, weather_program_})
+    for (auto& by_points : ground_programs_)
+        for (auto& by_shadows : by_points)
+            for (unsigned p : by_shadows)
+                if (p) glDeleteProgram(p);
+    for (unsigned p : {water_program_, weather_program_})
         if (p) glDeleteProgram(p);
     for (unsigned b : {water_vbo_, water_ibo_, weather_seed_vbo_})
         if (b) glDeleteBuffers(1, &b);
@@ -83,17 +89,23 @@ WorldPass::~WorldPass() {
 }
 
 bool WorldPass::init(std::string& error) {
-    terrain_program_ = gl::link_program(gl::ground_vs, gl::ground_fs, error, "#version 330 core\n#define TERRAIN\n");
-    road_program_ = terrain_program_ ? gl::link_program(gl::ground_vs, gl::ground_fs, error, "#version 330 core\n") : 0;
-    water_program_ = road_program_ ? gl::link_program(gl::water_vs, gl::water_fs, error) : 0;
+    for (int terrain = 0; terrain < 2; ++terrain)
+        for (int points = 0; points < 2; ++points)
+            for (int shadows = 0; shadows < 2; ++shadows) {
+                const std::string defines = std::string(terrain ? "#define TERRAIN\n" : "") +
+                                            (points ? "#define POINT_LIGHTS\n" : "") + (shadows ? "#define SHADOWS\n" : "");
+                unsigned p = gl::link_program(gl::ground_vs, gl::ground_fs, error, defines.c_str());
+                if (!p) return false;
+                ground_programs_[terrain][points][shadows] = p;
+                glUseProgram(p);
+                // Unit 1 holds the shadow map; the layers take 0, 2, 3 and 4.
+                const char* samplers[] = {"u_layer0", "u_layer1", "u_layer2", "u_layer3"};
+                for (int i = 0; i < 4; ++i) glUniform1i(glGetUniformLocation(p, samplers[i]), layer_unit(i));
+            }
+    glUseProgram(0);
+    water_program_ = gl::link_program(gl::water_vs, gl::water_fs, error);
     weather_program_ = water_program_ ? gl::link_program(gl::weather_vs, gl::weather_fs, error) : 0;
     if (!weather_program_) return false;
-    for (unsigned p : {terrain_program_, road_program_}) {
-        glUseProgram(p);
-        const char* samplers[] = {"u_layer0", "u_layer1", "u_layer2", "u_layer3"};
-        for (int i = 0; i < 4; ++i) glUniform1i(glGetUniformLocation(p, samplers[i]), i);
-    }
-    glUseProgram(0);
 
     // The water grid: the unit square in x/z, wound like the ground (clockwise from above).
     std::vector<float> grid;
@@ -210,18 +222,26 @@ void WorldPass::drop_unused() {
 
 void WorldPass::bind_textures(const std::shared_ptr<Texture>* textures, int count) {
     for (int i = 0; i < count; ++i) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(layer_unit(i)));
         glBindTexture(GL_TEXTURE_2D, renderer_.texture_name(textures[i]));
     }
     glActiveTexture(GL_TEXTURE0);
 }
 
-void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye) {
+void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow) {
     ++frame_;
     drop_unused();
     const WorldList& w = list.world;
     if (w.terrains.empty() && w.roads.empty()) return;
-    auto draw_chunks = [&](const Geometry& geo, const Mat4& model) {
+    const int points = list.point_lights.empty() ? 0 : 1;
+    const int shadows = shadow ? 1 : 0;
+    auto begin = [&](unsigned program, float cover) {
+        renderer_.set_frame_uniforms(program, list, view_proj, eye);
+        if (shadow) glUniformMatrix4fv(glGetUniformLocation(program, "u_shadow_matrix"), 1, GL_FALSE, shadow->m.data());
+        glUniform1f(glGetUniformLocation(program, "u_cover"), cover);
+    };
+    auto draw_chunks = [&](unsigned program, const Geometry& geo, const Mat4& model) {
+        glUniformMatrix4fv(glGetUniformLocation(program, "u_model"), 1, GL_FALSE, model.m.data());
         const Mat4 clip = view_proj * model;
         glBindVertexArray(geo.vao);
         for (const Chunk& c : geo.chunks) {
@@ -233,19 +253,17 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
     };
     // Roads first: they lie on the ground and hide it.
     if (!w.roads.empty()) {
-        renderer_.set_frame_uniforms(road_program_, list, view_proj, eye);
-        glUniform1f(glGetUniformLocation(road_program_, "u_cover"), w.ground_cover * 0.35f);
-        glUniform4f(glGetUniformLocation(road_program_, "u_present"), 0, 0, 0, 0);
+        const unsigned p = ground_programs_[0][points][shadows];
+        begin(p, w.ground_cover * 0.35f);
         for (const SurfaceDraw& r : w.roads) {
-            glUniformMatrix4fv(glGetUniformLocation(road_program_, "u_model"), 1, GL_FALSE, r.model.m.data());
-            set_color(road_program_, "u_color", r.color);
+            set_color(p, "u_color", r.color);
             bind_textures(&r.texture, 1);
-            draw_chunks(road_geometry(*r.mesh), r.model);
+            draw_chunks(p, road_geometry(*r.mesh), r.model);
         }
     }
     if (!w.terrains.empty()) {
-        renderer_.set_frame_uniforms(terrain_program_, list, view_proj, eye);
-        glUniform1f(glGetUniformLocation(terrain_program_, "u_cover"), w.ground_cover);
+        const unsigned p = ground_programs_[1][points][shadows];
+        begin(p, w.ground_cover);
         for (const TerrainDraw& t : w.terrains) {
             float tiles[16];
             float present[4];
@@ -255,13 +273,12 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
                 tiles[i * 4] = t.tile_scale[k].x; tiles[i * 4 + 1] = t.tile_scale[k].y;
                 tiles[i * 4 + 2] = t.tile_offset[k].x; tiles[i * 4 + 3] = t.tile_offset[k].y;
             }
-            glUniform4fv(glGetUniformLocation(terrain_program_, "u_tile"), 4, tiles);
-            glUniform4f(glGetUniformLocation(terrain_program_, "u_present"), present[0], present[1], present[2], present[3]);
+            glUniform4fv(glGetUniformLocation(p, "u_tile"), 4, tiles);
+            glUniform4f(glGetUniformLocation(p, "u_present"), present[0], present[1], present[2], present[3]);
             // A terrain without any texture is a plain meadow green.
-            set_color(terrain_program_, "u_color", t.layers[0] ? Color::white() : Color{0.42f, 0.62f, 0.3f, 1});
+            set_color(p, "u_color", t.layers[0] ? Color::white() : Color{0.42f, 0.62f, 0.3f, 1});
             bind_textures(t.layers.data(), 4);
-            glUniformMatrix4fv(glGetUniformLocation(terrain_program_, "u_model"), 1, GL_FALSE, t.model.m.data());
-            draw_chunks(terrain_geometry(*t.grid), t.model);
+            draw_chunks(p, terrain_geometry(*t.grid), t.model);
         }
     }
     glBindVertexArray(0);

@@ -20,7 +20,8 @@ public:
     WorldPass& operator=(const WorldPass&) = delete;
 
     bool init(std::string& error);
-    void draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye);
+    // `shadow` is the world-to-shadow-map matrix when the frame has sun shadows (map on unit 1).
+    void draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow);
     void draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye);
     void draw_weather(const RenderList& list, const Mat4& view_proj, Vec3 eye);
 
@@ -40,7 +41,8 @@ private:
     void bind_textures(const std::shared_ptr<Texture>* textures, int count);
 
     GlRenderer& renderer_;
-    unsigned terrain_program_ = 0, road_program_ = 0, water_program_ = 0, weather_program_ = 0;
+    unsigned ground_programs_[2][2][2] = {};  // [terrain][point lights][shadows]
+    unsigned water_program_ = 0, weather_program_ = 0;
     unsigned water_vao_ = 0, water_vbo_ = 0, water_ibo_ = 0;
     int water_indices_ = 0;
     unsigned weather_vao_ = 0, weather_seed_vbo_ = 0;
@@ -50,7 +52,7 @@ private:
 
 namespace gl {
 extern const char* const ground_vs;
-extern const char* const ground_fs;  // TERRAIN: four weighted layers; else one texture
+extern const char* const ground_fs;  // TERRAIN: four weighted layers, else one texture; SHADOWS; POINT_LIGHTS
 extern const char* const water_vs;
 extern const char* const water_fs;
 extern const char* const weather_vs;

@@ -4,78 +4,133 @@
 
 namespace engine::gl {
 
-// Terrains and roads. Attribute 2 is a terrain's four layer weights or a road's uv.
-const char* const ground_vs = R"(#version 330 core
+// Terrains and roads, lit like the meshes: squared colours, sky and ground ambient, the sun's
+// shadow map (SHADOWS), point and spot lights such as headlights (POINT_LIGHTS), an exposure
+// curve. Attribute 2 is a terrain's four layer weights or a road's uv.
+const char* const ground_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_extra;
 uniform mat4 u_view_proj;
 uniform mat4 u_model;
-uniform vec3 u_sun_dir;
+uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
 uniform vec3 u_eye;
 uniform float u_fog;
 uniform float u_cover;
 uniform vec4 u_present;  // terrains: 1 for each layer that has a texture
-out vec3 v_light;
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_ambient;
+out vec3 v_sun;
 out float v_fog;
 out float v_cover;
-out vec2 v_xz;
 out vec4 v_extra;
+#ifdef SHADOWS
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_distance;
+out vec3 v_shadow;
+out float v_shadow_weight;
+#endif
 void main() {
     vec4 world = u_model * vec4(a_pos, 1.0);
+    v_world = world.xyz;
     vec3 n = normalize(mat3(u_model) * a_normal);
-    v_light = u_ambient + u_sun_color * max(dot(n, -normalize(u_sun_dir)), 0.0);
-    float f = u_fog > 0.0 ? clamp(length(world.xyz - u_eye) / u_fog, 0.0, 1.0) : 0.0;
+    v_normal = n;
+    v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    float facing = dot(n, u_to_sun);
+    v_sun = u_sun_color * max(facing, 0.0);
+    float dist = length(v_world - u_eye);
+    float f = u_fog > 0.0 ? clamp(dist / u_fog, 0.0, 1.0) : 0.0;
     v_fog = f * f;
     v_cover = u_cover * smoothstep(0.55, 0.9, n.y);
-    v_xz = world.xz;
+#ifdef TERRAIN
     // A layer without a texture gives its share to the first one.
     v_extra = a_extra * u_present;
     v_extra.x += dot(a_extra.yzw, vec3(1.0) - u_present.yzw);
-    v_extra = mix(a_extra, v_extra, step(0.5, u_present.x));
+#else
+    v_extra = a_extra;
+#endif
+#ifdef SHADOWS
+    vec3 offset = n * (0.04 + 0.08 * (1.0 - abs(facing)));
+    v_shadow = (u_shadow_matrix * vec4(v_world + offset, 1.0)).xyz;
+    v_shadow_weight = 1.0 - smoothstep(0.8 * u_shadow_distance, u_shadow_distance, dist);
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
 
 const char* const ground_fs = R"(
-in vec3 v_light;
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_ambient;
+in vec3 v_sun;
 in float v_fog;
 in float v_cover;
-in vec2 v_xz;
 in vec4 v_extra;
-uniform vec4 u_sky;
+uniform vec3 u_fog_color;
+uniform float u_exposure;
 uniform vec4 u_color;
 uniform sampler2D u_layer0;
 uniform sampler2D u_layer1;
 uniform sampler2D u_layer2;
 uniform sampler2D u_layer3;
 uniform vec4 u_tile[4];  // repeats per metre xy, offset zw
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];
+uniform vec4 u_point_dir[4];
+uniform vec3 u_point_color[4];
+#ifdef SHADOWS
+uniform sampler2DShadow u_shadow_map;
+in vec3 v_shadow;
+in float v_shadow_weight;
+#endif
 out vec4 frag;
 void main() {
 #ifdef TERRAIN
     // Gradients taken once outside the branches, so skipping a layer cannot upset the others'
     // mipmap choice; a layer with no weight here costs no texture read.
-    vec2 dx = dFdx(v_xz), dy = dFdy(v_xz);
+    vec2 xz = v_world.xz;
+    vec2 dx = dFdx(xz), dy = dFdy(xz);
     vec4 w = v_extra;
     vec3 c = vec3(0.0);
-    if (w.x > 0.004) c += w.x * textureGrad(u_layer0, v_xz * u_tile[0].xy + u_tile[0].zw, dx * u_tile[0].xy, dy * u_tile[0].xy).rgb;
-    if (w.y > 0.004) c += w.y * textureGrad(u_layer1, v_xz * u_tile[1].xy + u_tile[1].zw, dx * u_tile[1].xy, dy * u_tile[1].xy).rgb;
-    if (w.z > 0.004) c += w.z * textureGrad(u_layer2, v_xz * u_tile[2].xy + u_tile[2].zw, dx * u_tile[2].xy, dy * u_tile[2].xy).rgb;
-    if (w.w > 0.004) c += w.w * textureGrad(u_layer3, v_xz * u_tile[3].xy + u_tile[3].zw, dx * u_tile[3].xy, dy * u_tile[3].xy).rgb;
+    if (w.x > 0.004) c += w.x * textureGrad(u_layer0, xz * u_tile[0].xy + u_tile[0].zw, dx * u_tile[0].xy, dy * u_tile[0].xy).rgb;
+    if (w.y > 0.004) c += w.y * textureGrad(u_layer1, xz * u_tile[1].xy + u_tile[1].zw, dx * u_tile[1].xy, dy * u_tile[1].xy).rgb;
+    if (w.z > 0.004) c += w.z * textureGrad(u_layer2, xz * u_tile[2].xy + u_tile[2].zw, dx * u_tile[2].xy, dy * u_tile[2].xy).rgb;
+    if (w.w > 0.004) c += w.w * textureGrad(u_layer3, xz * u_tile[3].xy + u_tile[3].zw, dx * u_tile[3].xy, dy * u_tile[3].xy).rgb;
     c *= u_color.rgb;
 #else
     vec3 c = texture(u_layer0, v_extra.xy).rgb * u_color.rgb;
 #endif
     c = mix(c, vec3(0.93, 0.95, 0.99), v_cover);
-    frag = vec4(mix(c * v_light, u_sky.rgb, v_fog), 1.0);
+    vec3 albedo = c * c;
+    float lit = 1.0;
+#ifdef SHADOWS
+    if (v_shadow_weight > 0.0) lit = mix(1.0, texture(u_shadow_map, v_shadow), v_shadow_weight);
+#endif
+    vec3 colour = albedo * (v_ambient + v_sun * lit);
+#ifdef POINT_LIGHTS
+    vec3 n = normalize(v_normal);
+    for (int i = 0; i < u_point_count; ++i) {
+        vec3 d = u_point_pos[i].xyz - v_world;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+        float cone = u_point_dir[i].w;
+        float spot = cone > -1.0 ? smoothstep(cone, mix(cone, 1.0, 0.35), dot(-l, u_point_dir[i].xyz)) : 1.0;
+        colour += albedo * u_point_color[i] * (max(dot(n, l), 0.0) * fall * fall * spot);
+    }
+#endif
+    colour = 1.0 - exp(-colour * u_exposure);
+    frag = vec4(mix(sqrt(colour), u_fog_color, v_fog), 1.0);
 }
 )";
 
 // A grid over the unit square, lifted by two travelling waves; ripples from a normal map read
 // twice, drifting apart. The glancing view mixes in the sky (a cheap Fresnel term).
-const char* const water_vs = R"(#version 330 core
+const char* const water_vs = R"(
 layout(location = 0) in vec2 a_xz;
 uniform mat4 u_view_proj;
 uniform mat4 u_model;
@@ -111,7 +166,7 @@ void main() {
 }
 )";
 
-const char* const water_fs = R"(#version 330 core
+const char* const water_fs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv0;
@@ -120,10 +175,11 @@ in float v_fog;
 in vec2 v_local;
 uniform int u_round;
 uniform vec3 u_eye;
-uniform vec3 u_sun_dir;
+uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
-uniform vec4 u_sky;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_fog_color;
+uniform float u_exposure;
 uniform vec4 u_shallow;
 uniform vec4 u_deep;
 uniform float u_opacity;
@@ -142,10 +198,12 @@ void main() {
     float facing = max(dot(n, v), 0.0);
     float fresnel = pow(1.0 - facing, 3.0);
     vec3 body = mix(u_shallow.rgb, u_deep.rgb, clamp(fresnel * 1.6, 0.0, 1.0));
-    vec3 c = body * (u_ambient + u_sun_color * 0.7);
-    c = mix(c, u_sky.rgb * 1.08, fresnel * 0.7);
-    vec3 h = normalize(v - normalize(u_sun_dir));
-    c += u_sun_color * pow(max(dot(n, h), 0.0), 90.0) * 1.2;
+    vec3 colour = body * body * (u_sky_ambient + u_sun_color * max(u_to_sun.y, 0.0) * 0.8);
+    colour = mix(colour, u_fog_color * u_fog_color * 1.1, fresnel * 0.7);
+    vec3 h = normalize(v + u_to_sun);
+    colour += u_sun_color * pow(max(dot(n, h), 0.0), 90.0) * 1.5;
+    colour = 1.0 - exp(-colour * u_exposure);
+    vec3 c = sqrt(colour);
     float alpha = mix(u_opacity, 1.0, fresnel);
     if (u_round != 0) {
         // A pond: the ellipse inside the square, its rim fading into the shore.
@@ -153,14 +211,14 @@ void main() {
         if (r > 1.0) discard;
         alpha *= smoothstep(1.0, 0.88, r);
     }
-    frag = vec4(mix(c, u_sky.rgb, v_fog), alpha * (1.0 - v_fog * 0.5));
+    frag = vec4(mix(c, u_fog_color, v_fog), alpha * (1.0 - v_fog * 0.5));
 }
 )";
 
 // Drops placed from the time alone: each seed is a fixed place in a box that travels with the
 // camera; falling moves it, and it wraps round the box, so drops stay put in the world while
 // the box follows. Rain streaks stretch along their fall; flakes face the camera and sway.
-const char* const weather_vs = R"(#version 330 core
+const char* const weather_vs = R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 a_seed;
 uniform mat4 u_view_proj;
@@ -199,7 +257,7 @@ void main() {
 }
 )";
 
-const char* const weather_fs = R"(#version 330 core
+const char* const weather_fs = R"(
 in vec2 v_corner;
 in float v_fade;
 uniform vec4 u_color;
