@@ -76,7 +76,12 @@ bool Game::init(const Options& options, std::string& error) {
     }
     // A window unless asked not to; without a display the front end says so and the run is
     // headless from here on, for the systems installed next as much as for the loop.
-    if (!options.headless) front_end_ = make_desktop_front_end();
+    if (!options.headless) {
+        DesktopOptions window;
+        window.width = options.window_width;
+        window.height = options.window_height;
+        front_end_ = make_desktop_front_end(window);
+    }
     if (!front_end_) options_.headless = true;
     engine_->set_headless(options_.headless);
     install_systems();

@@ -15,6 +15,8 @@ struct Options {
     std::string ads_config;         // scripted ads SDK behaviour (JSON file)
     std::string analytics_check;    // what the analytics dependency check answers; empty: available
     bool offline = false;           // network reachability forced off
+    int window_width = 1280;        // window size in pixels (--window WxH)
+    int window_height = 720;
     bool help = false;
 };
 

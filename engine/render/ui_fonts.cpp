@@ -48,7 +48,7 @@ int UiFonts::step_of(float px) {
 }
 
 float UiFonts::bake_size(float px) {
-    return std::round(min_px * std::pow(k_ladder_ratio, static_cast<float>(step_of(px))));
+    return min_px * std::pow(k_ladder_ratio, static_cast<float>(step_of(px)));
 }
 
 bool UiFonts::prepare(const std::vector<UiDrawCommand>& commands) {
@@ -70,7 +70,7 @@ void UiFonts::rebuild(const std::vector<Key>& keys) {
     atlas.Clear();
     fonts_.clear();
     for (const Key& k : keys) {
-        const float px = bake_size(min_px * std::pow(k_ladder_ratio, static_cast<float>(k.second)));
+        const float px = min_px * std::pow(k_ladder_ratio, static_cast<float>(k.second));
         // A bold face that is missing falls back to the regular one, then to the built-in font.
         const int face = !data_[k.first].empty() ? k.first : !data_[0].empty() ? 0 : -1;
         ImFontConfig cfg;
