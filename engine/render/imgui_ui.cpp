@@ -52,7 +52,7 @@ void outline(const Frame& f, float radius, float inset, const Space& s, std::vec
     const Vec2 o = f.origin + eu * inset + ev * inset;
     const Vec2 centres[4] = {o + eu * r + ev * r, o + eu * (w - r) + ev * r, o + eu * (w - r) + ev * (h - r),
                              o + eu * r + ev * (h - r)};
-    const int n = r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 14);
+    const int n = r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
     const bool mirrored = f.u.x * f.v.y - f.u.y * f.v.x < 0;
     for (int corner = 0; corner < 4; ++corner) {
         const float a0 = 3.14159265f * (1.0f + 0.5f * static_cast<float>(corner));  // ll starts at 180 degrees
