@@ -133,7 +133,10 @@ TEST_F(Draw, SkinnedImagesDrawTheirShadowFirstAndScaleTheSkinWithTheCanvas) {
     EXPECT_FLOAT_EQ(body.radius, 30);
     EXPECT_FLOAT_EQ(body.border_px, 3);
     EXPECT_FLOAT_EQ(shadow.feather, 12);
-    EXPECT_FLOAT_EQ(shadow.corners[0].y, body.corners[0].y - 6);
+    auto centre_y = [](const UiDrawCommand& c) { return (c.corners[0].y + c.corners[2].y) / 2; };
+    EXPECT_FLOAT_EQ(centre_y(shadow), centre_y(body) - 6);
+    EXPECT_LT(shadow.corners[1].x - shadow.corners[0].x, body.corners[1].x - body.corners[0].x)
+        << "pulled in, so its blur does not ring the body";
     EXPECT_FLOAT_EQ(shadow.color.a, 0.5f);
     ASSERT_TRUE(body.top_color);
     EXPECT_GT(body.top_color->g, 0.5f) << "lighter at the top";
