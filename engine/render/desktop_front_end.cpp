@@ -176,7 +176,7 @@ private:
     void draw(Engine& engine) {
         UiSystem& ui = UiSystem::of(engine);
         update_screen(engine);
-        if (!meshes_) meshes_.emplace(Assets::of(engine).root());
+        if (!meshes_) meshes_.emplace(Assets::of(engine).root(), &Assets::of(engine));
         build_render_list(engine, screen_.x / screen_.y, *meshes_, list_);
         for (const DrawItem& d : list_.items)
             if (!renderer_->has_mesh(d.mesh))
@@ -223,6 +223,10 @@ std::unique_ptr<FrontEnd> make_desktop_front_end(const DesktopOptions& options) 
     auto fe = std::make_unique<DesktopFrontEnd>();
     if (!fe->open(options)) return nullptr;
     return fe;
+}
+
+void wait_until_shown(FrontEnd& front_end) {
+    if (dynamic_cast<DesktopFrontEnd*>(&front_end)) glFinish();
 }
 
 bool write_screenshot(FrontEnd& front_end, Engine& engine, const std::string& path) {
