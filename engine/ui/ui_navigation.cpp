@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/object.h"
+#include "engine/ui/scroll.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -81,6 +82,15 @@ std::vector<Selectable*> UiSystem::focus_candidates() const {
 void UiSystem::set_focus(Selectable* s, UiPanel* panel) {
     focus_ = Ref<Selectable>(s);
     if (panel) panel->last_focus = Ref<Selectable>(s);
+    // An entry of a scrolling list comes into view when the keys reach it.
+    for (Object* o = s->object().parent(); o; o = o->parent()) {
+        if (auto* list = o->get_component<ScrollRect>(); list && list->enabled()) {
+            const Box b = box_of(*s);
+            list->reveal(b.min.y, b.max.y);
+            break;
+        }
+        if (o->get_component<Canvas>()) break;
+    }
 }
 
 bool UiSystem::navigate(NavDirection d) {
