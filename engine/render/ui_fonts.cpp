@@ -39,7 +39,6 @@ UiFonts::UiFonts(Files files) {
             log_error("UI font: cannot read " + *paths[face] +
                       " (Debian package fonts-dejavu-core); drawing with the built-in font");
     }
-    rebuild({{0, step_of(24)}});  // ImGui needs a font before its first frame
 }
 
 int UiFonts::step_of(float px) {
@@ -55,6 +54,7 @@ bool UiFonts::prepare(const std::vector<UiDrawCommand>& commands) {
     std::set<Key> needed;
     for (const UiDrawCommand& c : commands)
         if (c.kind == UiDrawCommand::Kind::text && c.font_px > 0.5f) needed.insert({c.bold ? 1 : 0, step_of(c.font_px)});
+    if (needed.empty() && fonts_.empty()) needed.insert({0, step_of(24)});  // ImGui needs a font for its frame
     bool missing = false;
     for (const Key& k : needed) missing = missing || !fonts_.contains(k);
     if (!missing) return false;
