@@ -159,7 +159,8 @@ void draw_styled_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, floa
     }
     if (c.outline_px > 0 && c.outline_color.a > 0) {
         const ImU32 oc = to_imgui(c.outline_color);
-        const int steps = c.outline_px > 2.5f ? 12 : 8;
+        // Copies around a circle, close enough that a thick outline has no notches.
+        const int steps = std::clamp(static_cast<int>(6.2831853f * c.outline_px / (2 * s.ppp)), 8, 32);
         for (int i = 0; i < steps; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
             draw_text(dl, font, c, oc, size, at({std::cos(a) * c.outline_px, std::sin(a) * c.outline_px}), box_w, box_h);
