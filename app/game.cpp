@@ -102,6 +102,8 @@ bool Game::init(const Options& options, std::string& error) {
     if (!options.headless) {
         DesktopOptions desktop;
         desktop.vsync = options.vsync;
+        desktop.width = options.window_width;
+        desktop.height = options.window_height;
         front_end_ = make_desktop_front_end(desktop);
     }
     if (!front_end_) options_.headless = true;

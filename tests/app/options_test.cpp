@@ -31,6 +31,11 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     EXPECT_DOUBLE_EQ(*o.seconds, 12.5);
     EXPECT_EQ(o.data_dir, "/tmp/x");
     EXPECT_EQ(o.scene, "Menu");
+    EXPECT_EQ(o.window_width, 1280) << "the default window";
+    EXPECT_EQ(o.window_height, 720);
+    ASSERT_TRUE(parse_options({"--window", "1920x1080"}, o, error)) << error;
+    EXPECT_EQ(o.window_width, 1920);
+    EXPECT_EQ(o.window_height, 1080);
 
     struct Bad {
         std::vector<std::string> args;
@@ -47,6 +52,12 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
         {{"--analytics-check", "broken"}, "--analytics-check takes a dependency status"},
         {{"--scene", ""}, "--scene takes a scene name or index"},
+        {{"--window", "1920"}, "--window takes a size such as 1920x1080"},
+        {{"--window", "1920x"}, "--window takes a size"},
+        {{"--window", "-1280x720"}, "--window takes a size"},
+        {{"--window", "0x720"}, "--window takes a size"},
+        {{"--window", "99999x720"}, "--window takes a size"},
+        {{"--window", "1280x720x2"}, "--window takes a size"},
         {{"--ads-remote-config", "off"}, "--ads-remote-config takes 0 or 1"},
     };
     for (const Bad& b : bad) {
