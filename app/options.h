@@ -4,6 +4,14 @@
 #include <string>
 #include <vector>
 
+// --set "Object/Path:Component.field=value": a scene-set field overridden when a scene loads.
+struct FieldOverride {
+    std::string object_path;  // from a root object of a scene: "MenuCanvas/MoreApps"
+    std::string component;    // "MoreAppsHandler"
+    std::string field;        // "configFileUrl"
+    std::string value;        // JSON ("true", "3", "[1,2]"), else the text as it stands
+};
+
 struct Options {
     bool headless = false;
     std::optional<double> seconds;  // stop after this much game time (real-time seconds)
@@ -16,10 +24,13 @@ struct Options {
     std::string ads_remote_config;  // "0" or "1": the ads remote setting; empty: the built-in "1"
     std::string analytics_check;    // what the analytics dependency check answers; empty: available
     bool offline = false;           // network reachability forced off
+    std::vector<FieldOverride> sets;
     bool help = false;
 };
 
 // Parses argv; false with `error` set on an unknown option or a bad value.
+// "Object/Path:Component.field=value" as an override; false with `error` set when malformed.
+bool parse_field_override(const std::string& text, FieldOverride& out, std::string& error);
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* usage_text();
 // The default data folder: $XDG_DATA_HOME/pickup, else ~/.local/share/pickup.
