@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
             engine::log_info(stamp);
             if (auto c = calls.find(s.call); c != calls.end()) {
                 c->second();
-            } else if (auto m = type->methods.find(s.call); m != type->methods.end() && m->second.arg_kind == 0) {
+            } else if (auto m = type->methods.find(s.call); m != type->methods.end() && m->second.arg_kind == engine::ArgKind::none) {
                 m->second.call(*manager, {});
             } else {
                 engine::log_error("session: no operation " + s.call);

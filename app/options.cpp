@@ -11,7 +11,8 @@ const char* usage_text() {
            "  --seconds N           stop after N seconds of game time and exit 0\n"
            "  --data-dir DIR        where the preferences, caches, events and log are kept\n"
            "  --assets DIR          where the game's files are (default: beside the program)\n"
-           "  --scene NAME|INDEX    start from this scene instead of scene 0\n"
+           "  --scene NAME|INDEX|FILE.json\n"
+           "                        start from this scene (or scene file) instead of scene 0\n"
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
@@ -20,6 +21,12 @@ const char* usage_text() {
            "  --set PATH:TYPE.FIELD=VALUE  override a scene-set field when its scene loads, e.g.\n"
            "                        MenuCanvas/MoreApps:MoreAppsHandler.configFileUrl=URL\n"
            "  --offline             behave as if the device had no network\n"
+           "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
+           "  --no-vsync            draw frames as fast as they come\n"
+           "  --level N             start the level scene at level N (from 0)\n"
+           "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
+           "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
+           "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --help                show this text\n";
@@ -68,6 +75,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.headless = true;
         } else if (a == "--offline") {
             out.offline = true;
+        } else if (a == "--first-frame") {
+            out.first_frame = true;
+        } else if (a == "--no-vsync") {
+            out.vsync = false;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--seconds") {
@@ -112,6 +123,28 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                         out.analytics_check + "'";
                 return false;
             }
+        } else if (a == "--autopilot") {
+            out.autopilot = true;
+        } else if (a == "--check-levels") {
+            out.check_levels = true;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            try {
+                size_t used = 0;
+                const long n = std::stol(v, &used);
+                if (used != v.size() || n < 0 || n > 999) throw std::invalid_argument(v);
+                out.level = int(n);
+            } catch (const std::exception&) {
+                error = "--level takes a level number from 0, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--level-set") {
+            if (!value(v)) return false;
+            if (v != "checkpoint" && v != "timed") {
+                error = "--level-set is 'checkpoint' or 'timed', not '" + v + "'";
+                return false;
+            }
+            out.level_set = v == "timed" ? 1 : 0;
         } else if (a == "--demo") {
             if (!value(out.demo)) return false;
             if (out.demo != "drive") {
@@ -122,6 +155,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (out.check_levels && (out.level || !out.scene.empty() || !out.demo.empty())) {
+        error = "--check-levels plays every level; it does not go with --level, --scene or --demo";
+        return false;
     }
     if (!out.screenshot.empty() && !out.seconds) {
         error = "--screenshot needs --seconds";
