@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "ads/ads_summary.h"
 #include "tests/ads/ads_world.h"
 
 namespace {
@@ -162,10 +165,6 @@ TEST(Waterfall, TestAdsUseThePublishedTestUnitsEvenWithProductionIdsSet) {
 }
 
 }  // namespace
-
-#include <nlohmann/json.hpp>
-
-#include "ads/ads_summary.h"
 
 namespace {
 
