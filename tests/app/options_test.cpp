@@ -26,6 +26,10 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     EXPECT_DOUBLE_EQ(*o.seconds, 12.5);
     EXPECT_EQ(o.data_dir, "/tmp/x");
     EXPECT_EQ(o.scene, "Menu");
+    Options l;
+    ASSERT_TRUE(parse_options({"--level", "13", "--autopilot"}, l, error));
+    EXPECT_EQ(l.level, 13);
+    EXPECT_TRUE(l.autopilot);
 
     struct Bad {
         std::vector<std::string> args;
@@ -42,6 +46,9 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
         {{"--analytics-check", "broken"}, "--analytics-check takes a dependency status"},
         {{"--scene", ""}, "--scene takes a scene name or index"},
+        {{"--level", "two"}, "--level takes a level number"},
+        {{"--level", "-1"}, "--level takes a level number"},
+        {{"--check-levels", "--level", "3"}, "--check-levels plays every level"},
     };
     for (const Bad& b : bad) {
         Options x;
