@@ -8,6 +8,7 @@
 // state below is main-thread state and the reward delegate runs on the main thread.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -267,11 +268,11 @@ private:
     void OnInterstitialLoaded(Tier t, std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
     void RegisterInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::InterstitialAd>& ad);
     void OnLowInterstitialLoaded(std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
-    void OnRewardedLoaded(Tier t, std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError> e);
+    void OnRewardedLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError> e);
     void RegisterRewardedEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedAd>& ad);
     void RewardedDisplayedOrClosed(Tier t, bool closed);
     void OnRewardEarned(Tier t);
-    void OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
+    void OnRewardedInterstitialLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
                                       std::optional<ads_sdk::AdError> e);
     void RegisterRewardedInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad);
     void RewardedInterstitialDisplayed(Tier t);
@@ -283,8 +284,26 @@ private:
     void RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sdk::AppOpenAd>& ad);
     void AppOpenClosedOrFailed(Tier t, bool closed);
     void ResumeStep();
+    // ShowAppOpenAd; true when it asked the SDK to show an ad.
+    bool ShowAppOpenAdNow();
+    // After an app-open ad (or one that could not show): the top banner and the medium banner
+    // in its remembered corner, outside the first scene.
+    void RestoreBannersAfterAppOpen();
     std::shared_ptr<ads_sdk::AppOpenAd>& AppOpenObject(Tier t);
     bool& AppOpenLoadedFlag(Tier t);
+
+    // Serial of the latest load request per format: only the answer to that request may end
+    // its format's Loading status when the answer's tier is no longer current.
+    std::uint64_t rewarded_request_ = 0, rewarded_interstitial_request_ = 0;
+    static void EndStaleLoad(AdLoadingStatus& status, std::uint64_t answered, std::uint64_t latest) {
+        if (answered == latest && status == AdLoadingStatus::Loading) status = AdLoadingStatus::NotLoaded;
+    }
+
+    // Where a shown banner view stood when it failed to fill: the next tier's view takes that
+    // place once it fills. Cleared by the format's show and hide operations.
+    std::optional<AdPosition> smallBannerTakeOver_, adaptiveBannerTakeOver_, mediumBannerTakeOver_;
+    static void LeaveScreenOnFailure(std::optional<AdPosition>& takeOver, const std::shared_ptr<ads_sdk::BannerView>& failed);
+    static void TakeOverOnLoad(std::optional<AdPosition>& takeOver, const std::shared_ptr<ads_sdk::BannerView>& filled);
 
     ads_sdk::AdsSdk* sdk_ = nullptr;
 };

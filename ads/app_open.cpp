@@ -162,7 +162,12 @@ void AdmobAdsManager::AppOpenClosedOrFailed(Tier t, bool closed) {
         Logging::Log(by_tier(t, "QZ >> Admob:aoad:FailedToShow_H_Ecpm", "QZ >> Admob:aoad:FailedToShow_M_Ecpm",
                              "QZ >> Admob:aoad:FailedToShow_L_Ecpm"));
     HideLoadingScreen();
-    if (!closed || engine().active_scene_index() == 0) return;
+    // A failed show hid the banners as much as a shown ad did: both bring them back.
+    RestoreBannersAfterAppOpen();
+}
+
+void AdmobAdsManager::RestoreBannersAfterAppOpen() {
+    if (engine().active_scene_index() == 0) return;
     Logging::Log("QZ >> Showing Small Banner After App Open Ad");
     ShowSmallAdaptiveBanner(AdPosition::top);
     if (Show_MediumBanner) {
@@ -171,15 +176,17 @@ void AdmobAdsManager::AppOpenClosedOrFailed(Tier t, bool closed) {
     }
 }
 
-void AdmobAdsManager::ShowAppOpenAd() {
+void AdmobAdsManager::ShowAppOpenAd() { ShowAppOpenAdNow(); }
+
+bool AdmobAdsManager::ShowAppOpenAdNow() {
     if (!isAdmobInitialized || !IsOnline()) {
         HideLoadingScreen();
-        return;
+        return false;
     }
     if (isShowingAppOpenAd || PrefCanShowAppOpen() == 0 || !canShowAppOpen) {
         Logging::Log("QZ >> Admob: App Open Fail");
         HideLoadingScreen();
-        return;
+        return false;
     }
     for (Tier t : {Tier::High, Tier::Medium, Tier::Low}) {
         // The object is tested too: a loaded flag without its object must not be shown.
@@ -189,10 +196,11 @@ void AdmobAdsManager::ShowAppOpenAd() {
         Logging::Log(by_tier(t, "QZ >> Admob:aoad:WillDisplay_H_Ecpm", "QZ >> Admob:aoad:WillDisplay_M_Ecpm",
                              "QZ >> Admob:aoad:WillDisplay_L_Ecpm"));
         AppOpenObject(t)->show();
-        return;
+        return true;
     }
     HideLoadingScreen();
     LoadAppOpenAd();
+    return false;
 }
 
 void AdmobAdsManager::showLoading() {
@@ -215,7 +223,9 @@ void AdmobAdsManager::ResumeStep() {
         HideSmallAdaptiveBanner();
         HideMediumBannerApOpen();
         showLoading();
-        ShowAppOpenAd();
+        // Nothing to show after all (offline, gated, no ad on the current tier): the banners
+        // just hidden for it come back.
+        if (!ShowAppOpenAdNow()) RestoreBannersAfterAppOpen();
     } else {
         LoadAppOpenAd();
     }

@@ -82,6 +82,21 @@ void AdmobAdsManager::LoadMediumBanner() {
 
 // ------------------------------------------------------------------ view events
 
+void AdmobAdsManager::LeaveScreenOnFailure(std::optional<AdPosition>& takeOver,
+                                           const std::shared_ptr<ads_sdk::BannerView>& failed) {
+    if (!failed || !failed->visible()) return;
+    takeOver = failed->position();
+    failed->hide();  // an empty frame helps nobody
+}
+
+void AdmobAdsManager::TakeOverOnLoad(std::optional<AdPosition>& takeOver, const std::shared_ptr<ads_sdk::BannerView>& filled) {
+    if (!takeOver || !filled) return;
+    filled->hide();
+    filled->show();
+    filled->set_position(*takeOver);
+    takeOver.reset();
+}
+
 void AdmobAdsManager::BindSmallBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
     auto post = Poster();
     auto self = entry(&MediationHandler::LoadSmallBanner);
@@ -102,12 +117,14 @@ void AdmobAdsManager::BindSmallBanner(Tier t, const std::shared_ptr<ads_sdk::Ban
             if (t == Tier::Medium) SmallBannerLowEcpm.remove(self);
             isSmallBannerLoaded = true;
             small_banner_tiers().exactly(t);
+            TakeOverOnLoad(smallBannerTakeOver_, v);
         });
     };
-    h.on_failed = [post, this, t](ads_sdk::AdError e) {
-        post([this, t, e] {
+    h.on_failed = [post, this, t, weak](ads_sdk::AdError e) {
+        post([this, t, weak, e] {
             if (t == Tier::Medium) engine::log_error("SmallBanner_Medium_Ecpm view failed to load an ad with error : " + e.text());
             if (!small_banner_tiers().is(t)) return;
+            LeaveScreenOnFailure(smallBannerTakeOver_, weak.lock());
             smallBannerStatus = AdLoadingStatus::NoInventory;
             Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:NoInventory_H_Ecpm :: ", "QZ >> Admob:smallBanner:NoInventory_M_Ecpm :: ",
                                  "QZ >> Admob:smallBanner:NoInventory_L_Ecpm :: ") +
@@ -158,9 +175,10 @@ void AdmobAdsManager::BindSmallBanner(Tier t, const std::shared_ptr<ads_sdk::Ban
 void AdmobAdsManager::BindAdaptiveBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
     auto post = Poster();
     auto self = entry(&MediationHandler::LoadSmallAdaptiveBanner);
+    std::weak_ptr<ads_sdk::BannerView> weak = view;
     ads_sdk::BannerHandlers h;
-    h.on_loaded = [post, this, t, self] {
-        post([this, t, self] {
+    h.on_loaded = [post, this, t, self, weak] {
+        post([this, t, self, weak] {
             if (!adaptive_tiers().is(t)) return;
             smallAdaptiveBannerStatus = AdLoadingStatus::Loaded;
             Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:Loaded_H_Ecpm", "QZ >> Admob:smallAdaptiveBanner:Loaded_M_Ecpm",
@@ -171,11 +189,13 @@ void AdmobAdsManager::BindAdaptiveBanner(Tier t, const std::shared_ptr<ads_sdk::
             if (t == Tier::High) SmallAdaptivebannerMediumEcpm.remove(self);
             if (t == Tier::Medium) SmallAdaptivebannerLowEcpm.remove(self);
             adaptive_tiers().exactly(t);
+            TakeOverOnLoad(adaptiveBannerTakeOver_, weak.lock());
         });
     };
-    h.on_failed = [post, this, t](ads_sdk::AdError e) {
-        post([this, t, e] {
+    h.on_failed = [post, this, t, weak](ads_sdk::AdError e) {
+        post([this, t, weak, e] {
             if (!adaptive_tiers().is(t)) return;
+            LeaveScreenOnFailure(adaptiveBannerTakeOver_, weak.lock());
             smallAdaptiveBannerStatus = AdLoadingStatus::NoInventory;
             Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:NoInventory_H_Ecpm :: ",
                                  "QZ >> Admob:smallAdaptiveBanner:NoInventory_M_Ecpm :: ",
@@ -234,9 +254,10 @@ void AdmobAdsManager::BindAdaptiveBanner(Tier t, const std::shared_ptr<ads_sdk::
 void AdmobAdsManager::BindMediumBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
     auto post = Poster();
     auto self = entry(&MediationHandler::LoadMediumBanner);
+    std::weak_ptr<ads_sdk::BannerView> weak = view;
     ads_sdk::BannerHandlers h;
-    h.on_loaded = [post, this, t, self] {
-        post([this, t, self] {
+    h.on_loaded = [post, this, t, self, weak] {
+        post([this, t, self, weak] {
             if (!medium_banner_tiers().is(t)) return;
             mediumBannerStatus = AdLoadingStatus::Loaded;
             Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:Loaded_H_Ecpm", "QZ >> Admob:mediumBanner:Loaded_M_Ecpm",
@@ -246,11 +267,13 @@ void AdmobAdsManager::BindMediumBanner(Tier t, const std::shared_ptr<ads_sdk::Ba
             if (t == Tier::Medium) MediumbannerLowEcpm.remove(self);
             isMediumBannerLoaded = true;
             medium_banner_tiers().exactly(t);
+            TakeOverOnLoad(mediumBannerTakeOver_, weak.lock());
         });
     };
-    h.on_failed = [post, this, t](ads_sdk::AdError e) {
-        post([this, t, e] {
+    h.on_failed = [post, this, t, weak](ads_sdk::AdError e) {
+        post([this, t, weak, e] {
             if (!medium_banner_tiers().is(t)) return;
+            LeaveScreenOnFailure(mediumBannerTakeOver_, weak.lock());
             mediumBannerStatus = AdLoadingStatus::NotLoaded;
             Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:NoInventory_H_Ecpm :: ", "QZ >> Admob:mediumBanner:NoInventory_M_Ecpm :: ",
                                  "QZ >> Admob:mediumBanner:NoInventory_L_Ecpm :: ") +

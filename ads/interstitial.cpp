@@ -109,8 +109,11 @@ void AdmobAdsManager::RegisterInterstitialEvents(Tier t, const std::shared_ptr<a
     h.on_opened = [post, t] {
         post([t] { Logging::Log(by_tier(t, "H", "M", "L") + std::string("_Interstitial ad full screen content opened.")); });
     };
-    h.on_closed = [post, this, t] {
-        post([this, t] {
+    // The close belongs to this ad: by then the reload that followed its show has usually put
+    // a fresh fill into the tier's field, which must survive.
+    std::weak_ptr<ads_sdk::InterstitialAd> closing = ad;
+    h.on_closed = [post, this, t, closing] {
+        post([this, t, closing] {
             AdmobGA_Helper::GA_Log(by_tier(t, E::InterstitialAdClosed_High_ECPM, E::InterstitialAdClosed_Medium_ECPM,
                                            E::InterstitialAdClosed_Low_ECPM));
             iAdStatus = AdLoadingStatus::NotLoaded;
@@ -119,8 +122,10 @@ void AdmobAdsManager::RegisterInterstitialEvents(Tier t, const std::shared_ptr<a
                 return;
             }
             auto& field = *by_tier(t, &interstitial, &interstitial2, &interstitial3);
-            if (field) field->destroy();
-            field = nullptr;
+            if (auto closed = closing.lock()) {
+                closed->destroy();
+                if (field == closed) field = nullptr;
+            }
             if (t == Tier::High) {
                 mediumECPM.remove(entry(&MediationHandler::LoadInterstitial));
                 interstitial_tiers().exactly(Tier::High);

@@ -43,16 +43,18 @@ void AdmobAdsManager::LoadRewardedVideo() {
         case Tier::None: return;
     }
     rAdStatus = AdLoadingStatus::Loading;
+    const std::uint64_t serial = ++rewarded_request_;
     sdk().load_rewarded(by_tier(t, ADMOB_ID.ADMOB_REWARDED_AD_ID_High_ECPM, ADMOB_ID.ADMOB_REWARDED_AD_ID_Medium_ECPM,
                                 ADMOB_ID.ADMOB_REWARDED_AD_ID_Low_ECPM),
-                        {}, [post = Poster(), this, t](auto ad, auto e) {
-                            post([this, t, ad, e] { OnRewardedLoaded(t, ad, e); });
+                        {}, [post = Poster(), this, t, serial](auto ad, auto e) {
+                            post([this, t, serial, ad, e] { OnRewardedLoaded(t, serial, ad, e); });
                         });
 }
 
-void AdmobAdsManager::OnRewardedLoaded(Tier t, std::shared_ptr<ads_sdk::RewardedAd> ad,
+void AdmobAdsManager::OnRewardedLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::RewardedAd> ad,
                                        std::optional<ads_sdk::AdError> e) {
     Tiers tiers = rewarded_tiers();
+    if (!tiers.is(t)) EndStaleLoad(rAdStatus, serial, rewarded_request_);
     auto self = entry(&MediationHandler::LoadRewardedVideo);
     const char* name = by_tier(t, "RewardVideo_High_ECPM", "RewardVideo_Medium_Ecpm", "RewardVideo_Low_Ecpm");
     if (ad && !e) {
@@ -182,17 +184,20 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
         case Tier::None: return;
     }
     riAdStatus = AdLoadingStatus::Loading;
+    const std::uint64_t serial = ++rewarded_interstitial_request_;
     sdk().load_rewarded_interstitial(
         by_tier(t, ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM, ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM,
                 ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM),
-        {}, [post = Poster(), this, t](auto ad, auto e) {
-            post([this, t, ad, e] { OnRewardedInterstitialLoaded(t, ad, e); });
+        {}, [post = Poster(), this, t, serial](auto ad, auto e) {
+            post([this, t, serial, ad, e] { OnRewardedInterstitialLoaded(t, serial, ad, e); });
         });
 }
 
-void AdmobAdsManager::OnRewardedInterstitialLoaded(Tier t, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
+void AdmobAdsManager::OnRewardedInterstitialLoaded(Tier t, std::uint64_t serial,
+                                                   std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
                                                    std::optional<ads_sdk::AdError> e) {
     Tiers tiers = rewarded_interstitial_tiers();
+    if (!tiers.is(t)) EndStaleLoad(riAdStatus, serial, rewarded_interstitial_request_);
     auto self = entry(&MediationHandler::LoadRewardedInterstitial);
     const char* name = by_tier(t, "RewardInterstitial_High_ECPM", "RewardInterstitial_Medium_Ecpm", "RewardInterstitial_Low_Ecpm");
     if (ad && !e) {

@@ -11,6 +11,7 @@
 #include "engine/core/paths.h"
 #include "engine/input/register.h"
 #include "engine/input/ui_bridge.h"
+#include "engine/media/model_instance.h"
 #include "engine/media/register.h"
 #include "engine/net/net_system.h"
 #include "engine/physics/register.h"
@@ -21,6 +22,7 @@
 #include "game/flow/level_set.h"
 #include "game/missions/level_records.h"
 #include "game/missions/register.h"
+#include "game/menu/register.h"
 #include "app/level_runs.h"
 #include "kits/analytics/analytics.h"
 #include "game/flow/prefs_keys.h"
@@ -32,9 +34,15 @@
 
 using namespace engine;
 
+void configure_loader(JsonSceneLoader& loader, const std::string& assets_dir) {
+    add_model_key(loader);
+    loader.add_generator("level_set", [assets_dir](const json& v) { return generate_level_set(assets_dir, v); });
+}
+
 void register_all_types(Registry& registry) {
     register_flow_types(registry);
     register_mission_types(registry);
+    register_menu_types(registry);
     register_ads_types(registry);
     register_ui_types(registry);
     register_media_types(registry);
@@ -77,7 +85,7 @@ bool Game::init(const Options& options, std::string& error) {
     prefs_ = Prefs::open(data_dir_ + "/prefs.db");
     register_all_types(registry_);
     loader_ = std::make_unique<JsonSceneLoader>(registry_, assets_dir_);
-    loader_->add_generator("level_set", [dir = assets_dir_](const json& v) { return generate_level_set(dir, v); });
+    configure_loader(*loader_, assets_dir_);
     level_loader_ = std::make_unique<LevelSetSceneLoader>(*loader_, assets_dir_ + "/scenes");
     engine_ = std::make_unique<Engine>();
     engine_->set_prefs(prefs_.get());
@@ -91,7 +99,11 @@ bool Game::init(const Options& options, std::string& error) {
     }
     // A window unless asked not to; without a display the front end says so and the run is
     // headless from here on, for the systems installed next as much as for the loop.
-    if (!options.headless) front_end_ = make_desktop_front_end();
+    if (!options.headless) {
+        DesktopOptions desktop;
+        desktop.vsync = options.vsync;
+        front_end_ = make_desktop_front_end(desktop);
+    }
     if (!front_end_) options_.headless = true;
     engine_->set_headless(options_.headless);
     install_systems();
@@ -107,13 +119,20 @@ void Game::build_scene_list() {
         {scenes::gameplay_name, dir + scenes::checkpoint_levels_file},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
+        {"ui_demo", dir + "ui_demo.json"},
     });
+    if (options_.scene.ends_with(".json")) {
+        auto list = engine_->build_list();
+        list.push_back({std::filesystem::path(options_.scene).stem().string(), options_.scene});
+        engine_->set_build_list(std::move(list));
+    }
 }
 
 int Game::start_scene() const {
     if (!options_.demo.empty()) return engine_->scene_index_of("demo_drive");
     if (options_.check_levels || (options_.level && options_.scene.empty())) return scenes::gameplay;
     if (options_.scene.empty()) return scenes::loading;
+    if (options_.scene.ends_with(".json")) return static_cast<int>(engine_->build_list().size()) - 1;
     bool digits = options_.scene.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
         int i = -1;
@@ -130,6 +149,11 @@ void Game::install_systems() {
     net.open_mode = options_.headless ? net::OpenMode::record_only : net::OpenMode::system;
     net::install_net(*engine_, net);
 
+    // The ads remote setting is read once, at start-up, before the ad manager's first load.
+    if (!options_.ads_remote_config.empty()) {
+        Constantss::adsRemoteConfigStatus = options_.ads_remote_config;
+        log_info("Ads remote configuration: adsRemoteConfigStatus = " + options_.ads_remote_config);
+    }
     AdsSdkSettings ads;
     ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path(assets_dir_) : options_.ads_config);
     install_ads_sdk(*engine_, std::move(ads));
@@ -143,6 +167,20 @@ void Game::install_systems() {
     if (!options_.analytics_check.empty())  // checked by the option parser
         analytics.dependency_status = *analytics::status_from_name(options_.analytics_check);
     engine_->add_system(std::make_unique<analytics::Analytics>(std::move(analytics)));
+}
+
+bool Game::start() {
+    if (!engine_->load_scene_now(start_scene())) return false;
+    engine_->tick(0);
+    return true;
+}
+
+bool Game::frame(float dt) {
+    Engine& e = *engine_;
+    if (front_end_ && !front_end_->begin_frame(e)) return false;
+    e.tick(dt);
+    if (front_end_) front_end_->end_frame(e);
+    return !e.quit_requested();
 }
 
 int Game::run() {
@@ -190,6 +228,11 @@ int Game::run() {
     double last = front_end_->now_seconds();
     const bool screenshot = !options_.screenshot.empty();
     e.tick(0);
+    if (options_.first_frame) {
+        if (front_end_->begin_frame(e)) front_end_->end_frame(e);
+        wait_until_shown(*front_end_);
+        return 0;
+    }
     while (!done()) {
         if (!front_end_->begin_frame(e)) break;
         double now = front_end_->now_seconds();

@@ -11,11 +11,16 @@ const char* usage_text() {
            "  --seconds N           stop after N seconds of game time and exit 0\n"
            "  --data-dir DIR        where the preferences, caches, events and log are kept\n"
            "  --assets DIR          where the game's files are (default: beside the program)\n"
-           "  --scene NAME|INDEX    start from this scene instead of scene 0\n"
+           "  --scene NAME|INDEX|FILE.json\n"
+           "                        start from this scene (or scene file) instead of scene 0\n"
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
+           "  --ads-remote-config 0|1  the ads remote setting: 0 stops interstitial and rewarded\n"
+           "                        loads (default 1)\n"
            "  --offline             behave as if the device had no network\n"
+           "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
+           "  --no-vsync            draw frames as fast as they come\n"
            "  --level N             start the level scene at level N (from 0)\n"
            "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
            "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
@@ -46,6 +51,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.headless = true;
         } else if (a == "--offline") {
             out.offline = true;
+        } else if (a == "--first-frame") {
+            out.first_frame = true;
+        } else if (a == "--no-vsync") {
+            out.vsync = false;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--seconds") {
@@ -73,6 +82,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!value(out.screenshot)) return false;
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
+        } else if (a == "--ads-remote-config") {
+            if (!value(out.ads_remote_config)) return false;
+            if (out.ads_remote_config != "0" && out.ads_remote_config != "1") {
+                error = "--ads-remote-config takes 0 or 1, not '" + out.ads_remote_config + "'";
+                return false;
+            }
         } else if (a == "--analytics-check") {
             if (!value(out.analytics_check)) return false;
             if (!analytics::status_from_name(out.analytics_check)) {

@@ -1,5 +1,7 @@
 #include "engine/scenes/scene_loader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +18,24 @@ bool read_text_file(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
+json parse_scene_json(const std::string& text, const std::string& file) {
+    try {
+        // Designers explain values in // and /* */ comments; the reader skips them.
+        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        // Name the line and column: a byte offset means nothing to someone reading the file.
+        size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') { ++line; column = 1; } else { ++column; }
+        }
+        std::string what = e.what();
+        size_t cut = what.find("syntax error");
+        throw SceneError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON" +
+                         (cut == std::string::npos ? std::string() : " (" + what.substr(cut) + ")"));
+    }
+}
+
 struct JsonSceneLoader::Build {
     Engine& engine;
     LoadContext ctx;
@@ -26,6 +46,13 @@ namespace {
 constexpr int k_max_depth = 64;  // nesting of objects and templates
 const char* const k_object_keys[] = {"name", "tag", "active", "layer", "position", "rotation",
                                      "scale", "components", "children", "template", "set"};
+// "button" or "ui/button": segments of letters, digits, '_' and '-' joined by single slashes.
+bool plain_template_name(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string::npos) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/')) return false;
+    return true;
+}
 }  // namespace
 
 JsonSceneLoader::JsonSceneLoader(const Registry& registry, std::string assets_dir)
@@ -34,7 +61,7 @@ JsonSceneLoader::JsonSceneLoader(const Registry& registry, std::string assets_di
 std::string JsonSceneLoader::scene_name_of(const std::string& path) {
     std::string text;
     if (!read_text_file(path, text)) return {};
-    json j = json::parse(text, nullptr, false);
+    json j = json::parse(text, nullptr, false, /*ignore_comments=*/true);
     if (j.is_object() && j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
     return {};
 }
@@ -42,14 +69,13 @@ std::string JsonSceneLoader::scene_name_of(const std::string& path) {
 const json& JsonSceneLoader::template_json(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
-    // Template names are plain names, never paths out of the templates folder.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
-        throw SceneError("bad template name '" + name + "'");
+    // Template names are plain names, or plain names in subfolders ("ui/button"): never paths
+    // out of the templates folder.
+    if (!plain_template_name(name)) throw SceneError("bad template name '" + name + "'");
     std::string path = assets_dir_ + "/templates/" + name + ".json";
     std::string text;
     if (!read_text_file(path, text)) throw SceneError("template '" + name + "' not found at " + path);
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw SceneError("template '" + name + "' (" + path + ") is not valid JSON");
+    json j = parse_scene_json(text, path);
     if (!j.is_object()) throw SceneError("template '" + name + "' must hold one object");
     return templates_.emplace(name, std::move(j)).first->second;
 }
@@ -68,7 +94,15 @@ void JsonSceneLoader::apply_components(Build& b, Object& o, const json& list, bo
             for (auto& existing : o.components())
                 if (existing->type_name() == type) c = existing.get();
         if (!c) c = o.attach(info->create(), info->hooks, info->name);
+        // Presets first, whatever the key order, so the entry's own fields adjust them.
+        std::vector<std::pair<std::string, const json*>> keys;
         for (auto& [key, value] : cj.items()) {
+            auto f = info->fields.find(key);
+            bool preset = f != info->fields.end() && f->second.preset;
+            keys.insert(preset ? keys.begin() : keys.end(), {key, &value});
+        }
+        for (auto& [key, value_ptr] : keys) {
+            const json& value = *value_ptr;
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!value.is_boolean()) throw SceneError(type + ".enabled: expected a boolean, got " + json_kind(value));
@@ -238,13 +272,15 @@ bool JsonSceneLoader::finish(Engine& engine, Build& b, const std::vector<Object*
     return true;
 }
 
-bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = file + ": not valid JSON";
+bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string& error) {
+    const std::string& file = b.ctx.file();
+    json j;
+    try {
+        j = parse_scene_json(text, file);
+    } catch (const SceneError& e) {
+        error = e.what();
         return false;
     }
-    Build b{engine, LoadContext(registry_, file), {}};
     try {
         if (!j.is_object()) throw SceneError("a scene file must hold an object");
         for (auto& [key, value] : j.items())
@@ -252,12 +288,30 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
         if (!j.contains("objects") || !j["objects"].is_array()) throw SceneError("needs an 'objects' list");
         // Every root is made first so references can point forwards.
         for (auto& oj : j["objects"]) build_object(b, oj, nullptr, 0);
+        b.ctx.object_path.clear();
+        b.ctx.run_deferred();
     } catch (const SceneError& e) {
-        error = file + ": " + (b.ctx.object_path.empty() ? std::string("(file)") : b.ctx.object_path) + ": " + e.what();
-        for (Object* r : b.created_roots) engine.discard_staged(r);
+        std::string where = e.object_path.empty() ? b.ctx.object_path : e.object_path;
+        error = file + ": " + (where.empty() ? std::string("(file)") : where) + ": " + e.what();
+        for (Object* r : b.created_roots) b.engine.discard_staged(r);
         return false;
     }
-    return finish(engine, b, b.created_roots, error);
+    return true;
+}
+
+bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
+    Build b{engine, LoadContext(registry_, file), {}};
+    if (!build_file(b, text, error)) return false;
+    for (Object* r : b.created_roots) engine.finish_staging(r);
+    return true;
+}
+
+bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const std::string& file,
+                                 std::vector<Object*>& roots, std::string& error) {
+    Build b{engine, LoadContext(registry_, file), {}};
+    if (!build_file(b, text, error)) return false;
+    roots = b.created_roots;
+    return true;
 }
 
 bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& error) {

@@ -1,7 +1,8 @@
 // Loads scene files and templates (JSON) into an Engine through a Registry.
 //
 // Scene file:    {"name": "Menu", "objects": [OBJECT, ...]}
-// Template file: OBJECT            (assets/templates/NAME.json)
+// Template file: OBJECT            (assets/templates/NAME.json; NAME may name a subfolder, "ui/button")
+// Both may hold // and /* */ comments.
 // OBJECT:        {"name", "tag", "active", "layer", "position", "rotation" (Euler degrees),
 //                 "scale", "components": [{"type": "ClassName", <field>: <value>, ...}],
 //                 "children": [OBJECT, ...],
@@ -37,6 +38,11 @@ public:
                         std::string& error) override;
     // Loads objects from JSON text (tests, tools); `file` names the source in errors.
     bool load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error);
+    // Builds the objects of `text` but leaves them staged (no hook has run) and gives their
+    // roots, for tools that read a file without playing it; the caller ends each root with
+    // Engine::finish_staging or Engine::discard_staged.
+    bool stage_text(Engine& engine, const std::string& text, const std::string& file, std::vector<Object*>& roots,
+                    std::string& error);
     // The scene file's "name", or "" (for build lists made from a folder).
     static std::string scene_name_of(const std::string& path);
 
@@ -62,6 +68,7 @@ private:
     void apply_components(Build& b, Object& o, const json& list, bool merge);
     void apply_sets(Build& b, Object& root, const json& sets);
     bool finish(Engine& engine, Build& b, const std::vector<Object*>& roots, std::string& error);
+    bool build_file(Build& b, const std::string& text, std::string& error);
 
     const Registry& registry_;
     std::string assets_dir_;
@@ -72,5 +79,8 @@ private:
 
 // Reads a file into `out`; false when it cannot be read.
 bool read_text_file(const std::string& path, std::string& out);
+// Parses scene or template text, skipping // and /* */ comments; throws SceneError naming
+// `file`, line and column when the text is not JSON.
+json parse_scene_json(const std::string& text, const std::string& file);
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "game/missions/finish_points.h"
+#include "game/missions/level_common.h"
 
 #include <algorithm>
 #include <cmath>

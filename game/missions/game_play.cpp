@@ -7,14 +7,11 @@
 #include "engine/media/animator.h"
 #include "engine/physics/rigidbody.h"
 #include "game/flow/prefs_keys.h"
+#include "game/missions/level_common.h"
 
 using namespace engine;
 
 bool GamePlay::StopCo = false;
-
-void set_shown(const Ref<Object>& o, bool on) {
-    if (o) o->set_active(on);
-}
 
 int GamePlay::stored_level(size_t size, const char* array) const {
     const int level = keys::Level.get(engine().prefs());

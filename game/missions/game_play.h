@@ -79,5 +79,3 @@ private:
     int stored_level(size_t size, const char* array) const;
 };
 
-// Shows or hides an object held by a reference (nothing when it is gone).
-void set_shown(const engine::Ref<engine::Object>& o, bool on);

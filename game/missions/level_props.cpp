@@ -1,4 +1,5 @@
 #include "game/missions/level_props.h"
+#include "game/missions/level_common.h"
 
 #include <cmath>
 

@@ -1,6 +1,5 @@
 #include "game/missions/pause_game.h"
 
-#include "ads/admob_ads_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -9,19 +8,14 @@
 #include "engine/scenes/registry.h"
 #include "engine/ui/selectable.h"
 #include "game/flow/prefs_keys.h"
-#include "kits/vehicle/vehicle_kit.h"
+#include "game/missions/level_common.h"
 
 using namespace engine;
-using kits::vehicle::MobileInputMode;
-using kits::vehicle::VehicleKit;
 
 namespace {
 
-constexpr float frozen = 0.0001f;  // near zero: physics and timers stand, real-time waits go on
 constexpr int level_scene = 2;
 constexpr int menu_scene = 1;
-
-AdmobAdsManager* ads() { return AdmobAdsManager::instance; }
 
 void set_interactable(const Ref<Object>& button, bool on) {
     if (!button) return;
@@ -55,41 +49,39 @@ void PauseGame::select_mode(int control) {
     set_interactable(ster, control != 0);
     set_interactable(tillt, control != 1);
     set_interactable(Both, control != 2);
-    static constexpr MobileInputMode modes[] = {MobileInputMode::steering_wheel, MobileInputMode::gyro,
-                                                MobileInputMode::touch_screen};
-    VehicleKit::of(engine()).set_mobile_input_mode(modes[control]);
+    apply_control_mode(engine(), control);
     keys::Control.set(engine().prefs(), control);
 }
 
 void PauseGame::OpenSettingPannel() {
-    if (SettingPannel) SettingPannel->set_active(true);
-    engine().set_time_scale(frozen);
+    set_shown(SettingPannel, true);
+    engine().set_time_scale(frozen_time_scale);
 }
 
 void PauseGame::CloseSettingPannel() {
-    if (SettingPannel) SettingPannel->set_active(false);
+    set_shown(SettingPannel, false);
     engine().set_time_scale(1);
 }
 
 void PauseGame::PauesGame() {
-    if (Paused) Paused->set_active(true);
+    set_shown(Paused, true);
     if (ads()) ads()->ShowBottomRightLargeBanner();
     AudioSystem::of(engine()).set_listener_volume(0);
     // Each pause asks for its own interstitial, even while an earlier request still waits.
     start_routine("PauseAdCheck" + std::to_string(++pause_checks_), PauseAdCheck());
-    engine().set_time_scale(frozen);
+    engine().set_time_scale(frozen_time_scale);
 }
 
 // Real time: the level's scaled clock is nearly stopped while this waits.
 Routine PauseGame::PauseAdCheck() {
-    if (LoadingAd) LoadingAd->set_active(true);
+    set_shown(LoadingAd, true);
     co_await wait_realtime(3.0f);
     if (ads()) ads()->ShowInterstitial();
-    if (LoadingAd) LoadingAd->set_active(false);
+    set_shown(LoadingAd, false);
 }
 
 void PauseGame::ResumeGame() {
-    if (Paused) Paused->set_active(false);
+    set_shown(Paused, false);
     if (ads()) ads()->HideMediumBannerEvent();
     AudioSystem::of(engine()).set_listener_volume(keys::Sound.get(engine().prefs()));
     engine().set_time_scale(1);

@@ -6,27 +6,16 @@
 #include "kits/vehicle/driving_buttons.h"
 #include "kits/vehicle/vehicle_controller.h"
 
-namespace engine {
-// The two control sets of the driving-button component are records in scene files.
-template <>
-struct FieldCodec<kits::vehicle::MobileDrivingButtons::Set> {
-    using Set = kits::vehicle::MobileDrivingButtons::Set;
-    static void read(const json& j, Set& s, LoadContext& ctx) {
-        static const FieldTable<Set> table = [] {
-            FieldTable<Set> t;
-            t.field("gas", &Set::gas)
-                .field("brake", &Set::brake)
-                .field("steer_left", &Set::steer_left)
-                .field("steer_right", &Set::steer_right)
-                .field("steering_wheel", &Set::steering_wheel);
-            return t;
-        }();
-        table.read(j, s, ctx);
-    }
-};
-}  // namespace engine
 
 namespace kits::vehicle {
+
+void MobileDrivingButtons::Set::reflect(engine::FieldTable<Set>& t) {
+    t.field("gas", &Set::gas)
+        .field("brake", &Set::brake)
+        .field("steer_left", &Set::steer_left)
+        .field("steer_right", &Set::steer_right)
+        .field("steering_wheel", &Set::steering_wheel);
+}
 
 void register_vehicle_types(engine::Registry& r) {
     r.add<VehicleController>("VehicleController")

@@ -72,7 +72,7 @@ TEST_F(Fixture, FieldsReferencesAndBindingsAreFilledBeforeAwake) {
         {"name": "Main", "active": false},
         {"name": "Play", "components": [{"type": "Clicker",
             "onClick": [{"target": "Menu#MianMenu", "method": "Select_Level", "arg": 3},
-                        {"target": "Canvas/Main", "method": "SetActive", "arg": true}],
+                        {"target": "Canvas/Main", "method": "set_active", "arg": true}],
             "onValueChanged": [{"target": "Menu#MianMenu", "method": "SetVolume"}]}]}
       ]},
       {"name": "Menu", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [{"type": "MianMenu",
@@ -160,7 +160,8 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"objects": [ {"name": "A", )", "menu.json: not valid JSON"},
+        {R"({"objects": [ {"name": "A", )", "menu.json:1:29: not valid JSON"},
+        {"{\"objects\": [\n  {\"name\": \"A\",, \"tag\": \"x\"}]}", "menu.json:2:16: not valid JSON"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
          "menu.json: A/B: unknown component 'Nope'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Label", "txt": "x"}]}]})",
@@ -177,6 +178,11 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         {R"({"objects": [{"name": "A", "position": {"x": 1, "q": 2}}]})", "menu.json: A: transform: a 3-vector has no member 'q'"},
         {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "nested too deep"},
         {R"({"objects": [{"name": "A", "template": "../secrets"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/../../secrets"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui//button"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui\\button"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/nothing_here"}]})", "template 'ui/nothing_here' not found"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "menu.json: A: unknown key 'colour'"},
     };
     for (const Case& c : cases) {
@@ -185,6 +191,18 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
         EXPECT_EQ(engine.object_count(), 0u) << "a failed load leaves nothing behind: " << c.text;
     }
+}
+
+TEST_F(Fixture, CommentsInScenesAndTemplatesAreSkipped) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+      // The label sits behind the menu so the menu's reference has something to find.
+      {"name": "Title", "components": [{"type": "Label", "text": "a // not a comment"}]},
+      /* Level 4 is the first with a night drive. */
+      {"name": "Menu", "components": [{"type": "MianMenu", "level": 4, "title": "Title#Label"}]}
+    ]})", error)) << error;
+    EXPECT_EQ(engine.find("Menu")->get_component<Menu>()->level, 4);
+    EXPECT_EQ(engine.find("Title")->get_component<Label>()->text, "a // not a comment");
 }
 
 TEST_F(Fixture, AnExpanderBuildsChildrenThatReferencesAndOverridesReach) {
