@@ -161,6 +161,8 @@ json prop(const json& j, int n) {
     throw SceneError(where + ": unknown prop '" + kind + "' (ramp, barrier, tree, rock, house, cone)");
 }
 
+// Road pieces from point to point, rounded at the joints. (The world kit's Road ribbon takes
+// over once the renderer draws it.)
 json road(const json& points, float width) {
     json parts = json::array();
     std::vector<Pose> pts;
