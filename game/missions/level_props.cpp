@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/ui/widgets.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/missions/finish_points.h"
@@ -150,6 +152,23 @@ void TowBar::late_update() {
     bar.set_rotation(Quat::look_rotation(d * (1.0f / len)));
     const Vec3 s = bar.local_scale();
     bar.set_local_scale({s.x, s.y, len});
+}
+
+// ------------------------------------------------------------------ KeyClick
+
+void KeyClick::on_enable() {
+    if (free_cursor) Input::of(engine()).set_cursor_locked(false);
+}
+
+void KeyClick::update() {
+    auto* button = get_component<Button>();
+    if (!button || !button->is_interactable()) return;
+    const Input& in = Input::of(engine());
+    for (const std::string& name : keys)
+        if (Key k = key_from_name(name); k != Key::none && in.get_key_down(k)) {
+            button->click();
+            return;
+        }
 }
 
 // ------------------------------------------------------------------ TouchPadsSwitch

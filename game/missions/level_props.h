@@ -3,6 +3,7 @@
 // the towed car on its hitch with the visible tow bar, and the switch between walking by
 // keyboard and mouse and walking by the touch pads.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -63,6 +64,18 @@ public:
 class TowBar : public engine::Component {
 public:
     void late_update() override;
+};
+
+// A keyboard shortcut for the button on the same object: any of `keys` (key names such as
+// "enter", "space", "e") clicks it while it is shown and interactable. `free_cursor` releases a
+// locked mouse while the button is shown, so it can be clicked too.
+class KeyClick : public engine::Component {
+public:
+    std::vector<std::string> keys;
+    bool free_cursor = false;
+
+    void on_enable() override;
+    void update() override;
 };
 
 // Walking is by keyboard and mouse until a finger touches the on-foot touch area; then the touch

@@ -10,6 +10,7 @@
 #include "game/flow/prefs_keys.h"
 #include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
+#include "game/missions/level_props.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
@@ -257,4 +258,34 @@ TEST(CarActive, ShowsOnlyTheSavedVehicleAndCarZeroForAValueWithNoCar) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(cars[size_t(k)]->active_self(), k == shown) << saved;
         EXPECT_EQ(log.contains("\"Vehicle\" " + std::to_string(saved) + " has no car"), shown != saved);
     }
+}
+
+TEST(KeyClick, ItsKeysClickTheShownInteractableButton) {
+    World w;
+    Object* o = w.make("Hand", false);
+    auto* b = o->add_component<Button>();
+    int clicks = 0;
+    b->on_click.add_listener([&] { ++clicks; });
+    auto* k = o->add_component<KeyClick>();
+    k->keys = {"e", "enter"};
+    k->free_cursor = true;
+    Input& in = Input::of(w.engine);
+    in.set_cursor_locked(true);
+    auto press = [&](Key key) {
+        in.feed_key(key, true);
+        w.engine.tick(1.0f / 60);
+        in.feed_key(key, false);
+        w.engine.tick(1.0f / 60);
+    };
+    press(Key::e);
+    EXPECT_EQ(clicks, 0) << "hidden";
+    o->set_active(true);
+    EXPECT_FALSE(in.cursor_locked());
+    press(Key::e);
+    press(Key::enter);
+    press(Key::x);
+    EXPECT_EQ(clicks, 2);
+    b->interactable = false;
+    press(Key::e);
+    EXPECT_EQ(clicks, 2);
 }
