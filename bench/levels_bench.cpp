@@ -29,6 +29,7 @@ struct BusiestLevel {
         engine::Engine& e = game.engine();
         keys::Level.set(e.prefs(), level);
         e.load_scene_now(2);
+        write_garage_defaults(e);
         e.tick(0);
         pilot.watch(e);
         for (int i = 0; i < 120; ++i) e.tick(1.0f / 60);  // instructions closed, under way

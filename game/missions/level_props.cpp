@@ -140,10 +140,10 @@ Vec3 TowHitch::hook_world() const { return object().transform_point(hook); }
 
 void TowBar::late_update() {
     Object& bar = object();
-    Object* hitch = bar.parent();
+    Object* from = hitch ? hitch.get() : bar.parent();
     TowHitch* car = engine().find_component<TowHitch>();
-    if (!hitch || !car) return;
-    const Vec3 a = hitch->position();
+    if (!from || !car) return;
+    const Vec3 a = from->position();
     const Vec3 b = car->hook_world();
     const Vec3 d = b - a;
     const float len = d.length();

@@ -59,10 +59,11 @@ public:
     engine::Vec3 hook_world() const;
 };
 
-// The visible tow bar: stretched each frame from its parent (the truck's hitch) to the hook of
-// the towed car that is out.
+// The visible tow bar: stretched each frame from the truck's hitch (`hitch`, or else its parent)
+// to the hook of the towed car that is out.
 class TowBar : public engine::Component {
 public:
+    engine::Ref<engine::Object> hitch;
     void late_update() override;
 };
 

@@ -47,6 +47,7 @@ struct LevelGame {
         Engine& e = game.engine();
         keys::Level.set(e.prefs(), level);
         EXPECT_TRUE(e.load_scene_now(2));
+        write_garage_defaults(e);
         e.tick(0);
         pilot.watch(e);
         return e;
@@ -104,7 +105,7 @@ TEST(Levels, TheTowedCarHangsOnTheHitchAndFollows) {
     ASSERT_NE(car, nullptr);
     ASSERT_TRUE(car->active_self());
     auto* tow = car->get_component<TowHitch>();
-    Object* hitch = e.find("PIckUp1/TowHitch");
+    Object* hitch = e.find("PIckUp1/Model/TowHitch");
     ASSERT_TRUE(tow && hitch);
     const Vec3 car_start = car->position();
     float longest = 0, widest_angle = 0;
