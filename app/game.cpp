@@ -223,6 +223,7 @@ int Game::run() {
     if (options_.level_set) keys::LevelSet.set(e.prefs(), *options_.level_set);
     if (options_.check_levels) return run_level_check(e);
     if (!e.load_scene_now(start_scene())) return 1;
+    if (options_.level && e.active_scene_index() == scenes::gameplay) write_garage_defaults(e);
     AutopilotRun pilot;
     auto after_frame = [&] {
         if (!options_.autopilot) return;

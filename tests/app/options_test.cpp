@@ -40,6 +40,10 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     ASSERT_TRUE(parse_options({"--window", "1920x1080"}, o, error)) << error;
     EXPECT_EQ(o.window_width, 1920);
     EXPECT_EQ(o.window_height, 1080);
+    Options l;
+    ASSERT_TRUE(parse_options({"--level", "13", "--autopilot"}, l, error));
+    EXPECT_EQ(l.level, 13);
+    EXPECT_TRUE(l.autopilot);
 
     struct Bad {
         std::vector<std::string> args;
@@ -62,6 +66,9 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--window", "0x720"}, "--window takes a size"},
         {{"--window", "99999x720"}, "--window takes a size"},
         {{"--window", "1280x720x2"}, "--window takes a size"},
+        {{"--level", "two"}, "--level takes a level number"},
+        {{"--level", "-1"}, "--level takes a level number"},
+        {{"--check-levels", "--level", "3"}, "--check-levels plays every level"},
         {{"--ads-remote-config", "off"}, "--ads-remote-config takes 0 or 1"},
         {{"--set", "MenuCanvas/MoreApps.logOn=true"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", "MenuCanvas:MoreAppsHandler.logOn"}, "--set takes Object/Path:Component.field=value"},
