@@ -15,6 +15,7 @@ struct Options {
     std::string ads_config;         // scripted ads SDK behaviour (JSON file)
     std::string analytics_check;    // what the analytics dependency check answers; empty: available
     bool offline = false;           // network reachability forced off
+    std::vector<std::string> presses; // "PATH@SECONDS": buttons clicked at those times
     bool help = false;
 };
 

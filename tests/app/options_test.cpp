@@ -26,6 +26,8 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     EXPECT_DOUBLE_EQ(*o.seconds, 12.5);
     EXPECT_EQ(o.data_dir, "/tmp/x");
     EXPECT_EQ(o.scene, "Menu");
+    ASSERT_TRUE(parse_options({"--press", "MenuCanvas/Main/Play@2.5", "--press", "A/B@0"}, o, error)) << error;
+    EXPECT_EQ(o.presses.size(), 2u);
 
     struct Bad {
         std::vector<std::string> args;
@@ -42,6 +44,9 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
         {{"--analytics-check", "broken"}, "--analytics-check takes a dependency status"},
         {{"--scene", ""}, "--scene takes a scene name or index"},
+        {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
+        {{"--press", "@3"}, "--press takes PATH@SECONDS"},
+        {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
     };
     for (const Bad& b : bad) {
         Options x;
