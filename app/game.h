@@ -20,11 +20,17 @@ public:
     // Loads the first scene (or --scene) and runs until --seconds, a quit, or the window
     // closes. Returns the process exit status.
     int run();
+    // run() in steps, for benchmarks: the first scene, then frames of `dt` seconds drawn in
+    // the window (if there is one). False once the game wants to stop.
+    bool start();
+    bool frame(float dt);
 
+    engine::FrontEnd* front_end() { return front_end_.get(); }
     engine::Engine& engine() { return *engine_; }
     engine::Registry& registry() { return registry_; }
     const std::string& data_dir() const { return data_dir_; }
-    // The scene to start from, resolved from --scene (-1 when it names none).
+    // The scene to start from, resolved from --scene (-1 when it names none). A scene file
+    // given by path joins the build list under its file name.
     int start_scene() const;
 
 private:
@@ -37,6 +43,7 @@ private:
     engine::Registry registry_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::JsonSceneLoader> loader_;
+    std::unique_ptr<engine::SceneLoader> level_loader_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::FrontEnd> front_end_;
 };
@@ -46,3 +53,5 @@ inline constexpr double drive_demo_time_limit = 300;
 
 // All component types of the game and its engine.
 void register_all_types(engine::Registry& registry);
+// The scene keys the game adds to its loader: "model" and the level-set generator.
+void configure_loader(engine::JsonSceneLoader& loader, const std::string& assets_dir);

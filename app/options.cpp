@@ -13,11 +13,19 @@ const char* usage_text() {
            "  --seconds N           stop after N seconds of game time and exit 0\n"
            "  --data-dir DIR        where the preferences, caches, events and log are kept\n"
            "  --assets DIR          where the game's files are (default: beside the program)\n"
-           "  --scene NAME|INDEX    start from this scene instead of scene 0\n"
+           "  --scene NAME|INDEX|FILE.json\n"
+           "                        start from this scene (or scene file) instead of scene 0\n"
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
+           "  --ads-remote-config 0|1  the ads remote setting: 0 stops interstitial and rewarded\n"
+           "                        loads (default 1)\n"
            "  --offline             behave as if the device had no network\n"
+           "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
+           "  --no-vsync            draw frames as fast as they come\n"
+           "  --level N             start the level scene at level N (from 0)\n"
+           "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
+           "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
@@ -47,6 +55,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.headless = true;
         } else if (a == "--offline") {
             out.offline = true;
+        } else if (a == "--first-frame") {
+            out.first_frame = true;
+        } else if (a == "--no-vsync") {
+            out.vsync = false;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--seconds") {
@@ -74,6 +86,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!value(out.screenshot)) return false;
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
+        } else if (a == "--ads-remote-config") {
+            if (!value(out.ads_remote_config)) return false;
+            if (out.ads_remote_config != "0" && out.ads_remote_config != "1") {
+                error = "--ads-remote-config takes 0 or 1, not '" + out.ads_remote_config + "'";
+                return false;
+            }
         } else if (a == "--analytics-check") {
             if (!value(out.analytics_check)) return false;
             if (!analytics::status_from_name(out.analytics_check)) {
@@ -88,6 +106,21 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                 return false;
             }
             out.presses.push_back(v);
+        } else if (a == "--autopilot") {
+            out.autopilot = true;
+        } else if (a == "--check-levels") {
+            out.check_levels = true;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            try {
+                size_t used = 0;
+                const long n = std::stol(v, &used);
+                if (used != v.size() || n < 0 || n > 999) throw std::invalid_argument(v);
+                out.level = int(n);
+            } catch (const std::exception&) {
+                error = "--level takes a level number from 0, not '" + v + "'";
+                return false;
+            }
         } else if (a == "--demo") {
             if (!value(out.demo)) return false;
             if (out.demo != "drive") {
@@ -98,6 +131,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (out.check_levels && (out.level || !out.scene.empty() || !out.demo.empty())) {
+        error = "--check-levels plays every level; it does not go with --level, --scene or --demo";
+        return false;
     }
     if (!out.screenshot.empty() && !out.seconds) {
         error = "--screenshot needs --seconds";

@@ -9,12 +9,18 @@ struct Options {
     std::optional<double> seconds;  // stop after this much game time (real-time seconds)
     std::string data_dir;           // empty: the XDG data home
     std::string assets_dir;         // empty: found beside the executable
-    std::string scene;              // name or index; empty: scene 0
+    std::string scene;              // name, index or a scene file (".json"); empty: scene 0
     std::string screenshot;         // PNG of the last frame (needs --seconds)
     std::string demo;               // "drive": the autopilot demo course
     std::string ads_config;         // scripted ads SDK behaviour (JSON file)
+    std::string ads_remote_config;  // "0" or "1": the ads remote setting; empty: the built-in "1"
     std::string analytics_check;    // what the analytics dependency check answers; empty: available
     bool offline = false;           // network reachability forced off
+    bool first_frame = false;       // quit once the first frame is on screen
+    bool vsync = true;              // wait for the display between frames
+    std::optional<int> level;       // start the level scene at this level ("Level" written first)
+    bool autopilot = false;         // the autopilot plays the level
+    bool check_levels = false;      // play every level by autopilot, one row each
     std::vector<std::string> presses; // "PATH@SECONDS": buttons clicked at those times
     bool help = false;
 };

@@ -31,13 +31,10 @@ void Material::reflect(FieldTable<Material>& t) {
         .field("color", &Material::color)
         .field("texture", &Material::main_texture)
         .field("texture_offset", &Material::texture_offset)
-        .field("texture_scale", &Material::texture_scale);
-}
-
-void TerrainLayer::reflect(FieldTable<TerrainLayer>& t) {
-    t.field("diffuse", &TerrainLayer::diffuse)
-        .field("tile_size", &TerrainLayer::tile_size)
-        .field("tile_offset", &TerrainLayer::tile_offset);
+        .field("texture_scale", &Material::texture_scale)
+        .field("metallic", &Material::metallic)
+        .field("roughness", &Material::roughness)
+        .field("emission", &Material::emission);
 }
 
 }  // namespace engine

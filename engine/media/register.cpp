@@ -4,6 +4,8 @@
 #include "engine/media/asset_codecs.h"
 #include "engine/media/audio.h"
 #include "engine/media/particles.h"
+#include "engine/media/road.h"
+#include "engine/media/terrain.h"
 
 namespace engine {
 
@@ -12,6 +14,14 @@ Engine& engine_of(const LoadContext& ctx, Object* template_root) {
     for (Object* o : ctx.roots)
         if (o) return o->engine();
     throw SceneError("asset field outside any object");
+}
+
+Engine* engine_of(const WriteContext& w) {
+    if (w.engine()) return w.engine();
+    if (w.template_root) return &w.template_root->engine();
+    for (const Object* o : w.roots)
+        if (o) return &o->engine();
+    return nullptr;
 }
 
 void register_media_types(Registry& r) {
@@ -31,6 +41,7 @@ void register_media_types(Registry& r) {
         .field("bob_height", &Animator::bob_height)
         .field("bob_cycles_per_second", &Animator::bob_cycles_per_second)
         .field("spin_degrees_per_second", &Animator::spin_degrees_per_second)
+        .field("clip", &Animator::clip)
         .method("set_speed", &Animator::set_speed);
     r.add<ParticleSystem>("ParticleSystem")
         .field("duration", &ParticleSystem::duration)
@@ -52,7 +63,30 @@ void register_media_types(Registry& r) {
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
         .field("visible", &MeshRenderer::visible);
-    r.add<Terrain>("Terrain").field("size", &Terrain::size).field("layers", &Terrain::layers);
+    r.add<Terrain>("Terrain")
+        .field("size", &Terrain::size)
+        .field("resolution", &Terrain::resolution)
+        .field("height_scale", &Terrain::height_scale)
+        .field("height_map", &Terrain::height_map)
+        .field("hill_size", &Terrain::hill_size)
+        .field("seed", &Terrain::seed)
+        .field("splat_map", &Terrain::splat_map)
+        .field("sand_height", &Terrain::sand_height)
+        .field("rock_slope", &Terrain::rock_slope)
+        .field("flatten", &Terrain::flatten)
+        .field("layers", &Terrain::layers)
+        .method("rebuild", &Terrain::rebuild);
+    r.add<Road>("Road")
+        .field("points", &Road::points)
+        .field("width", &Road::width)
+        .field("shoulder", &Road::shoulder)
+        .field("camber", &Road::camber)
+        .field("lift", &Road::lift)
+        .field("repeat_length", &Road::repeat_length)
+        .field("closed", &Road::closed)
+        .field("follow_terrain", &Road::follow_terrain)
+        .field("texture", &Road::texture)
+        .field("color", &Road::color);
 }
 
 }  // namespace engine

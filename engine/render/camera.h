@@ -1,6 +1,6 @@
 // Scene components the renderer reads: Camera (the view; the enabled camera with the highest
-// depth on an active object is the one drawn), Light (the sun or a point light) and their
-// registration. No graphics API here, so scenes using them load headless.
+// depth on an active object is the one drawn), Light (the sun, a point or a spot light), Sky
+// (a dome instead of the camera's flat background) and their registration. No graphics API here, so scenes using them load headless.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -24,12 +24,30 @@ Camera* active_camera(const Engine& engine);
 
 class Light : public Component {
 public:
-    enum class Type { directional, point };
+    enum class Type { directional, point, spot };
     Type type = Type::directional;
     Color color = Color::white();
     float intensity = 1;
-    float range = 10;  // metres, point lights
-    Color ambient{0.35f, 0.35f, 0.4f, 1};  // from the directional light: the sky's fill
+    float range = 10;        // metres, point and spot lights
+    float spot_angle = 60;   // degrees across the cone, spot lights (they shine along the object's forward)
+    // From the directional light: the sky's fill on surfaces facing up, and the light the
+    // ground throws back on surfaces facing down.
+    Color ambient{0.35f, 0.35f, 0.4f, 1};
+    Color ground_ambient{0.3f, 0.3f, 0.32f, 1};
+    bool shadows = true;     // directional light: casts shadows over the near part of the view
+};
+
+// The sky drawn behind the scene (the first active one counts): a gradient from the horizon
+// up to the zenith and down to the ground colour, with the sun's disc where the sun is. The
+// horizon colour is the fog's; with a Sky the fog distance is its own, not the camera's.
+class Sky : public Component {
+public:
+    Color zenith{0.25f, 0.52f, 0.92f, 1};
+    Color horizon{0.68f, 0.82f, 0.95f, 1};
+    Color ground{0.55f, 0.62f, 0.6f, 1};
+    float sun_size = 1;  // 0 hides the disc
+    float fog_distance = 300;  // metres; 0: no fog
+    float exposure = 1;  // brightness of the lit scene
 };
 
 class Registry;

@@ -35,4 +35,7 @@ std::unique_ptr<FrontEnd> make_desktop_front_end(const DesktopOptions& options =
 // window shows it). False when `front_end` is not a desktop one or the file cannot be written.
 bool write_screenshot(FrontEnd& front_end, Engine& engine, const std::string& path);
 
+// Returns once the frames handed to the window have been drawn (start-up timing, benchmarks).
+void wait_until_shown(FrontEnd& front_end);
+
 }  // namespace engine

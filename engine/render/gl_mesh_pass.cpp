@@ -1,44 +1,176 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/gl_renderer.h"
 
 namespace engine {
+namespace {
+
+using Plane = std::array<float, 4>;
+
+// The six clip planes of a view-projection (inside where dot(n, p) + d >= 0), normalised so
+// a sphere's radius compares directly.
+std::array<Plane, 6> frustum_planes(const Mat4& vp) {
+    std::array<Plane, 6> planes{};
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 ? -1.0f : 1.0f;
+        Plane p;
+        for (int c = 0; c < 4; ++c) p[static_cast<std::size_t>(c)] = vp.at(3, c) + sign * vp.at(row, c);
+        const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        for (float& v : p) v /= len > 0 ? len : 1;
+        planes[static_cast<std::size_t>(i)] = p;
+    }
+    return planes;
+}
+
+bool sphere_visible(const std::array<Plane, 6>& planes, Vec3 c, float r) {
+    for (const Plane& p : planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+}
+
+float max_axis_scale(const Mat4& m) {
+    auto col = [&](int c) { return Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length_squared(); };
+    return std::sqrt(std::max({col(0), col(1), col(2)}));
+}
+
+bool mirrored_transform(const Mat4& m) {
+    const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                      m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                      m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0;
+}
+
+}  // namespace
 
 void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye) {
     glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
-    Vec3 sun = list.sun_direction;
-    glUniform3f(glGetUniformLocation(program, "u_sun_dir"), sun.x, sun.y, sun.z);
-    glUniform3f(glGetUniformLocation(program, "u_sun_color"), list.sun_color.r * list.sun_intensity,
-                list.sun_color.g * list.sun_intensity, list.sun_color.b * list.sun_intensity);
-    glUniform3f(glGetUniformLocation(program, "u_ambient"), list.ambient.r, list.ambient.g, list.ambient.b);
-    glUniform3f(glGetUniformLocation(program, "u_eye"), eye.x, eye.y, eye.z);
-    glUniform4f(glGetUniformLocation(program, "u_sky"), list.sky.r, list.sky.g, list.sky.b, 1);
-    glUniform1f(glGetUniformLocation(program, "u_fog"), list.fog_distance);
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
+    glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+    const Vec3 to_sun = -list.sun_direction.normalized();
+    glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
+    glUniform3f(loc("u_sun_color"), list.sun_color.r * list.sun_intensity, list.sun_color.g * list.sun_intensity,
+                list.sun_color.b * list.sun_intensity);
+    glUniform3f(loc("u_sky_ambient"), list.ambient.r, list.ambient.g, list.ambient.b);
+    glUniform3f(loc("u_ground_ambient"), list.ground_ambient.r, list.ground_ambient.g, list.ground_ambient.b);
+    glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
+    glUniform3f(loc("u_fog_color"), list.sky.r, list.sky.g, list.sky.b);
+    glUniform1f(loc("u_fog"), list.fog_distance);
+    glUniform1f(loc("u_exposure"), list.exposure);
+    glUniform1i(loc("u_texture"), 0);
+    glUniform1i(loc("u_shadow_map"), 1);
+    glUniform1f(loc("u_shadow_distance"), list.shadow_distance);
     int points = std::min<int>(static_cast<int>(list.point_lights.size()), max_point_lights);
-    glUniform1i(glGetUniformLocation(program, "u_point_count"), points);
-    float pos[4 * max_point_lights] = {}, col[3 * max_point_lights] = {};
+    glUniform1i(loc("u_point_count"), points);
+    float pos[4 * max_point_lights] = {}, dir[4 * max_point_lights] = {}, col[3 * max_point_lights] = {};
     for (int i = 0; i < points; ++i) {
         const auto& p = list.point_lights[static_cast<std::size_t>(i)];
+        const Vec3 d = p.direction.normalized();
         pos[i * 4] = p.position.x; pos[i * 4 + 1] = p.position.y; pos[i * 4 + 2] = p.position.z;
         pos[i * 4 + 3] = std::max(p.range, 1e-3f);
+        dir[i * 4] = d.x; dir[i * 4 + 1] = d.y; dir[i * 4 + 2] = d.z; dir[i * 4 + 3] = p.spot_cos;
         col[i * 3] = p.color.r * p.intensity; col[i * 3 + 1] = p.color.g * p.intensity;
         col[i * 3 + 2] = p.color.b * p.intensity;
     }
-    glUniform4fv(glGetUniformLocation(program, "u_point_pos"), max_point_lights, pos);
-    glUniform3fv(glGetUniformLocation(program, "u_point_color"), max_point_lights, col);
+    glUniform4fv(loc("u_point_pos"), max_point_lights, pos);
+    glUniform4fv(loc("u_point_dir"), max_point_lights, dir);
+    glUniform3fv(loc("u_point_color"), max_point_lights, col);
+}
+
+void GlRenderer::append_instance(std::vector<float>& data, const DrawItem& d) {
+    data.insert(data.end(), d.model.m.begin(), d.model.m.end());
+    data.insert(data.end(), {d.color.r, d.color.g, d.color.b, d.color.a, d.uv_offset.x, d.uv_offset.y, d.uv_scale.x,
+                             d.uv_scale.y, d.metallic, d.roughness, 0, 0, d.emission.r, d.emission.g, d.emission.b, 0});
+}
+
+void GlRenderer::draw_instances(const Batch& b, std::size_t first_instance) {
+    const GpuMesh& mesh = meshes_.at(b.first->mesh);
+    glBindVertexArray(mesh.vao);
+    const std::size_t stride = instance_vec4s * 4 * sizeof(float);
+    for (GLuint a = 0; a < instance_vec4s; ++a)
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<void*>(first_instance * stride + a * 4 * sizeof(float)));
+    auto total = static_cast<std::uint32_t>(mesh.index_count);
+    std::uint32_t first = std::min(b.first->first_index, total);
+    std::uint32_t count = b.first->index_count == 0 ? total - first : std::min(b.first->index_count, total - first);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(b.members.size()));
+    ++draw_calls_;
+}
+
+std::vector<GlRenderer::Batch> GlRenderer::make_batches(const std::vector<Entry>& entries, bool merge,
+                                                          bool by_texture) {
+    // Batches in drawing order; a batch is drawn where its nearest member falls.
+    auto same_kind = [&](const Batch& b, const Entry& e) {
+        const DrawItem& a = *b.first;
+        const DrawItem& d = *e.item;
+        return b.mirrored == e.mirrored && a.mesh == d.mesh && (!by_texture || a.texture == d.texture) &&
+               a.first_index == d.first_index && a.index_count == d.index_count;
+    };
+    std::vector<Batch> out;
+    for (const Entry& e : entries) {
+        Batch* into = nullptr;
+        if (merge)
+            for (Batch& b : out)
+                if (same_kind(b, e)) {
+                    into = &b;  // kinds are distinct, so the first match is the only one
+                    break;
+                }
+        if (!into) into = &out.emplace_back(Batch{e.item, e.mirrored, {}});
+        into->members.push_back(e.item);
+    }
+    return out;
 }
 
 void GlRenderer::draw(const RenderList& list, int width, int height) {
     release_expired_textures();
     draw_calls_ = 0;
+    culled_ = 0;
+    const Mat4 view_proj = list.projection * list.view;
+    const Vec3 eye = view_eye(list.view);
+
+    // Solid items near to far, so hidden fragments fail the depth test before shading; then
+    // cut-out ones; then see-through items far to near so blending layers correctly. Items
+    // outside the view are left out, and solid ones still cast shadows into it.
+    const auto planes = frustum_planes(view_proj);
+    std::vector<Entry> solid, cutout, blended, casters;
+    for (const auto& item : list.items) {
+        auto mesh = meshes_.find(item.mesh);
+        if (mesh == meshes_.end()) continue;
+        const Vec3 centre = item.model.transform_point(mesh->second.centre);
+        const float radius = mesh->second.radius * max_axis_scale(item.model);
+        Entry e{&item, (centre - eye).length_squared(), mirrored_transform(item.model), centre, radius};
+        const bool opaque = item.color.a >= 0.999f;
+        const bool is_cutout = opaque && gpu_texture(item.texture).cutout;
+        if (list.shadows && opaque && !is_cutout && item.casts_shadow) casters.push_back(e);
+        if (!sphere_visible(planes, centre, radius)) {
+            ++culled_;
+            continue;
+        }
+        if (!opaque) blended.push_back(e);
+        else (is_cutout ? cutout : solid).push_back(e);
+    }
+    auto near_first = [](const Entry& a, const Entry& b) { return a.depth < b.depth; };
+    std::sort(solid.begin(), solid.end(), near_first);
+    std::sort(cutout.begin(), cutout.end(), near_first);
+    std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+
+    const bool shadows = list.shadows && list.sun_intensity > 0;
+    Mat4 shadow_matrix;
+    if (shadows) shadow_matrix = draw_shadow_map(list, casters);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    // The sky dome covers every pixel the scene leaves, so only depth needs clearing then.
     glClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
+    glClear(list.sky_dome ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Back faces are never seen on closed meshes; skipping them halves a software rasteriser's
@@ -48,114 +180,55 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     bool mirrored = false;
-    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
-    Mat4 view_proj = list.projection * list.view;
-    Vec3 eye = view_eye(list.view);
-
     const bool points = !list.point_lights.empty();
-    const MeshProgram& solid_program = programs_[0][points];
-    const MeshProgram& cutout_program = programs_[1][points];
-    set_frame_uniforms(solid_program.id, list, view_proj, eye);
-    set_frame_uniforms(cutout_program.id, list, view_proj, eye);
+    const MeshProgram& solid_program = programs_[0][points][shadows];
+    const MeshProgram& cutout_program = programs_[1][points][shadows];
+    for (const MeshProgram* p : {&solid_program, &cutout_program}) {
+        set_frame_uniforms(p->id, list, view_proj, eye);
+        if (shadows)
+            glUniformMatrix4fv(glGetUniformLocation(p->id, "u_shadow_matrix"), 1, GL_FALSE, shadow_matrix.m.data());
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadow_texture_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
-    // Solid items near to far, so hidden fragments fail the depth test before shading; then
-    // cut-out ones; then see-through items far to near so blending layers correctly. Solid and
-    // cut-out items sharing a mesh part, a texture and a winding go in one instanced draw: a
-    // software rasteriser pays for every draw call, not only for its triangles.
-    struct Entry {
-        const DrawItem* item;
-        float depth;
-        bool mirrored;
-    };
-    std::vector<Entry> solid, cutout, blended;
-    for (const auto& item : list.items) {
-        if (!meshes_.count(item.mesh)) continue;
-        Vec3 p{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
-        const Mat4& m = item.model;
-        const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-                          m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-                          m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-        Entry e{&item, (p - eye).length_squared(), det < 0};
-        if (item.color.a < 0.999f) blended.push_back(e);
-        else (gpu_texture(item.texture).cutout ? cutout : solid).push_back(e);
-    }
-    auto near_first = [](const Entry& a, const Entry& b) { return a.depth < b.depth; };
-    std::sort(solid.begin(), solid.end(), near_first);
-    std::sort(cutout.begin(), cutout.end(), near_first);
-    std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+    // Solid and cut-out items sharing a mesh part, a texture and a winding go in one instanced
+    // draw: a software rasteriser pays for every draw call, not only for its triangles.
+    const std::vector<Batch> passes[3] = {make_batches(solid, true, true), make_batches(cutout, true, true),
+                                          make_batches(blended, false, true)};
 
-    // Batches in drawing order; a batch is drawn where its nearest member falls.
-    struct Batch {
-        const DrawItem* first;  // mesh, part and texture of every member
-        bool mirrored;
-        std::vector<const DrawItem*> members;
-    };
-    auto same_kind = [](const Batch& b, const Entry& e) {
-        const DrawItem& a = *b.first;
-        const DrawItem& d = *e.item;
-        return b.mirrored == e.mirrored && a.mesh == d.mesh && a.texture == d.texture &&
-               a.first_index == d.first_index && a.index_count == d.index_count;
-    };
-    auto batch = [&](const std::vector<Entry>& entries, bool merge) {
-        std::vector<Batch> out;
-        for (const Entry& e : entries) {
-            Batch* into = nullptr;
-            if (merge)
-                for (Batch& b : out)
-                    if (same_kind(b, e)) {
-                        into = &b;  // kinds are distinct, so the first match is the only one
-                        break;
-                    }
-            if (!into) into = &out.emplace_back(Batch{e.item, e.mirrored, {}});
-            into->members.push_back(e.item);
-        }
-        return out;
-    };
-    const std::vector<Batch> passes[3] = {batch(solid, true), batch(cutout, true), batch(blended, false)};
-
-    // Every instance of the frame in one buffer: model matrix, colour, uv offset and scale.
+    // Every instance of the frame in one buffer.
     std::vector<float> data;
     data.reserve(list.items.size() * instance_vec4s * 4);
     for (const auto& pass : passes)
         for (const Batch& b : pass)
-            for (const DrawItem* d : b.members) {
-                data.insert(data.end(), d->model.m.begin(), d->model.m.end());
-                data.insert(data.end(), {d->color.r, d->color.g, d->color.b, d->color.a, d->uv_offset.x,
-                                         d->uv_offset.y, d->uv_scale.x, d->uv_scale.y});
-            }
+            for (const DrawItem* d : b.members) append_instance(data, *d);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
 
     std::size_t next_instance = 0;
     auto draw_batch = [&](const MeshProgram& program, const Batch& b) {
-        const GpuMesh& mesh = meshes_.at(b.first->mesh);
         if (b.mirrored != mirrored) {
             mirrored = b.mirrored;
             glFrontFace(mirrored ? GL_CCW : GL_CW);
         }
         glUniform1i(program.textured, b.first->texture ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, texture_name(b.first->texture));
-        glBindVertexArray(mesh.vao);
-        const std::size_t stride = instance_vec4s * 4 * sizeof(float);
-        for (GLuint a = 0; a < instance_vec4s; ++a)
-            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                                  reinterpret_cast<void*>(next_instance * stride + a * 4 * sizeof(float)));
+        draw_instances(b, next_instance);
         next_instance += b.members.size();
-        auto total = static_cast<std::uint32_t>(mesh.index_count);
-        std::uint32_t first = std::min(b.first->first_index, total);
-        std::uint32_t count = b.first->index_count == 0 ? total - first : std::min(b.first->index_count, total - first);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(b.members.size()));
-        ++draw_calls_;
     };
     glUseProgram(solid_program.id);
     for (const Batch& b : passes[0]) draw_batch(solid_program, b);
     glUseProgram(cutout_program.id);
     for (const Batch& b : passes[1]) draw_batch(cutout_program, b);
+    if (list.sky_dome) {
+        draw_sky(list, view_proj);
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(cutout_program.id);
+    }
     if (!passes[2].empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -167,6 +240,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
     glUseProgram(0);
 }
 

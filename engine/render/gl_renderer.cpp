@@ -22,24 +22,35 @@ GlRenderer::~GlRenderer() {
     if (particle_quad_vbo_) glDeleteBuffers(1, &particle_quad_vbo_);
     if (particle_instance_vbo_) glDeleteBuffers(1, &particle_instance_vbo_);
     if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
-    for (auto& pair : programs_)
-        for (MeshProgram& p : pair)
-            if (p.id) glDeleteProgram(p.id);
-    if (particle_program_) glDeleteProgram(particle_program_);
+    for (auto& by_points : programs_)
+        for (auto& by_shadow : by_points)
+            for (MeshProgram& p : by_shadow)
+                if (p.id) glDeleteProgram(p.id);
+    for (unsigned p : {particle_program_, shadow_program_, sky_program_, backdrop_program_})
+        if (p) glDeleteProgram(p);
+    if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
+    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
 }
 
 bool GlRenderer::init() {
     for (int cutout = 0; cutout < 2; ++cutout)
-        for (int points = 0; points < 2; ++points) {
-            const std::string prelude = std::string("#version 330 core\n") + (cutout ? "#define CUTOUT\n" : "") +
-                                        (points ? "#define POINT_LIGHTS\n" : "");
-            MeshProgram& program = programs_[cutout][points];
-            program.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_, prelude.c_str());
-            if (!program.id) return false;
-            program.textured = glGetUniformLocation(program.id, "u_textured");
-        }
+        for (int points = 0; points < 2; ++points)
+            for (int shadows = 0; shadows < 2; ++shadows) {
+                const std::string defines = std::string(cutout ? "#define CUTOUT\n" : "") +
+                                            (points ? "#define POINT_LIGHTS\n" : "") +
+                                            (shadows ? "#define SHADOWS\n" : "");
+                MeshProgram& program = programs_[cutout][points][shadows];
+                program.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_, defines.c_str());
+                if (!program.id) return false;
+                program.textured = glGetUniformLocation(program.id, "u_textured");
+            }
     particle_program_ = gl::link_program(gl::particle_vs, gl::particle_fs, error_);
-    if (!particle_program_) return false;
+    shadow_program_ = particle_program_ ? gl::link_program(gl::shadow_vs, gl::shadow_fs, error_) : 0;
+    sky_program_ = shadow_program_ ? gl::link_program(gl::sky_vs, gl::sky_fs, error_) : 0;
+    backdrop_program_ = sky_program_ ? gl::link_program(gl::backdrop_vs, gl::backdrop_fs, error_) : 0;
+    if (!backdrop_program_) return false;
+    glGenVertexArrays(1, &empty_vao_);
     glGenBuffers(1, &instance_vbo_);
 
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
@@ -91,6 +102,17 @@ void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {
     }
     glBindVertexArray(0);
     g.index_count = static_cast<int>(data.indices.size());
+    // A bounding sphere about the box's centre: loose, but cheap to test every frame.
+    if (!data.vertices.empty()) {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (const MeshVertex& v : data.vertices) {
+            lo = {std::min(lo.x, v.position[0]), std::min(lo.y, v.position[1]), std::min(lo.z, v.position[2])};
+            hi = {std::max(hi.x, v.position[0]), std::max(hi.y, v.position[1]), std::max(hi.z, v.position[2])};
+        }
+        g.centre = (lo + hi) * 0.5f;
+        for (const MeshVertex& v : data.vertices)
+            g.radius = std::max(g.radius, (Vec3{v.position[0], v.position[1], v.position[2]} - g.centre).length());
+    }
     meshes_.emplace(key, g);
 }
 
@@ -104,9 +126,11 @@ const GlRenderer::GpuTexture& GlRenderer::gpu_texture(const std::shared_ptr<Text
     glBindTexture(GL_TEXTURE_2D, slot.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    // Mipmaps come later (finish_uploads): building them for every image a first frame shows
+    // would hold that frame back, and the base level alone draws correctly meanwhile.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    slot.mipmapped = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     slot.version = t->version;
@@ -114,6 +138,37 @@ const GlRenderer::GpuTexture& GlRenderer::gpu_texture(const std::shared_ptr<Text
     slot.cutout = false;
     for (std::size_t i = 3; i < t->rgba.size() && !slot.cutout; i += 4) slot.cutout = t->rgba[i] < 255;
     return slot;
+}
+
+void GlRenderer::finish_uploads(int budget) {
+    for (auto& [key, slot] : textures_) {
+        if (budget <= 0) return;
+        if (slot.mipmapped || slot.source.expired()) continue;
+        glBindTexture(GL_TEXTURE_2D, slot.name);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        slot.mipmapped = true;
+        --budget;
+    }
+}
+
+void GlRenderer::draw_backdrop(const std::shared_ptr<Texture>& texture, Color color, Vec2 uv_min, Vec2 uv_max,
+                               int width, int height) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(backdrop_program_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_name(texture));
+    glUniform1i(glGetUniformLocation(backdrop_program_, "u_texture"), 0);
+    glUniform4f(glGetUniformLocation(backdrop_program_, "u_color"), color.r, color.g, color.b, 1);
+    glUniform4f(glGetUniformLocation(backdrop_program_, "u_uv"), uv_min.x, uv_min.y, uv_max.x, uv_max.y);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draw_calls_;
+    glBindVertexArray(0);
+    glUseProgram(0);
 }
 
 void GlRenderer::release_expired_textures() {

@@ -1,7 +1,9 @@
 // OpenGL 3.3 core renderer for a list of drawables: lit, textured meshes (with texture
-// offset and tiling), a directional light plus a few point lights, fog into the sky colour,
-// and camera-facing particle quads. It knows nothing of scene objects: the front end turns
-// the scene into a RenderList each frame. Needs a current GL context (GLEW initialised).
+// offset and tiling), a sun with a shadow map over the near part of the view, sky and ground
+// ambient, a highlight from metallic and roughness, a few point and spot lights, fog into the
+// horizon, a sky dome with a sun disc, and camera-facing particle quads. It knows nothing of
+// scene objects: the front end turns the scene into a RenderList each frame. Needs a current
+// GL context (GLEW initialised).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -26,13 +28,20 @@ struct DrawItem {
     // Part of the mesh's indices; a count of 0 draws all of them.
     std::uint32_t first_index = 0;
     std::uint32_t index_count = 0;
+    float metallic = 0;
+    float roughness = 1;
+    Color emission{0, 0, 0, 1};
+    bool casts_shadow = true;
 };
 
+// A point light, or a spot light when `spot_cos` is above -1.
 struct PointLight {
     Vec3 position;
     Color color;
     float intensity = 1;
     float range = 10;  // metres
+    Vec3 direction{0, 0, 1};
+    float spot_cos = -1;  // cosine of the cone's half angle
 };
 
 struct ParticleQuad {
@@ -44,12 +53,22 @@ struct ParticleQuad {
 struct RenderList {
     Mat4 view;
     Mat4 projection;
-    Color sky{0.45f, 0.62f, 0.85f, 1};
-    Color ambient{0.35f, 0.35f, 0.4f, 1};
+    Color sky{0.45f, 0.62f, 0.85f, 1};  // the background, the horizon and the fog's colour
+    // With a dome, the sky shades from `sky` at the horizon up to `sky_zenith` and down to
+    // `sky_ground`, with the sun's disc; without one it is flat.
+    bool sky_dome = false;
+    Color sky_zenith{0.25f, 0.5f, 0.9f, 1};
+    Color sky_ground{0.55f, 0.6f, 0.6f, 1};
+    float sun_disc = 1;  // relative size of the disc; 0 hides it
+    Color ambient{0.35f, 0.35f, 0.4f, 1};  // from the sky, on surfaces facing up
+    Color ground_ambient{0.35f, 0.35f, 0.4f, 1};  // bounced from the ground, on surfaces facing down
     Vec3 sun_direction{0.3f, -1.0f, 0.5f};  // direction the light travels
     Color sun_color{1, 0.97f, 0.9f, 1};
     float sun_intensity = 1;
+    bool shadows = false;
+    float shadow_distance = 40;  // metres of the view that get sun shadows
     float fog_distance = 400;  // metres at which the sky colour is reached; 0 disables fog
+    float exposure = 1;
     std::vector<DrawItem> items;
     std::vector<PointLight> point_lights;  // at most max_point_lights are used
     std::vector<ParticleQuad> particles;
@@ -81,42 +100,85 @@ public:
     std::vector<std::uint8_t> read_pixels(int width, int height) const;
 
     int draw_calls_last_frame() const { return draw_calls_; }
+    int culled_last_frame() const { return culled_; }
+
+    // False for a texture with see-through texels (uploads it if needed).
+    bool opaque(const std::shared_ptr<Texture>& texture) { return !gpu_texture(texture).cutout; }
+    // Covers the whole viewport with `texture` (uv 0,0 top-left) times `color`, unblended and
+    // without depth: for a background that hides everything else.
+    void draw_backdrop(const std::shared_ptr<Texture>& texture, Color color, Vec2 uv_min, Vec2 uv_max, int width,
+                       int height);
+    // Textures uploaded first without mipmaps get them a few per call; the front end calls this
+    // after a frame is shown, so first frames only pay for what they draw.
+    void finish_uploads(int budget);
 
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int index_count = 0;
+        Vec3 centre;  // bounding sphere in mesh space
+        float radius = 0;
+    };
+    struct Entry {
+        const DrawItem* item;
+        float depth;  // squared distance from the eye
+        bool mirrored;
+        Vec3 centre;  // bounding sphere in the world
+        float radius;
+    };
+    struct Batch {
+        const DrawItem* first;  // mesh and part (and texture, where batches split by it) of every member
+        bool mirrored;
+        std::vector<const DrawItem*> members;
     };
     struct GpuTexture {
         unsigned name = 0;
         std::uint64_t version = 0;
         std::weak_ptr<Texture> source;
         bool cutout = false;  // some texel is see-through: fragments may be discarded
+        bool mipmapped = false;
     };
     // One compiled variant of the mesh shader and its per-item uniforms.
     struct MeshProgram {
         unsigned id = 0;
         int textured = -1;
     };
-    // Per-instance attributes: four model matrix columns, colour, uv offset and scale.
-    static constexpr unsigned instance_vec4s = 6;
+    // Per-instance attributes: four model matrix columns, colour, uv offset and scale,
+    // surface (metallic, roughness), emission.
+    static constexpr unsigned instance_vec4s = 8;
 
     void release_expired_textures();
     const GpuTexture& gpu_texture(const std::shared_ptr<Texture>& texture);
     void set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye);
     void draw_particles(const RenderList& list, const Mat4& view_proj);
+    // Groups entries of one kind (mesh part, winding and, if asked, texture) in order of each
+    // kind's first entry; without `merge` every entry is its own batch.
+    static std::vector<Batch> make_batches(const std::vector<Entry>& entries, bool merge, bool by_texture);
+    static void append_instance(std::vector<float>& data, const DrawItem& d);
+    // Draws a batch whose instances start at `first_instance` in the bound instance buffer.
+    void draw_instances(const Batch& b, std::size_t first_instance);
+    // Renders the casters into the shadow map; returns the matrix from world to shadow-map
+    // coordinates (0..1 in x, y and depth).
+    Mat4 draw_shadow_map(const RenderList& list, const std::vector<Entry>& casters);
+    void draw_sky(const RenderList& list, const Mat4& view_proj);
+    void ensure_shadow_target();
 
     std::string error_;
     // Solid surfaces use a shader without discard, so a software rasteriser can reject hidden
     // fragments before shading them; cut-out and see-through surfaces use the discarding one.
-    MeshProgram programs_[2][2];  // [cut-out][point lights]
+    MeshProgram programs_[2][2][2];  // [cut-out][point lights][shadows]
     unsigned particle_program_ = 0;
+    unsigned shadow_program_ = 0, sky_program_ = 0, backdrop_program_ = 0;
+    unsigned empty_vao_ = 0;  // for passes whose vertices come from gl_VertexID
+    unsigned shadow_fbo_ = 0, shadow_texture_ = 0;
+    static constexpr int shadow_size = 1024;
     unsigned instance_vbo_ = 0;
     unsigned particle_vao_ = 0, particle_quad_vbo_ = 0, particle_instance_vbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::shared_ptr<Texture> white_;
     int draw_calls_ = 0;
+    int culled_ = 0;
 };
 
 }  // namespace engine

@@ -4,57 +4,96 @@
 
 namespace engine::gl {
 
-// The sun, ambient light and fog are worked out per vertex: a software rasteriser spends most
-// of a frame in the fragment shader, and these vary slowly across a surface. Point lights,
-// which are small, stay per fragment.
-const char* const mesh_vs = R"(#version 330 core
+// The sun's diffuse term, ambient and fog are worked out per vertex: a software rasteriser
+// spends most of a frame in the fragment shader, and on the flat faces of low-poly models
+// they are exact per vertex anyway. The shadow look-up, the highlight and the small lights
+// stay per fragment. Lighting is done on squared (roughly linear) colours and brought back
+// with a square root after a soft exposure curve, so lit colours stay bright without
+// clipping flat.
+const char* const mesh_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 i_model;  // per instance; takes locations 3 to 6
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_uv;     // offset xy, scale zw
+layout(location = 9) in vec4 i_surface;   // metallic, roughness
+layout(location = 10) in vec4 i_emission;
 uniform mat4 u_view_proj;
-uniform vec3 u_sun_dir;
+uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
 uniform vec3 u_eye;
 uniform float u_fog;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
-out vec3 v_light;
+out vec3 v_ambient;
+out vec3 v_sun;
 out float v_fog;
 flat out vec4 v_color;
+flat out vec2 v_surface;
+flat out vec3 v_emission;
+#ifdef SHADOWS
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_distance;
+out vec3 v_shadow;
+out float v_shadow_weight;
+#endif
 void main() {
     vec4 world = i_model * vec4(a_pos, 1.0);
     v_world = world.xyz;
-    v_normal = mat3(i_model) * a_normal;
+    vec3 n = normalize(mat3(i_model) * a_normal);
+    v_normal = n;
     v_uv = a_uv * i_uv.zw + i_uv.xy;
     v_color = i_color;
-    vec3 n = normalize(v_normal);
-    v_light = u_ambient + u_sun_color * max(dot(n, -normalize(u_sun_dir)), 0.0);
-    float f = u_fog > 0.0 ? clamp(length(v_world - u_eye) / u_fog, 0.0, 1.0) : 0.0;
+    v_surface = i_surface.xy;
+    v_emission = i_emission.rgb * i_emission.rgb;
+    v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    float facing = dot(n, u_to_sun);
+    v_sun = u_sun_color * max(facing, 0.0);
+    float dist = length(v_world - u_eye);
+    float f = u_fog > 0.0 ? clamp(dist / u_fog, 0.0, 1.0) : 0.0;
     v_fog = f * f;
+#ifdef SHADOWS
+    // A nudge along the normal, more where the sun grazes, keeps lit faces off their own texels.
+    vec3 offset = n * (0.04 + 0.08 * (1.0 - abs(facing)));
+    v_shadow = (u_shadow_matrix * vec4(v_world + offset, 1.0)).xyz;
+    v_shadow_weight = 1.0 - smoothstep(0.8 * u_shadow_distance, u_shadow_distance, dist);
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
 
-// Compiled in four variants: CUTOUT discards see-through texels; POINT_LIGHTS adds the point
-// lights, for frames that have any.
+// Compiled in variants: CUTOUT discards see-through texels; POINT_LIGHTS adds the point and
+// spot lights, for frames that have any; SHADOWS reads the sun's shadow map.
 const char* const mesh_fs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-in vec3 v_light;
+in vec3 v_ambient;
+in vec3 v_sun;
 in float v_fog;
 flat in vec4 v_color;
+flat in vec2 v_surface;
+flat in vec3 v_emission;
 uniform sampler2D u_texture;
 uniform int u_textured;
-uniform vec4 u_sky;
+uniform vec3 u_fog_color;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+uniform vec3 u_eye;
+uniform float u_exposure;
 uniform int u_point_count;
 uniform vec4 u_point_pos[4];    // xyz position, w range
+uniform vec4 u_point_dir[4];    // xyz spot direction, w cosine of the cone (-1: a point light)
 uniform vec3 u_point_color[4];  // colour times intensity
+#ifdef SHADOWS
+uniform sampler2DShadow u_shadow_map;
+in vec3 v_shadow;
+in float v_shadow_weight;
+#endif
 out vec4 frag;
 void main() {
     vec4 base = v_color;
@@ -62,21 +101,108 @@ void main() {
 #ifdef CUTOUT
     if (base.a < 0.004) discard;
 #endif
-    vec3 light = v_light;
-#ifdef POINT_LIGHTS
+    vec3 albedo = base.rgb * base.rgb;
+    float lit = 1.0;
+#ifdef SHADOWS
+    if (v_shadow_weight > 0.0) lit = mix(1.0, texture(u_shadow_map, v_shadow), v_shadow_weight);
+#endif
+    float metallic = v_surface.x;
+    vec3 colour = albedo * (v_ambient + v_sun * lit) * (1.0 - 0.75 * metallic);
     vec3 n = normalize(v_normal);
+    if (v_surface.y < 0.95) {
+        vec3 to_eye = normalize(u_eye - v_world);
+        float smooth_ = 1.0 - v_surface.y;
+        float shininess = exp2(1.0 + 10.0 * smooth_);
+        vec3 f0 = mix(vec3(0.04), albedo, metallic);
+        float spec = pow(max(dot(n, normalize(to_eye + u_to_sun)), 0.0), shininess) * (shininess + 8.0) / 25.0;
+        colour += f0 * u_sun_color * (spec * lit * step(0.0, dot(n, u_to_sun)));
+        // Metal mirrors the sky a little, so chrome reads as chrome in the shade too.
+        colour += f0 * v_ambient * (metallic * smooth_);
+    }
+#ifdef POINT_LIGHTS
     for (int i = 0; i < u_point_count; ++i) {
         vec3 d = u_point_pos[i].xyz - v_world;
         float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
         float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-        light += u_point_color[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+        float cone = u_point_dir[i].w;
+        float spot = cone > -1.0 ? smoothstep(cone, mix(cone, 1.0, 0.35), dot(-l, u_point_dir[i].xyz)) : 1.0;
+        colour += albedo * u_point_color[i] * (max(dot(n, l), 0.0) * fall * fall * spot);
     }
 #endif
-    frag = vec4(mix(base.rgb * light, u_sky.rgb, v_fog), base.a);
+    colour += v_emission;
+    colour = 1.0 - exp(-colour * u_exposure);
+    frag = vec4(mix(sqrt(colour), u_fog_color, v_fog), base.a);
 }
 )";
 
-const char* const particle_vs = R"(#version 330 core
+// Depth only, from the sun.
+const char* const shadow_vs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 3) in mat4 i_model;
+uniform mat4 u_light_view_proj;
+void main() { gl_Position = u_light_view_proj * (i_model * vec4(a_pos, 1.0)); }
+)";
+
+const char* const shadow_fs = R"(
+void main() {}
+)";
+
+// One triangle over the screen at the far plane: only pixels nothing else covered are shaded.
+// Each corner carries its world direction, which is affine across the far plane.
+const char* const sky_vs = R"(
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_eye;
+out vec3 v_dir;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+    v_dir = far.xyz / far.w - u_eye;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const sky_fs = R"(
+in vec3 v_dir;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+uniform vec2 u_disc;  // cosines of the disc's outer and inner edge
+out vec4 frag;
+void main() {
+    vec3 d = normalize(v_dir);
+    vec3 c = d.y > 0.0 ? mix(u_horizon, u_zenith, sqrt(d.y)) : mix(u_horizon, u_ground, min(-d.y * 6.0, 1.0));
+    float s = max(dot(d, u_to_sun), 0.0);
+    float s2 = s * s, s8 = s2 * s2 * s2 * s2;
+    c += u_sun_color * (0.18 * s8 + 0.25 * s8 * s8 * s8 * s8);
+    c = mix(c, vec3(1.0) - (vec3(1.0) - u_sun_color) * 0.3, smoothstep(u_disc.x, u_disc.y, s));
+    frag = vec4(c, 1.0);
+}
+)";
+
+// A full-screen picture, drawn unblended.
+const char* const backdrop_vs = R"(
+uniform vec4 u_uv;  // min xy, max zw; v = 0 at the top
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 t = p * 0.5 + 0.5;
+    v_uv = vec2(mix(u_uv.x, u_uv.z, t.x), mix(u_uv.w, u_uv.y, t.y));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const backdrop_fs = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+out vec4 frag;
+void main() { frag = vec4((texture(u_texture, v_uv) * u_color).rgb, 1.0); }
+)";
+
+const char* const particle_vs = R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 a_center_size;
 layout(location = 2) in vec4 a_color;
@@ -93,7 +219,7 @@ void main() {
 }
 )";
 
-const char* const particle_fs = R"(#version 330 core
+const char* const particle_fs = R"(
 in vec4 v_color;
 in vec2 v_corner;
 out vec4 frag;
@@ -106,9 +232,9 @@ void main() {
 
 namespace {
 
-unsigned compile(GLenum kind, const char* src, std::string& error, const char* prelude = nullptr) {
+unsigned compile(GLenum kind, const char* src, std::string& error, const std::string& prelude) {
     GLuint s = glCreateShader(kind);
-    const char* parts[] = {prelude ? prelude : "", src};
+    const char* parts[] = {prelude.c_str(), src};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -125,10 +251,11 @@ unsigned compile(GLenum kind, const char* src, std::string& error, const char* p
 
 }  // namespace
 
-unsigned link_program(const char* vs, const char* fs, std::string& error, const char* fs_prelude) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+unsigned link_program(const char* vs, const char* fs, std::string& error, const char* defines) {
+    const std::string prelude = std::string("#version 330 core\n") + (defines ? defines : "");
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error, prelude);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, fs_prelude);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, prelude);
     if (!f) {
         glDeleteShader(v);
         return 0;

@@ -5,11 +5,18 @@
 namespace engine::gl {
 
 extern const char* const mesh_vs;
-extern const char* const mesh_fs;  // needs a prelude with the #version line and its variant defines
+extern const char* const mesh_fs;
+extern const char* const shadow_vs;
+extern const char* const shadow_fs;
+extern const char* const sky_vs;
+extern const char* const sky_fs;
+extern const char* const backdrop_vs;
+extern const char* const backdrop_fs;
 extern const char* const particle_vs;
 extern const char* const particle_fs;
 
-// A linked program, or 0 with the compiler's or linker's message in `error`.
-unsigned link_program(const char* vs, const char* fs, std::string& error, const char* fs_prelude = nullptr);
+// A linked program, or 0 with the compiler's or linker's message in `error`. The sources get
+// the #version line and then `defines` (the variant's #define lines) in front.
+unsigned link_program(const char* vs, const char* fs, std::string& error, const char* defines = nullptr);
 
 }  // namespace engine::gl

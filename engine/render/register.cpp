@@ -16,7 +16,17 @@ void register_render_types(Registry& r) {
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
-        .field("ambient", &Light::ambient);
+        .field("spot_angle", &Light::spot_angle)
+        .field("ambient", &Light::ambient)
+        .field("ground_ambient", &Light::ground_ambient)
+        .field("shadows", &Light::shadows);
+    r.add<Sky>("Sky")
+        .field("zenith", &Sky::zenith)
+        .field("horizon", &Sky::horizon)
+        .field("ground", &Sky::ground)
+        .field("sun_size", &Sky::sun_size)
+        .field("fog_distance", &Sky::fog_distance)
+        .field("exposure", &Sky::exposure);
 }
 
 }  // namespace engine

@@ -6,7 +6,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/media/assets.h"
+#include "engine/media/environment.h"
 #include "engine/media/material.h"
+#include "engine/media/model.h"
 #include "engine/media/particles.h"
 #include "engine/render/camera.h"
 
@@ -21,14 +24,26 @@ void walk_active(Object* o, const std::function<void(Object*)>& fn) {
 
 }  // namespace
 
+MeshLibrary::MeshLibrary(std::string assets_root, Assets* assets)
+    : root_(std::move(assets_root)), own_assets_(assets ? nullptr : std::make_unique<Assets>(root_)),
+      assets_(assets ? assets : own_assets_.get()) {}
+
+MeshLibrary::~MeshLibrary() = default;
+
 const MeshData* MeshLibrary::get(const std::string& name) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.get();
-    std::unique_ptr<MeshData> mesh;
+    std::shared_ptr<const MeshData> mesh;
     if (auto prim = make_primitive(name)) {
-        mesh = std::make_unique<MeshData>(std::move(*prim));
+        mesh = std::make_shared<MeshData>(std::move(*prim));
+    } else if (auto hash = name.find('#'); hash != std::string::npos) {
+        const std::string file = name.substr(0, hash), part = name.substr(hash + 1);
+        if (auto model = assets_->model(file)) {  // the cache logs a file that fails
+            if (const ModelMesh* m = model->find_mesh(part)) mesh = std::shared_ptr<const MeshData>(model, &m->data);
+            else log_error("Render: " + file + " has no mesh '" + part + "'");
+        }
     } else if (name.find("..") == std::string::npos && !name.empty() && name.front() != '/') {
         auto r = load_obj(root_ + "/" + name);
-        if (r.mesh) mesh = std::make_unique<MeshData>(std::move(*r.mesh));
+        if (r.mesh) mesh = std::make_shared<MeshData>(std::move(*r.mesh));
         else log_error("Render: " + r.error);
     } else {
         log_error("Render: refused model path '" + name + "'");
@@ -60,9 +75,19 @@ Camera* active_camera(const Engine& engine) {
 }
 
 bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, RenderList& out) {
-    out.items.clear();
-    out.point_lights.clear();
-    out.particles.clear();
+    {
+        // Back to the defaults each frame, keeping the lists' storage.
+        auto items = std::move(out.items);
+        auto lights = std::move(out.point_lights);
+        auto particles = std::move(out.particles);
+        out = RenderList{};
+        items.clear();
+        lights.clear();
+        particles.clear();
+        out.items = std::move(items);
+        out.point_lights = std::move(lights);
+        out.particles = std::move(particles);
+    }
     Camera* cam = active_camera(engine);
     const Vec3 eye = cam ? cam->object().position() : Vec3{0, 5, -10};
     if (cam) {
@@ -75,7 +100,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         out.view = Mat4::view({0, 5, -10}, Quat::euler(20, 0, 0));
         out.projection = Mat4::perspective(60, aspect > 0 ? aspect : 1, 0.3f, 1000);
     }
-    bool have_sun = false;
+    bool have_sun = false, have_sky = false;
     Material fallback;
     fallback.color = {0.8f, 0.8f, 0.8f, 1};
     for (Object* root : engine.root_objects()) {
@@ -103,6 +128,9 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         d.texture = m->main_texture;
                         d.uv_offset = m->texture_offset;
                         d.uv_scale = m->texture_scale;
+                        d.metallic = m->metallic;
+                        d.roughness = m->roughness;
+                        d.emission = m->emission;
                         if (!mesh->submeshes.empty()) {
                             d.first_index = mesh->submeshes[i].first_index;
                             d.index_count = mesh->submeshes[i].index_count;
@@ -115,6 +143,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                     d.mesh = "plane";
                     d.model = Mat4::trs(o->position(), o->rotation(), {t->size.x / 10, 1, t->size.y / 10});
                     d.color = Color::white();
+                    d.casts_shadow = false;  // the ground only receives
                     if (!t->layers.empty()) {
                         const TerrainLayer& l = t->layers.front();
                         d.texture = l.diffuse;
@@ -132,15 +161,46 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         out.sun_color = l->color;
                         out.sun_intensity = l->intensity;
                         out.ambient = l->ambient;
-                    } else if (l->type == Light::Type::point) {
-                        out.point_lights.push_back({o->position(), l->color, l->intensity, l->range});
+                        out.ground_ambient = l->ground_ambient;
+                        out.shadows = l->shadows;
+                    } else if (l->type == Light::Type::point || l->type == Light::Type::spot) {
+                        PointLight p{o->position(), l->color, l->intensity, l->range, o->forward(), -1};
+                        if (l->type == Light::Type::spot)
+                            p.spot_cos = std::cos(std::clamp(l->spot_angle, 1.0f, 179.0f) * 0.5f * k_deg2rad);
+                        out.point_lights.push_back(p);
                     }
+                } else if (auto* sky = dynamic_cast<Sky*>(comp.get()); sky && !have_sky) {
+                    have_sky = true;
+                    out.sky_dome = true;
+                    out.sky = sky->horizon;
+                    out.sky_zenith = sky->zenith;
+                    out.sky_ground = sky->ground;
+                    out.sun_disc = sky->sun_size;
+                    out.fog_distance = sky->fog_distance;
+                    out.exposure = sky->exposure;
                 }
             }
             // Particles keep flying after their system stops, so draw any that are alive.
             for (ParticleSystem* ps : o->get_components<ParticleSystem>())
                 for (const Particle& p : ps->particles()) out.particles.push_back({p.position, p.size, p.color});
         });
+    }
+    // The nearest lights win the shader's few slots.
+    if (out.point_lights.size() > static_cast<std::size_t>(GlRenderer::max_point_lights))
+        std::partial_sort(out.point_lights.begin(), out.point_lights.begin() + GlRenderer::max_point_lights,
+                          out.point_lights.end(), [&](const PointLight& a, const PointLight& b) {
+                              return (a.position - eye).length_squared() < (b.position - eye).length_squared();
+                          });
+    if (const auto* env = engine.system<SceneEnvironment>()) {
+        const WeatherTint tint = env->combined_tint();
+        out.sun_intensity *= tint.light;
+        auto dim = [](Color c, float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; };
+        out.ambient = dim(apply_haze(out.ambient, tint), tint.ambient);
+        out.ground_ambient = dim(apply_haze(out.ground_ambient, tint), tint.ambient);
+        out.sky = apply_haze(out.sky, tint);
+        out.sky_zenith = apply_haze(out.sky_zenith, tint);
+        out.sky_ground = apply_haze(out.sky_ground, tint);
+        out.fog_distance *= tint.fog_scale;
     }
     return cam != nullptr;
 }

@@ -1,6 +1,7 @@
 #include "engine/scenes/scene_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -45,6 +46,13 @@ namespace {
 constexpr int k_max_depth = 64;  // nesting of objects and templates
 const char* const k_object_keys[] = {"name", "tag", "active", "layer", "position", "rotation",
                                      "scale", "components", "children", "template", "set"};
+// "button" or "ui/button": segments of letters, digits, '_' and '-' joined by single slashes.
+bool plain_template_name(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string::npos) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/')) return false;
+    return true;
+}
 }  // namespace
 
 JsonSceneLoader::JsonSceneLoader(const Registry& registry, std::string assets_dir)
@@ -61,9 +69,9 @@ std::string JsonSceneLoader::scene_name_of(const std::string& path) {
 const json& JsonSceneLoader::template_json(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
-    // Template names are plain names, never paths out of the templates folder.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
-        throw SceneError("bad template name '" + name + "'");
+    // Template names are plain names, or plain names in subfolders ("ui/button"): never paths
+    // out of the templates folder.
+    if (!plain_template_name(name)) throw SceneError("bad template name '" + name + "'");
     std::string path = assets_dir_ + "/templates/" + name + ".json";
     std::string text;
     if (!read_text_file(path, text)) throw SceneError("template '" + name + "' not found at " + path);
@@ -86,7 +94,15 @@ void JsonSceneLoader::apply_components(Build& b, Object& o, const json& list, bo
             for (auto& existing : o.components())
                 if (existing->type_name() == type) c = existing.get();
         if (!c) c = o.attach(info->create(), info->hooks, info->name);
+        // Presets first, whatever the key order, so the entry's own fields adjust them.
+        std::vector<std::pair<std::string, const json*>> keys;
         for (auto& [key, value] : cj.items()) {
+            auto f = info->fields.find(key);
+            bool preset = f != info->fields.end() && f->second.preset;
+            keys.insert(preset ? keys.begin() : keys.end(), {key, &value});
+        }
+        for (auto& [key, value_ptr] : keys) {
+            const json& value = *value_ptr;
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!value.is_boolean()) throw SceneError(type + ".enabled: expected a boolean, got " + json_kind(value));
@@ -138,6 +154,16 @@ void JsonSceneLoader::add_expander(std::string key, Expander expander) {
     expanders_[std::move(key)] = std::move(expander);
 }
 
+void JsonSceneLoader::add_generator(std::string key, Generator generator) {
+    for (const char* k : k_object_keys)
+        if (key == k) throw std::invalid_argument("'" + key + "' is a key of every object");
+    generators_[std::move(key)] = std::move(generator);
+}
+
+bool JsonSceneLoader::known_extra_key(const std::string& key) const {
+    return expanders_.count(key) != 0 || generators_.count(key) != 0;
+}
+
 void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, bool merge) {
     if (j.contains("tag")) {
         if (!j["tag"].is_string()) throw SceneError("tag: expected a text, got " + json_kind(j["tag"]));
@@ -166,6 +192,18 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
             throw SceneError(key + ": " + e.what());
         }
     }
+    for (auto& [key, generate] : generators_) {
+        if (!j.contains(key)) continue;
+        json list;
+        try {
+            list = generate(j[key]);
+        } catch (const SceneError& e) {
+            throw SceneError(key + ": " + e.what());
+        }
+        if (!list.is_array()) throw SceneError(key + ": the generator gave no list of objects");
+        LoadContext::Scope inner{b.ctx, &o};
+        for (auto& cj : list) build_object(b, cj, &o, depth + 1);
+    }
     if (j.contains("components")) apply_components(b, o, j["components"], merge);
     if (j.contains("children")) {
         if (!j["children"].is_array()) throw SceneError("children: expected a list, got " + json_kind(j["children"]));
@@ -180,7 +218,7 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     if (j.contains("name") && j["name"].is_string())
         b.ctx.object_path = saved_path.empty() ? j["name"].get<std::string>() : saved_path + "/" + j["name"].get<std::string>();
     for (auto& [key, value] : j.items()) {
-        bool known = expanders_.count(key) != 0;
+        bool known = known_extra_key(key);
         for (const char* k : k_object_keys) known = known || key == k;
         if (!known) throw SceneError("unknown key '" + key + "'");
     }
@@ -212,7 +250,9 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     apply_keys(b, *o, j, depth, tj != nullptr);
     if (j.contains("set")) {
         bool expanded = false;
-        for (auto& [key, expand] : expanders_) expanded = expanded || j.contains(key) || (tj && tj->contains(key));
+        for (auto& [key, v] : j.items()) expanded = expanded || known_extra_key(key);
+        if (tj)
+            for (auto& [key, v] : tj->items()) expanded = expanded || known_extra_key(key);
         if (!tj && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
         apply_sets(b, *o, j["set"]);
     }
@@ -232,7 +272,8 @@ bool JsonSceneLoader::finish(Engine& engine, Build& b, const std::vector<Object*
     return true;
 }
 
-bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
+bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string& error) {
+    const std::string& file = b.ctx.file();
     json j;
     try {
         j = parse_scene_json(text, file);
@@ -240,7 +281,6 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
         error = e.what();
         return false;
     }
-    Build b{engine, LoadContext(registry_, file), {}};
     try {
         if (!j.is_object()) throw SceneError("a scene file must hold an object");
         for (auto& [key, value] : j.items())
@@ -248,12 +288,30 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
         if (!j.contains("objects") || !j["objects"].is_array()) throw SceneError("needs an 'objects' list");
         // Every root is made first so references can point forwards.
         for (auto& oj : j["objects"]) build_object(b, oj, nullptr, 0);
+        b.ctx.object_path.clear();
+        b.ctx.run_deferred();
     } catch (const SceneError& e) {
-        error = file + ": " + (b.ctx.object_path.empty() ? std::string("(file)") : b.ctx.object_path) + ": " + e.what();
-        for (Object* r : b.created_roots) engine.discard_staged(r);
+        std::string where = e.object_path.empty() ? b.ctx.object_path : e.object_path;
+        error = file + ": " + (where.empty() ? std::string("(file)") : where) + ": " + e.what();
+        for (Object* r : b.created_roots) b.engine.discard_staged(r);
         return false;
     }
-    return finish(engine, b, b.created_roots, error);
+    return true;
+}
+
+bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
+    Build b{engine, LoadContext(registry_, file), {}};
+    if (!build_file(b, text, error)) return false;
+    for (Object* r : b.created_roots) engine.finish_staging(r);
+    return true;
+}
+
+bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const std::string& file,
+                                 std::vector<Object*>& roots, std::string& error) {
+    Build b{engine, LoadContext(registry_, file), {}};
+    if (!build_file(b, text, error)) return false;
+    roots = b.created_roots;
+    return true;
 }
 
 bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& error) {

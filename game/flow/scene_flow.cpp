@@ -2,6 +2,7 @@
 
 #include "ads/admob_ads_manager.h"
 #include "engine/core/engine.h"
+#include "game/flow/time_of_day.h"
 
 using namespace engine;
 
@@ -45,4 +46,5 @@ void register_flow_types(Registry& registry) {
     registry.add<Loading>("Loading");
     registry.add<OffLoading>("OffLoading").field("time", &OffLoading::time);
     registry.add<DontDes>("DontDes");
+    register_time_of_day(registry);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -47,6 +48,7 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
         {{"--press", "@3"}, "--press takes PATH@SECONDS"},
         {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
+        {{"--ads-remote-config", "off"}, "--ads-remote-config takes 0 or 1"},
     };
     for (const Bad& b : bad) {
         Options x;
@@ -110,12 +112,13 @@ TEST(Game, TheAnalyticsCheckSettingTakesTheFailurePath) {
 // The game in this process, headless, on a data folder of its own, its first scene loaded.
 class InProcessGame : public ::testing::Test {
 protected:
-    engine::Engine& start(const std::string& scene) {
+    engine::Engine& start(const std::string& scene, const std::function<void(Options&)>& adjust = nullptr) {
         Options o;
         o.headless = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
         o.scene = scene;
         o.data_dir = dir.path.string();
+        if (adjust) adjust(o);
         std::string error;
         EXPECT_TRUE(game.init(o, error)) << error;
         EXPECT_TRUE(game.engine().load_scene_now(game.start_scene()));
@@ -152,6 +155,19 @@ TEST_F(InProcessGame, ReturningToTheGameShowsTheLoadingPanelAndTheAppOpenAd) {
     e.tick(1.0f / 60);
     EXPECT_TRUE(panel->active_self());
     EXPECT_TRUE(log.contains("QZ >> Admob:aoad:ShowCall_H_Ecpm")) << "no app-open show on return";
+}
+
+// The ads remote setting has a source: "0" given at start-up stops every interstitial and
+// rewarded request, while banners and app-open ads still load.
+TEST_F(InProcessGame, RemoteAdsSettingZeroStopsInterstitialAndRewardedLoads) {
+    engine::LogCapture log;
+    engine::Engine& e = start({}, [](Options& o) { o.ads_remote_config = "0"; });
+    e.run_for(9, 1.0f / 60);
+    EXPECT_EQ(Constantss::adsRemoteConfigStatus, "0");
+    EXPECT_TRUE(log.contains("QZ >> Admob:smallAdaptiveBanner:Loaded_H_Ecpm"));
+    EXPECT_FALSE(log.contains("QZ >> Admob:iad:LoadRequest"));
+    EXPECT_FALSE(log.contains("QZ >> Admob:rad:LoadRequest"));
+    Constantss::adsRemoteConfigStatus = "1";
 }
 
 // Headless, a press on the menu's "More Games" button goes through the input to the UI, which

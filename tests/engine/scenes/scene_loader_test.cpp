@@ -72,7 +72,7 @@ TEST_F(Fixture, FieldsReferencesAndBindingsAreFilledBeforeAwake) {
         {"name": "Main", "active": false},
         {"name": "Play", "components": [{"type": "Clicker",
             "onClick": [{"target": "Menu#MianMenu", "method": "Select_Level", "arg": 3},
-                        {"target": "Canvas/Main", "method": "SetActive", "arg": true}],
+                        {"target": "Canvas/Main", "method": "set_active", "arg": true}],
             "onValueChanged": [{"target": "Menu#MianMenu", "method": "SetVolume"}]}]}
       ]},
       {"name": "Menu", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [{"type": "MianMenu",
@@ -178,6 +178,11 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         {R"({"objects": [{"name": "A", "position": {"x": 1, "q": 2}}]})", "menu.json: A: transform: a 3-vector has no member 'q'"},
         {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "nested too deep"},
         {R"({"objects": [{"name": "A", "template": "../secrets"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/../../secrets"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui//button"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui\\button"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/nothing_here"}]})", "template 'ui/nothing_here' not found"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "menu.json: A: unknown key 'colour'"},
     };
     for (const Case& c : cases) {

@@ -93,16 +93,20 @@ TEST_F(PauseMenu, PausingShowsTheInterstitialThreeRealSecondsLaterEvenAfterAResu
     EXPECT_FALSE(loading->active_self());
 }
 
-TEST_F(PauseMenu, NextWritesTheFollowingLevelAndLoadsTheLevelScene) {
-    start(0);
-    keys::Level.set(*w.prefs, 4);
-    menu->Next();
-    w.run(0.02);
-    EXPECT_EQ(keys::Level.get(*w.prefs), 5);
-    EXPECT_EQ(w.engine.active_scene_index(), 2);
-    menu->Home();
-    w.run(0.02);
-    EXPECT_EQ(w.engine.active_scene_index(), 1);
+TEST(Pause, NextRetryAndHomeLoadTheirScenesNextWithTheFollowingLevel) {
+    struct Case {
+        void (PauseGame::*op)();
+        int level_after, scene;
+    };
+    for (Case c : {Case{&PauseGame::Next, 5, 2}, Case{&PauseGame::RetryGame, 4, 2}, Case{&PauseGame::Home, 4, 1}}) {
+        LevelMenu p;
+        p.start(0);
+        keys::Level.set(*p.w.prefs, 4);
+        (p.menu->*c.op)();  // the menu goes with the scene it leaves
+        p.w.run(0.02);
+        EXPECT_EQ(keys::Level.get(*p.w.prefs), c.level_after);
+        EXPECT_EQ(p.w.engine.active_scene_index(), c.scene);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/gl_renderer.h"
+
+namespace engine {
+namespace {
+
+// Metres before the shadowed area, toward the sun, where casters still throw shadows into it.
+constexpr float caster_reach = 60;
+
+}  // namespace
+
+void GlRenderer::ensure_shadow_target() {
+    if (shadow_fbo_) return;
+    glGenTextures(1, &shadow_texture_);
+    glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size, shadow_size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Linear filtering with comparison: the sampler blends four compared texels (2x2 PCF)
+    // in one look-up.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float lit[] = {1, 1, 1, 1};  // outside the map nothing is shadowed
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
+    glGenFramebuffers(1, &shadow_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+}
+
+Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry>& casters) {
+    ensure_shadow_target();
+    // The map covers a sphere round the near part of the view (the eye to shadow_distance),
+    // so its size does not change as the camera turns; its centre moves in whole texels, so
+    // shadow edges stay put while the camera moves.
+    const Vec3 eye = view_eye(list.view), forward = view_axis(list.view, 2);
+    const float far = std::max(list.shadow_distance, 1.0f);
+    const float tan_h = 1 / std::max(list.projection.at(0, 0), 1e-3f), tan_v = 1 / std::max(list.projection.at(1, 1), 1e-3f);
+    const float spread = tan_h * tan_h + tan_v * tan_v;
+    const float along = std::min(far * (1 + spread) * 0.5f, far);
+    const Vec3 centre = eye + forward * along;
+    const float radius = std::sqrt((far - along) * (far - along) + far * far * spread);
+
+    const Vec3 z = list.sun_direction.normalized();
+    const Vec3 up_hint = std::abs(z.y) > 0.99f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    const Vec3 x = cross(up_hint, z).normalized();
+    const Vec3 y = cross(z, x);
+    const float texel = 2 * radius / static_cast<float>(shadow_size);
+    const float cx = std::floor(dot(centre, x) / texel) * texel, cy = std::floor(dot(centre, y) / texel) * texel;
+    const float z_near = dot(centre, z) - radius - caster_reach, z_far = dot(centre, z) + radius;
+
+    // World to light clip space: x and y over the sphere, depth from z_near to z_far.
+    Mat4 light;
+    const Vec3 axes[3] = {x, y, z};
+    const float offsets[3] = {cx, cy, (z_near + z_far) * 0.5f};
+    const float scales[3] = {1 / radius, 1 / radius, 2 / (z_far - z_near)};
+    for (int r = 0; r < 3; ++r) {
+        light.at(r, 0) = axes[r].x * scales[r];
+        light.at(r, 1) = axes[r].y * scales[r];
+        light.at(r, 2) = axes[r].z * scales[r];
+        light.at(r, 3) = -offsets[r] * scales[r];
+    }
+
+    std::vector<Entry> inside;
+    for (const Entry& e : casters) {
+        const float ex = dot(e.centre, x) - cx, ey = dot(e.centre, y) - cy, ez = dot(e.centre, z);
+        if (std::abs(ex) > radius + e.radius || std::abs(ey) > radius + e.radius || ez + e.radius < z_near ||
+            ez - e.radius > z_far)
+            continue;
+        inside.push_back(e);
+    }
+    const std::vector<Batch> batches = make_batches(inside, true, false);
+    std::vector<float> data;
+    data.reserve(inside.size() * instance_vec4s * 4);
+    for (const Batch& b : batches)
+        for (const DrawItem* d : b.members) append_instance(data, *d);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glViewport(0, 0, shadow_size, shadow_size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Back faces into the map: the lit front faces are then well clear of the depths they are
+    // compared with, and the faces that do meet their own depth are turned from the sun anyway.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 2.0f);
+    glUseProgram(shadow_program_);
+    glUniformMatrix4fv(glGetUniformLocation(shadow_program_, "u_light_view_proj"), 1, GL_FALSE, light.m.data());
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    std::size_t next = 0;
+    for (const Batch& b : batches) {
+        glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        draw_instances(b, next);
+        next += b.members.size();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+
+    // Clip space (-1..1) to texture space (0..1).
+    Mat4 to_texture;
+    for (int r = 0; r < 3; ++r) {
+        to_texture.at(r, r) = 0.5f;
+        to_texture.at(r, 3) = 0.5f;
+    }
+    return to_texture * light;
+}
+
+void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
+    // Only where nothing was drawn: the far plane passes the depth test on cleared pixels alone.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_program_);
+    auto loc = [&](const char* name) { return glGetUniformLocation(sky_program_, name); };
+    const Mat4 inverse = view_proj.inverse();
+    const Vec3 eye = view_eye(list.view);
+    const Vec3 to_sun = -list.sun_direction.normalized();
+    glUniformMatrix4fv(loc("u_inverse_view_proj"), 1, GL_FALSE, inverse.m.data());
+    glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
+    glUniform3f(loc("u_zenith"), list.sky_zenith.r, list.sky_zenith.g, list.sky_zenith.b);
+    glUniform3f(loc("u_horizon"), list.sky.r, list.sky.g, list.sky.b);
+    glUniform3f(loc("u_ground"), list.sky_ground.r, list.sky_ground.g, list.sky_ground.b);
+    glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
+    const float glow = std::min(list.sun_intensity, 1.0f);
+    glUniform3f(loc("u_sun_color"), list.sun_color.r * glow, list.sun_color.g * glow, list.sun_color.b * glow);
+    // A disc of about two degrees at size 1, with a soft rim.
+    const float radius = 0.035f * std::max(list.sun_disc, 0.0f);
+    const float outer = list.sun_disc > 0 ? std::cos(radius) : 2.0f, inner = list.sun_disc > 0 ? std::cos(radius * 0.8f) : 3.0f;
+    glUniform2f(loc("u_disc"), outer, inner);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draw_calls_;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine
