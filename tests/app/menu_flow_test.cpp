@@ -20,7 +20,7 @@ using engine::Object;
 
 namespace {
 
-class MenuFlow : public ::testing::Test {
+class MenuWalk : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::log_set_stdout(false);
@@ -43,6 +43,11 @@ protected:
         b->click();
         e().tick(1.0f / 60);
     }
+    bool takes_taps(const std::string& path) {
+        Object* o = e().find(path);
+        auto* b = o ? o->get_component<engine::Button>() : nullptr;
+        return b && b->is_interactable();
+    }
     bool shown(const std::string& path) {
         Object* o = e().find(path);
         return o && o->active_in_hierarchy();
@@ -60,7 +65,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MenuFlow, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
+TEST_F(MenuWalk, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
     run(9);  // the loading screen hands over to the menu
     ASSERT_EQ(e().active_scene_index(), scenes::menu);
     ASSERT_TRUE(MianMenu::ins);
@@ -68,7 +73,9 @@ TEST_F(MenuFlow, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
     EXPECT_FLOAT_EQ(keys::Sound.get(p), 1.0f);
     EXPECT_EQ(keys::Wheel(0).get(p), 1);
     EXPECT_EQ(keys::TotalCoins.get(p), 0);
-    EXPECT_EQ(e().find("MenuCanvas/Main/Coins/Value")->get_component<engine::Text>()->text, "0");
+    Object* coins = e().find("MenuCanvas/Main/Coins/Amount");
+    ASSERT_TRUE(coins && coins->get_component<engine::Text>());
+    EXPECT_EQ(coins->get_component<engine::Text>()->text, "0");
 
     tap("MenuCanvas/Main/Play");
     run(2.6);
@@ -76,7 +83,7 @@ TEST_F(MenuFlow, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
     // Browse to the second truck: not owned, so the garage will not go on with it.
     tap("MenuCanvas/Garage/VehiclePage/Next");
     EXPECT_TRUE(shown("MenuCanvas/Garage/VehiclePage/Buy2"));
-    EXPECT_FALSE(e().find("MenuCanvas/Garage/VehiclePage/Go")->get_component<engine::Button>()->is_interactable());
+    EXPECT_FALSE(takes_taps("MenuCanvas/Garage/VehiclePage/Go"));
     tap("MenuCanvas/Garage/VehiclePage/Prev");
     EXPECT_EQ(keys::Vehicle.get(p), 0);
     tap("MenuCanvas/Garage/VehiclePage/Go");
@@ -88,7 +95,7 @@ TEST_F(MenuFlow, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
     ASSERT_TRUE(shown("MenuCanvas/LevelPanel"));
     EXPECT_TRUE(shown("MenuCanvas/LevelPanel/Grid/Level14"));
     EXPECT_FALSE(shown("MenuCanvas/LevelPanel/Grid/Level15")) << "the missions have 14 levels";
-    EXPECT_FALSE(e().find("MenuCanvas/LevelPanel/Grid/Level2")->get_component<engine::Button>()->is_interactable());
+    EXPECT_FALSE(takes_taps("MenuCanvas/LevelPanel/Grid/Level2"));
     tap("MenuCanvas/LevelPanel/Grid/Level1");
     ASSERT_TRUE(shown("MenuCanvas/Time"));
     tap("MenuCanvas/Time/Evening");
