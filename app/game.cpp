@@ -123,6 +123,7 @@ void Game::build_scene_list() {
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
         {"ui_demo", dir + "ui_demo.json"},
+        {"model_gallery", dir + "model_gallery.json"},
     });
     if (options_.scene.ends_with(".json")) {
         auto list = engine_->build_list();
@@ -197,6 +198,7 @@ int Game::run() {
     Engine& e = *engine_;
     // As the menu would: the level to play is written before the level scene loads.
     if (options_.level) keys::Level.set(e.prefs(), *options_.level);
+    if (options_.level_set) keys::LevelSet.set(e.prefs(), *options_.level_set);
     if (options_.check_levels) return run_level_check(e);
     if (!e.load_scene_now(start_scene())) return 1;
     AutopilotRun pilot;

@@ -11,6 +11,8 @@
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
 #include "game/missions/game_play.h"
+#include "game/missions/game_play1.h"
+#include "game/missions/timed_autopilot.h"
 
 using namespace engine;
 
@@ -25,8 +27,10 @@ std::string make_fresh_data_dir() {
 void AutopilotRun::watch(Engine& e) {
     if (e.active_scene_index() != scenes::gameplay || e.scene_generation() == generation_) return;
     generation_ = e.scene_generation();
-    auto* pilot = e.create_object("Autopilot")->add_component<LevelAutopilot>();
-    pilot->on_done = [this](const LevelOutcome& o) { outcome_ = o; };
+    auto done = [this](const LevelOutcome& o) { outcome_ = o; };
+    Object* pilot = e.create_object("Autopilot");
+    if (e.find_component<GamePlay1>()) pilot->add_component<TimedAutopilot>()->on_done = done;
+    else pilot->add_component<LevelAutopilot>()->on_done = done;
 }
 
 std::string outcome_line(const LevelOutcome& o) {
@@ -42,8 +46,10 @@ std::string outcome_line(const LevelOutcome& o) {
 namespace {
 // Level count of the loaded set: the controller's level list.
 int levels_in_scene(Engine& e) {
-    for (Object* root : e.root_objects())
+    for (Object* root : e.root_objects()) {
         for (GamePlay* gp : root->get_components_in_children<GamePlay>(true)) return int(gp->Level.size());
+        for (GamePlay1* gp : root->get_components_in_children<GamePlay1>(true)) return int(gp->Level.size());
+    }
     return 0;
 }
 }  // namespace

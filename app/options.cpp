@@ -26,6 +26,7 @@ const char* usage_text() {
            "  --level N             start the level scene at level N (from 0)\n"
            "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
            "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
+           "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
@@ -121,6 +122,13 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                 error = "--level takes a level number from 0, not '" + v + "'";
                 return false;
             }
+        } else if (a == "--level-set") {
+            if (!value(v)) return false;
+            if (v != "checkpoint" && v != "timed") {
+                error = "--level-set is 'checkpoint' or 'timed', not '" + v + "'";
+                return false;
+            }
+            out.level_set = v == "timed" ? 1 : 0;
         } else if (a == "--demo") {
             if (!value(out.demo)) return false;
             if (out.demo != "drive") {

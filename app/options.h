@@ -21,6 +21,7 @@ struct Options {
     std::optional<int> level;       // start the level scene at this level ("Level" written first)
     bool autopilot = false;         // the autopilot plays the level
     bool check_levels = false;      // play every level by autopilot, one row each
+    std::optional<int> level_set;   // "LevelSet" to write first: 0 checkpoint missions, 1 timed drives
     std::vector<std::string> presses; // "PATH@SECONDS": buttons clicked at those times
     bool help = false;
 };

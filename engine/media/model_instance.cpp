@@ -47,6 +47,15 @@ std::vector<std::shared_ptr<Material>> make_materials(Engine& engine, const Mode
 
 namespace {
 
+// Under their registered names, so a scene holding a model can be written out and read back.
+template <class T>
+T* add_named(Object& o, const char* type_name) {
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    o.attach(std::move(c), hooks_of<T>(), type_name);
+    return raw;
+}
+
 Object* make_object(Engine& e, std::string name, Object* parent, bool staged) {
     return staged ? e.create_staged_object(std::move(name), parent) : e.create_object(std::move(name), parent);
 }
@@ -61,7 +70,7 @@ void build_node(Engine& e, const Model& model, int index, Object& parent, bool s
     inst.nodes[static_cast<std::size_t>(index)] = o;
     if (n.mesh >= 0) {
         const ModelMesh& mesh = model.meshes[static_cast<std::size_t>(n.mesh)];
-        auto* mr = o->add_component<MeshRenderer>();
+        auto* mr = add_named<MeshRenderer>(*o, "MeshRenderer");
         mr->mesh = model.name + "#" + mesh.name;
         for (int slot : mesh.materials)
             mr->materials.push_back(slot >= 0 ? materials[static_cast<std::size_t>(slot)] : materials.back());
@@ -73,11 +82,11 @@ void build_node(Engine& e, const Model& model, int index, Object& parent, bool s
 
 ModelInstance* instantiate_model(Engine& engine, Object& parent, const std::string& relative, bool staged) {
     auto model = Assets::of(engine).model(relative);  // logs the file and the reason on failure
-    auto* inst = parent.add_component<ModelInstance>();
+    auto* inst = add_named<ModelInstance>(parent, "ModelInstance");
     inst->path = relative;
     if (!model) {
         Object* box = make_object(engine, std::string(missing_model_name), &parent, staged);
-        auto* mr = box->add_component<MeshRenderer>();
+        auto* mr = add_named<MeshRenderer>(*box, "MeshRenderer");
         auto magenta = std::make_shared<Material>();
         magenta->name = "missing model " + relative;
         magenta->color = {1, 0, 1, 1};
@@ -95,7 +104,7 @@ ModelInstance* instantiate_model(Engine& engine, Object& parent, const std::stri
 void add_model_key(JsonSceneLoader& loader) {
     loader.add_expander("model", [](Engine& engine, Object& object, const json& value) {
         if (!value.is_string() || value.get<std::string>().empty()) throw SceneError("expected a model path");
-        instantiate_model(engine, object, value.get<std::string>(), true);
+        return instantiate_model(engine, object, value.get<std::string>(), true)->model != nullptr;
     });
 }
 

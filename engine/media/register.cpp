@@ -3,6 +3,7 @@
 #include "engine/media/animator.h"
 #include "engine/media/asset_codecs.h"
 #include "engine/media/audio.h"
+#include "engine/media/model_instance.h"
 #include "engine/media/particles.h"
 #include "engine/media/road.h"
 #include "engine/media/terrain.h"
@@ -59,6 +60,7 @@ void register_media_types(Registry& r) {
         .field("cone_angle", &ParticleSystem::cone_angle)
         .field("box_size", &ParticleSystem::box_size)
         .field("seed", &ParticleSystem::seed);
+    r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
     r.add<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)

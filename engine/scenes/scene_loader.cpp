@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -40,6 +41,7 @@ struct JsonSceneLoader::Build {
     Engine& engine;
     LoadContext ctx;
     std::vector<Object*> created_roots;  // every staged root, for clean-up on failure
+    std::set<const Object*> stand_ins;    // expanded objects whose source was missing
 };
 
 namespace {
@@ -120,7 +122,7 @@ void JsonSceneLoader::apply_components(Build& b, Object& o, const json& list, bo
     }
 }
 
-void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
+void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets, bool stand_in) {
     if (!sets.is_object()) field_type_error("an object of overrides", sets);
     for (auto& [key, value] : sets.items()) {
         size_t hash = key.find('#');
@@ -131,6 +133,12 @@ void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
         std::string type = key.substr(hash + 1, dot - hash - 1);
         std::string field = key.substr(dot + 1);
         Object* target = path.empty() || path == "." ? &root : root.find_child(path);
+        if (!target && stand_in) {
+            // The source already reported why it is missing; the rest of the scene still loads.
+            log_error(b.ctx.file() + ": " + b.ctx.object_path + ": override '" + key + "' skipped: a stand-in has no '" +
+                      path + "'");
+            continue;
+        }
         if (!target) throw SceneError("override '" + key + "': no child '" + path + "'");
         const TypeInfo* info = registry_.find(type);
         if (!info) throw SceneError("override '" + key + "': unknown component '" + type + "'");
@@ -187,7 +195,7 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
     for (auto& [key, expand] : expanders_) {
         if (!j.contains(key)) continue;
         try {
-            expand(b.engine, o, j[key]);
+            if (!expand(b.engine, o, j[key])) b.stand_ins.insert(&o);
         } catch (const SceneError& e) {
             throw SceneError(key + ": " + e.what());
         }
@@ -254,7 +262,7 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
         if (tj)
             for (auto& [key, v] : tj->items()) expanded = expanded || known_extra_key(key);
         if (!tj && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
-        apply_sets(b, *o, j["set"]);
+        apply_sets(b, *o, j["set"], b.stand_ins.count(o) != 0);
     }
     b.ctx.object_path = saved_path;
     return o;
@@ -300,7 +308,7 @@ bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string&
 }
 
 bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
-    Build b{engine, LoadContext(registry_, file), {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}};
     if (!build_file(b, text, error)) return false;
     for (Object* r : b.created_roots) engine.finish_staging(r);
     return true;
@@ -308,7 +316,7 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
 
 bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const std::string& file,
                                  std::vector<Object*>& roots, std::string& error) {
-    Build b{engine, LoadContext(registry_, file), {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}};
     if (!build_file(b, text, error)) return false;
     roots = b.created_roots;
     return true;
@@ -325,7 +333,7 @@ bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& 
 
 Object* JsonSceneLoader::instantiate(Engine& engine, std::string_view template_name, Object* parent,
                                      std::string& error) {
-    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}};
+    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}, {}};
     Object* o = nullptr;
     try {
         o = build_object(b, json{{"template", std::string(template_name)}}, nullptr, 0);

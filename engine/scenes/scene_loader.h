@@ -47,8 +47,10 @@ public:
     static std::string scene_name_of(const std::string& path);
 
     // Makes staged children of `object` (Engine::create_staged_object) from the key's value;
-    // throws SceneError with the problem when it cannot.
-    using Expander = std::function<void(Engine& engine, Object& object, const json& value)>;
+    // throws SceneError when the value is wrong. It returns false when it made a stand-in
+    // instead, the source being unreadable (it reports why): "set" entries that reach into
+    // the missing children are then skipped with an error line rather than failing the file.
+    using Expander = std::function<bool(Engine& engine, Object& object, const json& value)>;
     // Lets objects carry `key` (for example "model"); a key the loader already knows is refused.
     void add_expander(std::string key, Expander expander);
 
@@ -66,7 +68,7 @@ private:
     Object* build_object(Build& b, const json& j, Object* parent, int depth);
     void apply_keys(Build& b, Object& o, const json& j, int depth, bool merge);
     void apply_components(Build& b, Object& o, const json& list, bool merge);
-    void apply_sets(Build& b, Object& root, const json& sets);
+    void apply_sets(Build& b, Object& root, const json& sets, bool stand_in);
     bool finish(Engine& engine, Build& b, const std::vector<Object*>& roots, std::string& error);
     bool build_file(Build& b, const std::string& text, std::string& error);
 

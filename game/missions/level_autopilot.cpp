@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
+#include "game/missions/level_common.h"
 #include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
 #include "game/missions/level_props.h"
@@ -15,11 +16,6 @@
 #include "kits/vehicle/vehicle_kit.h"
 
 using namespace engine;
-
-namespace {
-float flat_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-bool shown(const Ref<Object>& o) { return o && o->active_in_hierarchy(); }
-}  // namespace
 
 GamePlay* LevelAutopilot::controller() const {
     auto* v = kits::vehicle::VehicleKit::of(engine()).active_player_vehicle();

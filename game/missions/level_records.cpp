@@ -1,12 +1,14 @@
 #include "game/missions/level_records.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/scenes/registry.h"
 #include "engine/scenes/scene_loader.h"
 #include "game/missions/game_play.h"
+#include "game/missions/game_play1.h"
 
 using engine::SceneError;
 using json = nlohmann::json;
@@ -79,6 +81,28 @@ json bay(const std::string& name, Pose p, bool active) {
                                  shape("LineBack", "box", vec(0, 0.05f, 3.8f), vec(4.56f, 0.02f, 0.18f), white),
                                  shape("Sign", "box", vec(2.9f, 1.6f, 3.6f), vec(0.9f, 0.9f, 0.1f), colour(0.16f, 0.42f, 0.78f)),
                                  shape("Pole", "cylinder", vec(2.9f, 0.6f, 3.6f), vec(0.1f, 0.6f, 0.1f), colour(0.7f, 0.7f, 0.72f))});
+    return o;
+}
+
+// The timed drive's goal: a chequered arch over the road, tag "Finish" (taken once: it goes).
+json goal(Pose p, float width) {
+    json o = placed("Goal", p);
+    o["tag"] = "Finish";
+    o["components"] = json::array({trigger(vec(width, 5, 3), vec(0, 2.5f, 0))});
+    const float half = width * 0.5f + 0.5f;
+    const json post = colour(0.1f, 0.1f, 0.12f);
+    json banner = json::array();
+    for (int k = 0; k < 8; ++k)  // a chequered band, two rows of eight
+        for (int row = 0; row < 2; ++row) {
+            const float x = -width * 0.5f - 0.5f + (k + 0.5f) * (width + 1) / 8;
+            const bool dark = (k + row) % 2 == 0;
+            banner.push_back(shape("Check" + std::to_string(row * 8 + k), "box", vec(x, 5.35f - row * 0.7f, 0),
+                                   vec((width + 1) / 8, 0.7f, 0.3f), dark ? colour(0.08f, 0.08f, 0.1f) : colour(0.97f, 0.97f, 0.95f)));
+        }
+    banner.push_back(shape("PostL", "cylinder", vec(-half, 2.9f, 0), vec(0.45f, 2.9f, 0.45f), post));
+    banner.push_back(shape("PostR", "cylinder", vec(half, 2.9f, 0), vec(0.45f, 2.9f, 0.45f), post));
+    banner.push_back(shape("Line", "box", vec(0, 0.05f, 0), vec(width, 0.02f, 1.2f), colour(0.97f, 0.97f, 0.95f)));
+    o["children"] = std::move(banner);
     return o;
 }
 
@@ -180,7 +204,7 @@ json road(const json& points, float width) {
 
 json level_object(const json& rec, int index, const json& file) {
     if (!rec.is_object()) throw SceneError("a record must be an object");
-    static const char* known[] = {"time", "start", "park", "road", "road_width", "route", "water", "props", "walk", "passengers", "note"};
+    static const char* known[] = {"time", "start", "park", "road", "road_width", "route", "water", "fail", "props", "walk", "passengers", "note"};
     for (auto& [k, v] : rec.items()) {
         bool ok = false;
         for (const char* n : known) ok = ok || k == n;
@@ -202,6 +226,7 @@ json level_object(const json& rec, int index, const json& file) {
     std::optional<Pose> park;
     Pose prev = start;
     int chain = 0;
+    bool has_goal = false;
     const json post = colour(0.95f, 0.95f, 0.92f);
     for (size_t k = 0; k < rec["route"].size(); ++k) {
         const json& s = rec["route"][k];
@@ -228,16 +253,20 @@ json level_object(const json& rec, int index, const json& file) {
         } else if (kind == "finish") {
             cps.push_back(finish_marker(name, p, first));
             ++chain;
+        } else if (kind == "goal") {
+            if (has_goal) throw SceneError(where + ": a level has one goal");
+            children.push_back(goal(p, width));
+            has_goal = true;
         } else if (kind == "open_bay") {
             open_bays.push_back(bay("OpenBay" + std::to_string(k), p, true));
         } else if (kind != "via") {
-            throw SceneError(where + ": unknown step '" + kind + "' (via, checkpoint, checkpoint2, bay, open_bay, end, finish)");
+            throw SceneError(where + ": unknown step '" + kind + "' (via, checkpoint, checkpoint2, bay, open_bay, end, finish, goal)");
         }
         json w = placed(kind, p);
         route.push_back(std::move(w));
         prev = p;
     }
-    if (chain == 0) throw SceneError("the route has no checkpoint, bay, end or finish");
+    if (chain == 0 && !has_goal) throw SceneError("the route has no checkpoint, bay, end, finish or goal");
     children.push_back({{"name", "CheckPoints"}, {"children", std::move(cps)}});
     if (!open_bays.empty()) children.push_back({{"name", "OpenBays"}, {"children", std::move(open_bays)}});
     if (rec.contains("park")) park = read_pose(rec["park"], 0, "park");
@@ -246,20 +275,24 @@ json level_object(const json& rec, int index, const json& file) {
         if (!rec["road"].is_array() || rec["road"].size() < 2) throw SceneError("'road' needs at least two points");
         children.push_back(road(rec["road"], width));
     }
-    if (rec.contains("water")) {
+    // Water the checkpoint controller fails on ("Water"), and the timed drive's fail zones
+    // ("Fail"), which read as water beside the road too.
+    for (const auto& [key, tag, group] : {std::tuple{"water", "Water", "Water"}, std::tuple{"fail", "Fail", "FailZones"}}) {
+        if (!rec.contains(key)) continue;
         json pools = json::array();
-        for (size_t k = 0; k < rec["water"].size(); ++k) {
+        for (size_t k = 0; k < rec[key].size(); ++k) {
+            const std::string where = std::string(key) + " item " + std::to_string(k);
             std::vector<float> size;
-            const Pose p = read_pose(rec["water"][k], 0, "water item " + std::to_string(k), &size);
-            if (size.size() < 2) throw SceneError("water item " + std::to_string(k) + ": expected [x, z, heading, width, length]");
+            const Pose p = read_pose(rec[key][k], 0, where, &size);
+            if (size.size() < 2) throw SceneError(where + ": expected [x, z, heading, width, length]");
             json w = placed("Pool" + std::to_string(k), p);
-            w["tag"] = "Water";
+            w["tag"] = tag;
             w["components"] = json::array({trigger(vec(size[0], 1.6f, size[1]), vec(0, 0.2f, 0))});
             w["children"] = json::array({shape("Surface", "box", vec(0, 0.04f, 0), vec(size[0], 0.02f, size[1]), colour(0.12f, 0.45f, 0.75f)),
                                          shape("Bank", "box", vec(0, 0.015f, 0), vec(size[0] + 1.5f, 0.02f, size[1] + 1.5f), colour(0.78f, 0.7f, 0.5f))});
             pools.push_back(std::move(w));
         }
-        children.push_back({{"name", "Water"}, {"children", std::move(pools)}});
+        children.push_back({{"name", group}, {"children", std::move(pools)}});
     }
     if (rec.contains("props")) {
         json props = json::array();
@@ -347,7 +380,7 @@ void LevelTable::awake() {
         if (engine::Object* car = child->find_child("TowedCar")) cars.push_back(car->ref());
     }
     int filled = 0;
-    for (engine::Object* root : engine().root_objects())
+    for (engine::Object* root : engine().root_objects()) {
         for (GamePlay* gp : root->get_components_in_children<GamePlay>(true)) {
             gp->Level = levels;
             gp->SetLevelTime = times;
@@ -356,5 +389,12 @@ void LevelTable::awake() {
             gp->JoinCars = cars;
             ++filled;
         }
-    if (filled == 0) engine::log_error("LevelTable: no GamePlay in the scene to give the levels to");
+        for (GamePlay1* gp : root->get_components_in_children<GamePlay1>(true)) {
+            gp->Level = levels;
+            gp->SetLevelTime = times;
+            gp->PlayerStartingPoint = starts;
+            ++filled;
+        }
+    }
+    if (filled == 0) engine::log_error("LevelTable: no level controller in the scene to give the levels to");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -123,6 +124,35 @@ TEST(Model, DamagedFilesAreRefusedWithTheReason) {
     EXPECT_TRUE(parse(quad_json()).model) << "the unedited file loads";
 }
 
+TEST(Model, EveryShippedModelLoadsAndTheFiguresWalk) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PICKUP_ASSETS_DIR) + "/models")) {
+        if (entry.path().extension() != ".gltf") continue;
+        const std::string name = "models/" + entry.path().filename().string();
+        auto r = load_model(PICKUP_ASSETS_DIR, name);
+        ASSERT_TRUE(r.model) << r.error;
+        EXPECT_FALSE(r.model->meshes.empty()) << name;
+        ++count;
+    }
+    EXPECT_GE(count, 20);
+    for (const char* name : {"models/character.gltf", "models/passenger_1.gltf", "models/passenger_2.gltf"}) {
+        auto r = load_model(PICKUP_ASSETS_DIR, name);
+        ASSERT_TRUE(r.model) << r.error;
+        const Model& m = *r.model;
+        EXPECT_EQ(m.node_path(m.find_node("Head")), "Hips/Torso/Head") << name;
+        const ModelAnimation* walk = m.find_animation("walk");
+        ASSERT_TRUE(walk) << name;
+        // A quarter of the way through the stride the legs are swung apart, opposite ways.
+        Quat left, right;
+        for (const AnimationChannel& ch : walk->channels) {
+            if (ch.node == m.find_node("LegL")) left = ch.sample_quat(walk->duration / 4);
+            if (ch.node == m.find_node("LegR")) right = ch.sample_quat(walk->duration / 4);
+        }
+        EXPECT_GT(angle_between(left, Quat{}), 20) << name;
+        EXPECT_GT(angle_between(left, right), 40) << name;
+    }
+}
+
 struct ModelScene : ::testing::Test {
     Registry registry;
     JsonSceneLoader loader{registry, data_dir};
@@ -178,10 +208,12 @@ TEST_F(ModelScene, AMissingOrDamagedModelIsAnErrorLineAndAMagentaStandIn) {
                    Case{"../outside.gltf", "refused path"}}) {
         LogCapture logs;
         std::string error;
-        const std::string scene = R"({"objects": [{"name": "Crate", "model": ")" + std::string(c.path) + R"("}]})";
+        const std::string scene = R"({"objects": [{"name": "Crate", "model": ")" + std::string(c.path) +
+                                  R"(", "set": {"Root/Part#MeshRenderer.visible": false}}]})";
         ASSERT_TRUE(load(scene, error)) << "the scene still loads: " << error;
-        EXPECT_TRUE(logs.contains(c.path) || logs.contains(c.reason)) << c.path;
+        EXPECT_TRUE(logs.contains(c.path)) << c.path;
         EXPECT_TRUE(logs.contains(c.reason)) << c.path;
+        EXPECT_TRUE(logs.contains("override 'Root/Part#MeshRenderer.visible' skipped")) << c.path;
         Object* crate = engine.find("Crate");
         Object* box = crate->find_child(missing_model_name);
         ASSERT_TRUE(box) << c.path;

@@ -213,6 +213,7 @@ TEST_F(Fixture, AnExpanderBuildsChildrenThatReferencesAndOverridesReach) {
             Object* part = e.create_staged_object(name.get<std::string>(), &o);
             registry.create("Label", *part);
         }
+        return true;
     });
     std::string error;
     ASSERT_TRUE(load(R"({"objects": [
