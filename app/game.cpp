@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/presses.h"
+
 #include <charconv>
 #include <chrono>
 #include <filesystem>
@@ -145,6 +147,7 @@ void Game::build_scene_list() {
         {"Menu", dir + "menu.json"},
         // The file of the level set that "LevelSet" names is swapped in when it loads.
         {scenes::gameplay_name, dir + scenes::checkpoint_levels_file},
+        {"Level Selection", dir + "level_selection.json"},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
         {"ui_demo", dir + "ui_demo.json"},
@@ -200,6 +203,13 @@ void Game::install_systems() {
     if (!options_.analytics_check.empty())  // checked by the option parser
         analytics.dependency_status = *analytics::status_from_name(options_.analytics_check);
     engine_->add_system(std::make_unique<analytics::Analytics>(std::move(analytics)));
+
+    if (!options_.presses.empty()) {
+        std::vector<Press> presses;
+        for (const std::string& text : options_.presses)
+            if (Press p; parse_press(text, p)) presses.push_back(std::move(p));  // checked by the option parser
+        engine_->add_system(std::make_unique<ScriptedPresses>(std::move(presses)));
+    }
 }
 
 bool Game::start() {

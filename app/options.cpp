@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/presses.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -30,6 +32,8 @@ const char* usage_text() {
            "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
+           "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
+           "                        repeat it to walk through screens\n"
            "  --help                show this text\n";
 }
 
@@ -147,6 +151,13 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                         out.analytics_check + "'";
                 return false;
             }
+        } else if (a == "--press") {
+            if (!value(v)) return false;
+            if (Press p; !parse_press(v, p)) {
+                error = "--press takes PATH@SECONDS, not '" + v + "'";
+                return false;
+            }
+            out.presses.push_back(v);
         } else if (a == "--autopilot") {
             out.autopilot = true;
         } else if (a == "--check-levels") {

@@ -33,6 +33,7 @@ struct Options {
     int window_width = 1280;        // window size in pixels (--window WxH)
     int window_height = 720;
     std::vector<FieldOverride> sets;
+    std::vector<std::string> presses; // "PATH@SECONDS": buttons clicked at those times
     bool help = false;
 };
 
