@@ -23,6 +23,7 @@ void present(const std::shared_ptr<ads_sdk::BannerView>& view, AdPosition pos) {
 void AdmobAdsManager::ShowSmallBanner(AdPosition pos) {
     try {
         if (!isAdmobInitialized || AdTypes != AdType::Ad) return;
+        smallBannerTakeOver_.reset();  // this call decides where the banner stands
         Tier t = small_banner_tiers().current();
         if (t == Tier::None) return;
         Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:ShowCall_H_Ecpm", "QZ >> Admob:smallBanner:ShowCall_M_Ecpm",
@@ -44,6 +45,7 @@ void AdmobAdsManager::ShowSmallBanner(AdPosition pos) {
 void AdmobAdsManager::ShowSmallAdaptiveBanner(AdPosition pos) {
     try {
         if (!isAdmobInitialized || AdTypes != AdType::Ad) return;
+        adaptiveBannerTakeOver_.reset();  // this call decides where the banner stands
         Tier t = adaptive_tiers().current();
         if (t == Tier::None) return;
         Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:ShowCall_H_Ecpm", "QZ >> Admob:smallAdaptiveBanner:ShowCall_M_Ecpm",
@@ -67,6 +69,7 @@ void AdmobAdsManager::ShowSmallAdaptiveBanner(AdPosition pos) {
 void AdmobAdsManager::ShowMediumBanner(AdPosition pos) {
     try {
         if (!isAdmobInitialized || AdTypes != AdType::Ad) return;
+        mediumBannerTakeOver_.reset();  // this call decides where the banner stands
         Tier t = medium_banner_tiers().current();
         if (t == Tier::None) return;
         Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:ShowCall_H_Ecpm", "QZ >> Admob:mediumBanner:ShowCall_M_Ecpm",
@@ -97,12 +100,14 @@ void AdmobAdsManager::ShowMediumBanner(AdPosition pos) {
 }
 
 void AdmobAdsManager::HideSmallBannerEvent() {
+    smallBannerTakeOver_.reset();
     Logging::Log("QZ >> Admob:smallBanner:Hide");
     for (const auto* v : {&SmallBanner_High_ECPM, &SmallBanner_Medium_ECPM, &SmallBanner_Low_ECPM})
         if (*v) (*v)->hide();
 }
 
 void AdmobAdsManager::HideSmallAdaptiveBannerEvent() {
+    adaptiveBannerTakeOver_.reset();
     for (const auto* v : {&SmallAdaptiveBannerhighEcpm, &SmallAdaptiveBannerMediumEcpm, &SmallAdaptiveBannerLowEcpm})
         if (*v) {
             Logging::Log("QZ >> Admob:smallAdaptiveBanner:Hide");
@@ -116,6 +121,7 @@ void AdmobAdsManager::HideSmallSmartBannerEvent() {
 }
 
 void AdmobAdsManager::HideMediumBannerApOpen() {
+    mediumBannerTakeOver_.reset();
     Logging::Log("QZ >> Admob:mediumBanner:Hide");
     for (const auto* v : {&MediumBannerHighEcpm, &MediumBannerMediumEcpm, &MediumBannerLowEcpm})
         if (*v) (*v)->hide();

@@ -37,10 +37,4 @@ void Material::reflect(FieldTable<Material>& t) {
         .field("emission", &Material::emission);
 }
 
-void TerrainLayer::reflect(FieldTable<TerrainLayer>& t) {
-    t.field("diffuse", &TerrainLayer::diffuse)
-        .field("tile_size", &TerrainLayer::tile_size)
-        .field("tile_offset", &TerrainLayer::tile_offset);
-}
-
 }  // namespace engine

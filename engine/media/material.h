@@ -1,5 +1,5 @@
 // Materials (colour, main texture with offset and tiling) and the components that draw with
-// them: MeshRenderer (a mesh with material slots) and Terrain (a ground with texture layers).
+// them: MeshRenderer (a mesh with material slots); the Terrain comes with them (terrain.h).
 // Materials are shared: every renderer that names "materials/flag.json" holds the same one, so
 // moving its texture offset moves it everywhere.
 #pragma once
@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/media/terrain.h"
 #include "engine/media/texture.h"
 
 namespace engine {
@@ -52,31 +53,14 @@ private:
 
 class MeshRenderer : public Component {
 public:
-    // "box", "cylinder", "sphere", "plane", "quad", or a model file ("models/truck.obj").
+    // "box", "cylinder", "sphere", "plane", "quad", a model file ("models/truck.obj"), or a
+    // mesh of a glTF model ("models/pickup_1.gltf#Body").
     std::string mesh = "box";
     // One material per sub-mesh of the model; a mesh with fewer parts uses the first slots.
     std::vector<std::shared_ptr<Material>> materials;
     bool visible = true;
 
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
-};
-
-struct TerrainLayer {
-    std::shared_ptr<Texture> diffuse;
-    Vec2 tile_size{15, 15};  // metres covered by one repeat of the texture
-    Vec2 tile_offset{0, 0};
-
-    static void reflect(FieldTable<TerrainLayer>& t);
-};
-
-// A flat ground of `size` metres (x by z) centred on its object, painted with its first
-// texture layer tiled by the layer's tile size.
-class Terrain : public Component {
-public:
-    Vec2 size{200, 200};
-    std::vector<TerrainLayer> layers;
-
-    void set_layers(std::vector<TerrainLayer> l) { layers = std::move(l); }
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/physics/colliders.h"
 
 #include "engine/core/object.h"
+#include "engine/media/road.h"
+#include "engine/media/terrain.h"
 #include "engine/physics/convert.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -109,8 +111,31 @@ void MeshCollider::set_mesh(std::shared_ptr<const physics::MeshData> mesh) {
     refresh();
 }
 
+namespace {
+
+// The ribbon of a Road on the object, for a MeshCollider without triangles of its own.
+std::shared_ptr<const physics::MeshData> road_triangles(const Road& road) {
+    auto m = std::make_shared<physics::MeshData>();
+    const SurfaceMesh& surface = road.mesh();
+    for (Vec3 v : surface.positions) m->vertices.push_back(physics::to_bt(v));
+    for (std::uint32_t i : surface.indices) m->indices.push_back(static_cast<int>(i));
+    return m;
+}
+
+}  // namespace
+
+void MeshCollider::fixed_update() {
+    if (mesh_ || !vertices.empty()) return;
+    if (const Road* road = get_component<Road>(); road && road->version() != source_version_) refresh();
+}
+
 physics::ShapeDef MeshCollider::shape(Vec3 s) const {
     std::shared_ptr<const physics::MeshData> source = mesh_;
+    if (!source && vertices.empty())
+        if (const Road* road = get_component<Road>()) {
+            source = road_triangles(*road);
+            source_version_ = road->version();
+        }
     const bool unit = near(s, Vec3::one(), 1e-6f) && center == Vec3{};
     if (!source || !unit) {
         auto m = std::make_shared<physics::MeshData>();
@@ -137,13 +162,28 @@ physics::ShapeDef MeshCollider::shape(Vec3 s) const {
     return d;
 }
 
+void TerrainCollider::fixed_update() {
+    if (!heights.empty()) return;
+    if (const Terrain* t = get_component<Terrain>(); t && t->version() != source_version_) refresh();
+}
+
 physics::ShapeDef TerrainCollider::shape(Vec3 s) const {
     auto f = std::make_shared<physics::HeightFieldData>();
-    f->width = width;
-    f->length = length;
-    f->cell_size = cell_size * std::fabs(s.x);
-    f->heights.reserve(heights.size());
-    for (float h : heights) f->heights.push_back(h * s.y);
+    const Terrain* terrain = heights.empty() ? get_component<Terrain>() : nullptr;
+    if (terrain) {
+        const TerrainGrid& g = terrain->grid();
+        source_version_ = g.version;
+        f->width = f->length = g.resolution;
+        f->cell_size = g.cell * std::fabs(s.x);
+        f->heights.reserve(g.heights.size());
+        for (float h : g.heights) f->heights.push_back(h * s.y);
+    } else {
+        f->width = width;
+        f->length = length;
+        f->cell_size = cell_size * std::fabs(s.x);
+        f->heights.reserve(heights.size());
+        for (float h : heights) f->heights.push_back(h * s.y);
+    }
     physics::ShapeDef d;
     d.type = physics::ShapeType::height_field;
     d.height_field = f;

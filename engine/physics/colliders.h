@@ -65,19 +65,24 @@ public:
 };
 
 // Static triangle geometry (a level, a road). Triangles come from the scene (vertices and
-// indices) or from code through set_mesh.
+// indices), from code through set_mesh, or, with neither, from a Road on the same object
+// (rebuilt when the road changes).
 class MeshCollider : public Collider {
 public:
     std::vector<Vec3> vertices;
     std::vector<int> indices;
     void set_mesh(std::shared_ptr<const physics::MeshData> mesh);
     physics::ShapeDef shape(Vec3 scale) const override;
+    void fixed_update() override;
 
 private:
     std::shared_ptr<const physics::MeshData> mesh_;
+    mutable std::uint64_t source_version_ = 0;
 };
 
 // A height-field ground: `width` x `length` samples `cell_size` apart, centred on the object.
+// Without heights of its own it takes the grid of a Terrain on the same object, and rebuilds
+// when the terrain does (a road levelling it), so vehicles drive on what is drawn.
 class TerrainCollider : public Collider {
 public:
     int width = 0;
@@ -85,6 +90,10 @@ public:
     float cell_size = 1.0f;
     std::vector<float> heights;  // row by row along X, `width` per row
     physics::ShapeDef shape(Vec3 scale) const override;
+    void fixed_update() override;
+
+private:
+    mutable std::uint64_t source_version_ = 0;
 };
 
 }  // namespace engine

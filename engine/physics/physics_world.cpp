@@ -1,12 +1,12 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/body_shape.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/solid_ray.h"
 #include "engine/physics/vehicle.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
 #include <limits>
@@ -23,11 +23,7 @@ struct World::Body {
     std::uint8_t freeze = freeze_none;
     std::uint64_t user = 0;
     btTransform com = btTransform::getIdentity();  // body origin -> centre of mass
-    std::unique_ptr<btCollisionShape> shape;
-    std::vector<std::unique_ptr<btCollisionShape>> parts;
-    std::vector<std::unique_ptr<btStridingMeshInterface>> meshes;
-    std::vector<std::shared_ptr<const MeshData>> mesh_data;
-    std::vector<std::shared_ptr<const HeightFieldData>> fields;
+    BodyShape shapes;
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> rb;
     btCollisionObject* object = nullptr;
@@ -36,25 +32,10 @@ struct World::Body {
     btVector3 angular_before{0, 0, 0};
 };
 
-namespace {
-
-bool concave(ShapeType t) { return t == ShapeType::mesh || t == ShapeType::height_field; }
-
-// Bullet's ray test against a convex box loses centimetres once the box is tens of metres wide,
-// which makes wheels standing on a large static slab jitter; a triangle box is exact.
-constexpr float k_large_box = 10.0f;
-
-std::shared_ptr<MeshData> box_mesh(const btVector3& h) {
-    auto m = std::make_shared<MeshData>();
-    for (int i = 0; i < 8; ++i)
-        m->vertices.emplace_back((i & 1) ? h.x() : -h.x(), (i & 2) ? h.y() : -h.y(), (i & 4) ? h.z() : -h.z());
-    // Two triangles per face, wound outwards.
-    m->indices = {0, 2, 1, 1, 2, 3,  4, 5, 6, 5, 7, 6,  0, 1, 4, 1, 5, 4,
-                  2, 6, 3, 3, 6, 7,  0, 4, 2, 2, 4, 6,  1, 3, 5, 3, 7, 5};
-    return m;
-}
-
-}  // namespace
+struct World::Joint {
+    BodyId a, b;
+    std::unique_ptr<btPoint2PointConstraint> constraint;
+};
 
 World::World(const WorldSettings& settings) : settings_(settings) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -70,6 +51,9 @@ World::World(const WorldSettings& settings) : settings_(settings) {
 }
 
 World::~World() {
+    std::vector<JointId> js;
+    joints_.for_each([&](JointId id, Joint&) { js.push_back(id); });
+    for (auto id : js) destroy_joint(id);
     // Vehicles and characters hold actions in the Bullet world; they go first.
     std::vector<VehicleId> vs;
     vehicles_.for_each([&](VehicleId id, Vehicle&) { vs.push_back(id); });
@@ -92,88 +76,21 @@ BodyId World::create_body(const BodyDef& def) {
     b->mass = def.mass > 0 ? def.mass : 1.0f;
     b->com.setOrigin(def.center_of_mass);
 
-    bool has_concave = std::any_of(def.shapes.begin(), def.shapes.end(), [](const ShapeDef& s) { return concave(s.type); });
-    if (has_concave && b->type != BodyType::static_body) {
+    if (has_concave_shape(def) && b->type != BodyType::static_body) {
         log_error("physics: mesh and height-field shapes are static only; body made static");
         b->type = BodyType::static_body;
     }
     if (b->trigger && b->type == BodyType::dynamic) b->type = BodyType::kinematic;  // triggers never get pushed
 
-    auto build_mesh = [&](std::shared_ptr<const MeshData> data) -> std::unique_ptr<btCollisionShape> {
-        b->mesh_data.push_back(data);
-        auto* m = const_cast<MeshData*>(data.get());  // Bullet reads only
-        auto iface = std::make_unique<btTriangleIndexVertexArray>(
-            int(m->indices.size() / 3), m->indices.data(), int(3 * sizeof(int)), int(m->vertices.size()),
-            reinterpret_cast<btScalar*>(m->vertices.data()), int(sizeof(btVector3)));
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(iface.get(), true);
-        b->meshes.push_back(std::move(iface));
-        return shape;
-    };
-    auto make = [&](const ShapeDef& s, btVector3& extra_offset) -> std::unique_ptr<btCollisionShape> {
-        switch (s.type) {
-            case ShapeType::box:
-                if (b->type == BodyType::static_body && !b->trigger && s.half_extents[s.half_extents.maxAxis()] > k_large_box)
-                    return build_mesh(box_mesh(s.half_extents));
-                return std::make_unique<btBoxShape>(s.half_extents);
-            case ShapeType::sphere: return std::make_unique<btSphereShape>(s.radius);
-            case ShapeType::capsule: {
-                float cyl = std::max(0.0f, s.height - 2 * s.radius);
-                if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, cyl);
-                if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, cyl);
-                return std::make_unique<btCapsuleShape>(s.radius, cyl);
-            }
-            case ShapeType::mesh: {
-                if (!s.mesh || s.mesh->indices.size() < 3 || s.mesh->indices.size() % 3) break;
-                if (std::any_of(s.mesh->indices.begin(), s.mesh->indices.end(),
-                                [n = int(s.mesh->vertices.size())](int i) { return i < 0 || i >= n; }))
-                    break;
-                return build_mesh(s.mesh);
-            }
-            case ShapeType::height_field: {
-                const auto& f = s.height_field;
-                if (!f || f->width < 2 || f->length < 2 || int(f->heights.size()) != f->width * f->length) break;
-                b->fields.push_back(f);
-                auto [lo, hi] = std::minmax_element(f->heights.begin(), f->heights.end());
-                auto shape = std::make_unique<btHeightfieldTerrainShape>(f->width, f->length, f->heights.data(),
-                                                                         *lo, *hi, 1, false);
-                shape->setLocalScaling(btVector3(f->cell_size, 1, f->cell_size));
-                // Bullet centres the field on its height range; shift it back to absolute heights.
-                extra_offset = btVector3(0, (*lo + *hi) * 0.5f, 0);
-                return shape;
-            }
-        }
-        log_error("physics: shape without data; a small box stands in");
-        return std::make_unique<btBoxShape>(btVector3(0.05f, 0.05f, 0.05f));
-    };
-
-    std::vector<ShapeDef> shapes = def.shapes;
-    if (shapes.empty()) shapes.push_back(ShapeDef{});
-    bool com_shift = !def.center_of_mass.fuzzyZero();
-    bool single = shapes.size() == 1 && shapes[0].offset.fuzzyZero() &&
-                  shapes[0].rotation == btQuaternion::getIdentity() && !com_shift &&
-                  shapes[0].type != ShapeType::height_field;
-    if (single) {
-        btVector3 unused;
-        b->shape = make(shapes[0], unused);
-    } else {
-        auto compound = std::make_unique<btCompoundShape>();
-        for (const auto& s : shapes) {
-            btVector3 extra(0, 0, 0);
-            auto part = make(s, extra);
-            btTransform local(s.rotation, s.offset + extra - def.center_of_mass);
-            compound->addChildShape(local, part.get());
-            b->parts.push_back(std::move(part));
-        }
-        b->shape = std::move(compound);
-    }
+    b->shapes = build_body_shape(def, b->type == BodyType::static_body && !b->trigger);
 
     btTransform origin(def.rotation, def.position);
     btTransform com_world = origin * b->com;
     float mass = b->type == BodyType::dynamic ? b->mass : 0.0f;
     btVector3 inertia(0, 0, 0);
-    if (mass > 0) b->shape->calculateLocalInertia(mass, inertia);
+    if (mass > 0) b->shapes.shape->calculateLocalInertia(mass, inertia);
     b->motion = std::make_unique<btDefaultMotionState>(com_world);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, b->motion.get(), b->shape.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, b->motion.get(), b->shapes.shape.get(), inertia);
     info.m_friction = def.friction;
     info.m_restitution = def.restitution;
     info.m_linearDamping = def.linear_damping;
@@ -215,7 +132,7 @@ void World::add_to_world(Body& b) {
     rb->setCollisionFlags(flags);
     if (b.type == BodyType::dynamic) {
         btVector3 inertia(0, 0, 0);
-        b.shape->calculateLocalInertia(b.mass, inertia);
+        b.shapes.shape->calculateLocalInertia(b.mass, inertia);
         rb->setMassProps(b.mass, inertia);
         rb->updateInertiaTensor();
         rb->forceActivationState(ACTIVE_TAG);
@@ -266,6 +183,11 @@ void World::destroy_body(BodyId id) {
         if (v.chassis() == id) doomed.push_back(vid);
     });
     for (auto vid : doomed) destroy_vehicle(vid);
+    std::vector<JointId> joints;
+    joints_.for_each([&](JointId jid, Joint& j) {
+        if (j.a == id || j.b == id) joints.push_back(jid);
+    });
+    for (auto jid : joints) destroy_joint(jid);
     remove_from_world(*b);
     std::erase_if(pairs_, [k = id.key()](const auto& p) { return p.first.first == k || p.first.second == k; });
     bodies_.remove(id);
@@ -333,7 +255,7 @@ void World::set_mass(BodyId id, float mass) {
     b->mass = mass;
     if (b->type == BodyType::dynamic && b->rb) {
         btVector3 inertia(0, 0, 0);
-        b->shape->calculateLocalInertia(mass, inertia);
+        b->shapes.shape->calculateLocalInertia(mass, inertia);
         b->rb->setMassProps(mass, inertia);
         b->rb->updateInertiaTensor();
         apply_freeze(*b);  // setMassProps resets the frozen inverse mass
@@ -557,6 +479,28 @@ void World::collect_events() {
         events_.push_back({trigger ? EventKind::trigger_exit : EventKind::collision_exit, x, y});
     }
     pairs_ = std::move(now);
+}
+
+JointId World::create_ball_joint(BodyId a, BodyId b, const btVector3& pivot_a, const btVector3& pivot_b) {
+    Body* ba = body(a);
+    Body* bb = body(b);
+    if (!ba || !bb || !ba->rb || !bb->rb || a == b) return {};
+    // Bullet places pivots in the centre-of-mass frame; ours are in the body origin's.
+    const btVector3 pa = ba->com.inverse() * pivot_a;
+    const btVector3 pb = bb->com.inverse() * pivot_b;
+    auto j = std::make_unique<Joint>();
+    j->a = a;
+    j->b = b;
+    j->constraint = std::make_unique<btPoint2PointConstraint>(*ba->rb, *bb->rb, pa, pb);
+    world_->addConstraint(j->constraint.get(), true);  // the joined bodies do not collide
+    ba->rb->activate(true);
+    bb->rb->activate(true);
+    return joints_.insert(std::move(j));
+}
+
+void World::destroy_joint(JointId id) {
+    auto j = joints_.remove(id);
+    if (j) world_->removeConstraint(j->constraint.get());
 }
 
 }  // namespace engine::physics

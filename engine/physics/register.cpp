@@ -2,8 +2,10 @@
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/physics/wheel_dust.h"
 #include "engine/scenes/registry.h"
 
 namespace engine {
@@ -18,6 +20,11 @@ TypeBuilder<T> collider_fields(TypeBuilder<T> b) {
 }  // namespace
 
 void register_physics_types(Registry& r) {
+    r.add<WheelDust>("WheelDust")
+        .field("min_speed", &WheelDust::min_speed)
+        .field("rate_per_speed", &WheelDust::rate_per_speed)
+        .field("max_rate", &WheelDust::max_rate)
+        .field("loose_threshold", &WheelDust::loose_threshold);
     r.add<Rigidbody>("Rigidbody")
         .field("mass", &Rigidbody::mass)
         .field("drag", &Rigidbody::drag)
@@ -48,6 +55,10 @@ void register_physics_types(Registry& r) {
         .field("suspension_damper", &WheelCollider::suspension_damper)
         .field("friction", &WheelCollider::friction)
         .field("roll_influence", &WheelCollider::roll_influence);
+    r.add<BallJoint>("BallJoint")
+        .field("connected_body", &BallJoint::connected_body)
+        .field("anchor", &BallJoint::anchor)
+        .field("connected_anchor", &BallJoint::connected_anchor);
     r.add<CharacterController>("CharacterController")
         .field("radius", &CharacterController::radius)
         .field("height", &CharacterController::height)

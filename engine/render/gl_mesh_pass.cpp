@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/render/gl_renderer.h"
+#include "engine/render/world_pass.h"
 
 namespace engine {
 namespace {
@@ -54,11 +55,12 @@ bool mirrored_transform(const Mat4& m) {
 }  // namespace
 
 void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye,
-                                    const Mat4& shadow_matrix) {
+                                    const Mat4* shadow_matrix) {
     glUseProgram(program);
     auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
     glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
-    glUniformMatrix4fv(loc("u_shadow_matrix"), 1, GL_FALSE, shadow_matrix.m.data());
+    if (shadow_matrix) glUniformMatrix4fv(loc("u_shadow_matrix"), 1, GL_FALSE, shadow_matrix->m.data());
+    glUniform1f(loc("u_shadow_distance"), list.shadow_distance);
     const Vec3 to_sun = -list.sun_direction.normalized();
     const float sun = list.sun_intensity * list.exposure, fill = list.exposure;
     glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
@@ -72,6 +74,7 @@ void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, co
     glUniform1i(loc("u_texture"), 0);
     glUniform1i(loc("u_shadow_map"), 1);
     int points = std::min<int>(static_cast<int>(list.point_lights.size()), max_point_lights);
+    glUniform1i(loc("u_point_count"), points);  // for passes whose loops take the count
     if (points == 0) return;
     float pos[4 * max_point_lights] = {}, dir[4 * max_point_lights] = {}, col[3 * max_point_lights] = {};
     for (int i = 0; i < points; ++i) {
@@ -232,7 +235,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         else bits |= (p & 1 ? cutout_bit : 0u) | (p & 2 ? specular_bit : 0u);
         if (p < blended_pass && (p & 4)) bits &= ~static_cast<unsigned>(shadows_bit);
         const MeshProgram& program = mesh_program(bits);
-        set_frame_uniforms(program.id, list, view_proj, eye, shadow_matrix);
+        set_frame_uniforms(program.id, list, view_proj, eye, &shadow_matrix);
         for (const Batch& b : passes[p]) {
             if (b.mirrored != mirrored) {
                 mirrored = b.mirrored;
@@ -244,10 +247,13 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         }
     };
     for (int p = 0; p < blended_pass; ++p) run_pass(p);
-    if (list.sky_dome) {
-        draw_sky(list, view_proj);
-        glEnable(GL_CULL_FACE);
-    }
+    glFrontFace(GL_CW);  // the world pass draws unmirrored
+    mirrored = false;
+    world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr);
+    if (list.sky_dome) draw_sky(list, view_proj);
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    world_->draw_water(list, view_proj, eye);
     if (!passes[blended_pass].empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -256,6 +262,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     }
 
     draw_particles(list, view_proj);
+    world_->draw_weather(list, view_proj, eye);
     if (shadows && ++shadow_age_ >= shadow_interval) {
         shadow_matrix_ = draw_shadow_map(list, casters);
         shadow_age_ = 0;

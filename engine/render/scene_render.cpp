@@ -6,10 +6,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/media/assets.h"
 #include "engine/media/environment.h"
 #include "engine/media/material.h"
+#include "engine/media/model.h"
 #include "engine/media/particles.h"
 #include "engine/render/camera.h"
+#include "engine/render/world_collect.h"
 
 namespace engine {
 namespace {
@@ -22,14 +25,26 @@ void walk_active(Object* o, const std::function<void(Object*)>& fn) {
 
 }  // namespace
 
+MeshLibrary::MeshLibrary(std::string assets_root, Assets* assets)
+    : root_(std::move(assets_root)), own_assets_(assets ? nullptr : std::make_unique<Assets>(root_)),
+      assets_(assets ? assets : own_assets_.get()) {}
+
+MeshLibrary::~MeshLibrary() = default;
+
 const MeshData* MeshLibrary::get(const std::string& name) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.get();
-    std::unique_ptr<MeshData> mesh;
+    std::shared_ptr<const MeshData> mesh;
     if (auto prim = make_primitive(name)) {
-        mesh = std::make_unique<MeshData>(std::move(*prim));
+        mesh = std::make_shared<MeshData>(std::move(*prim));
+    } else if (auto hash = name.find('#'); hash != std::string::npos) {
+        const std::string file = name.substr(0, hash), part = name.substr(hash + 1);
+        if (auto model = assets_->model(file)) {  // the cache logs a file that fails
+            if (const ModelMesh* m = model->find_mesh(part)) mesh = std::shared_ptr<const MeshData>(model, &m->data);
+            else log_error("Render: " + file + " has no mesh '" + part + "'");
+        }
     } else if (name.find("..") == std::string::npos && !name.empty() && name.front() != '/') {
         auto r = load_obj(root_ + "/" + name);
-        if (r.mesh) mesh = std::make_unique<MeshData>(std::move(*r.mesh));
+        if (r.mesh) mesh = std::make_shared<MeshData>(std::move(*r.mesh));
         else log_error("Render: " + r.error);
     } else {
         log_error("Render: refused model path '" + name + "'");
@@ -74,6 +89,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         out.point_lights = std::move(lights);
         out.particles = std::move(particles);
     }
+    out.world.time = static_cast<float>(engine.time().time);
     Camera* cam = active_camera(engine);
     const Vec3 eye = cam ? cam->object().position() : Vec3{0, 5, -10};
     if (cam) {
@@ -123,23 +139,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         }
                         out.items.push_back(std::move(d));
                     }
-                } else if (auto* t = dynamic_cast<Terrain*>(comp.get())) {
-                    if (!meshes.get("plane")) continue;
-                    DrawItem d;
-                    d.mesh = "plane";
-                    d.model = Mat4::trs(o->position(), o->rotation(), {t->size.x / 10, 1, t->size.y / 10});
-                    d.color = Color::white();
-                    d.casts_shadow = false;  // the ground only receives
-                    if (!t->layers.empty()) {
-                        const TerrainLayer& l = t->layers.front();
-                        d.texture = l.diffuse;
-                        Vec2 tile{std::max(l.tile_size.x, 1e-3f), std::max(l.tile_size.y, 1e-3f)};
-                        d.uv_scale = {t->size.x / tile.x, t->size.y / tile.y};
-                        d.uv_offset = {l.tile_offset.x / tile.x, l.tile_offset.y / tile.y};
-                    } else {
-                        d.color = {0.4f, 0.55f, 0.3f, 1};
-                    }
-                    out.items.push_back(std::move(d));
+                } else if (collect_world(*comp, *o, out)) {
                 } else if (auto* l = dynamic_cast<Light*>(comp.get())) {
                     if (l->type == Light::Type::directional && !have_sun) {
                         have_sun = true;

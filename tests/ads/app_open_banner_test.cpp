@@ -121,6 +121,34 @@ TEST(AppOpen, CloseRestoresTheBannersOutsideTheFirstScene) {
     }
 }
 
+// The return to the app hides the banners for the app-open ad; when that ad cannot show, the
+// banners come back as they do after a closed one.
+TEST(AppOpen, BannersComeBackWhenTheReturnsAppOpenAdCannotShow) {
+    struct Case {
+        const char* name;
+        bool offline_at_return;
+        bool show_fails;
+    } cases[] = {{"offline at the return", true, false}, {"the show fails", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cfg = filling_config();
+        if (c.show_fails) cfg.units["aoad/H"] = {{.fill = true, .latency = 0.1, .fail_to_show = true}};
+        World w(cfg);
+        w.run(2);
+        ASSERT_TRUE(w.m->appopenHighECPMLoaded);
+        w.m->ShowTopAdaptiveBanner();
+        w.m->ShowBottomRightLargeBanner();
+        if (c.offline_at_return) w.set_online(false);
+        w.engine.set_application_paused(true);
+        w.engine.set_application_paused(false);
+        w.run(0.5);
+        EXPECT_FALSE(w.ads->sdk.visible_state().full_screen);
+        EXPECT_FALSE(w.loading->active_self());
+        EXPECT_TRUE(banner_at(w, "banner/H", AdPosition::top));
+        EXPECT_TRUE(banner_at(w, "mb/H", AdPosition::bottom_right));
+    }
+}
+
 TEST(AppOpen, ShowWithNothingLoadedHidesTheLoadingScreenAndRequests) {
     auto cfg = filling_config();
     cfg.units["aoad/H"] = cfg.units["aoad/M"] = cfg.units["aoad/L"] = {no_fill()};
@@ -199,6 +227,41 @@ TEST(Banners, HighMediumBannerFailureCreatesTheMediumViewAndKeepsTheHighOneHidde
     w.m->ShowBottomRightLargeBanner();
     EXPECT_TRUE(banner_at(w, "mb/M", AdPosition::bottom_right));
     EXPECT_FALSE(banner_at(w, "mb/H", AdPosition::bottom_right));
+}
+
+// A banner shown while its High view is still loading: when that view fails and the Medium
+// view fills, the Medium view takes the failed one's place on screen.
+TEST(Banners, AShownViewThatFailsIsReplacedInPlaceByTheNextTiersFill) {
+    struct Case {
+        const char* name;
+        const char* unit;
+        std::function<void(M&)> show;
+        std::shared_ptr<ads_sdk::BannerView> M::*high;
+        std::shared_ptr<ads_sdk::BannerView> M::*medium;
+        AdPosition pos;
+    } cases[] = {
+        {"small banner", "banner", [](M& m) { m.LoadSmallBanner(); m.ShowSmallBanner(AdPosition::bottom); },
+         &M::SmallBanner_High_ECPM, &M::SmallBanner_Medium_ECPM, AdPosition::bottom},
+        {"small adaptive banner", "banner", [](M& m) { m.ShowTopAdaptiveBanner(); }, &M::SmallAdaptiveBannerhighEcpm,
+         &M::SmallAdaptiveBannerMediumEcpm, AdPosition::top},
+        {"medium banner", "mb", [](M& m) { m.ShowBottomRightLargeBanner(); }, &M::MediumBannerHighEcpm,
+         &M::MediumBannerMediumEcpm, AdPosition::bottom_right},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cfg = filling_config();
+        cfg.units[std::string(c.unit) + "/H"] = {no_fill()};
+        World w(cfg);
+        w.run(0.25);  // started; the High request is under way
+        c.show(*w.m);
+        ASSERT_TRUE(w.m->*c.high && (w.m->*c.high)->visible());
+        w.run(1);
+        const auto& medium = w.m->*c.medium;
+        ASSERT_TRUE(medium && medium->loaded());
+        EXPECT_TRUE(medium->visible());
+        EXPECT_EQ(medium->position(), c.pos);
+        EXPECT_FALSE((w.m->*c.high)->visible()) << "the failed, empty view leaves the screen";
+    }
 }
 
 TEST(Banners, SmallBannerFailingEverywhereSetsItsFlagAndShowsTheEmptyHighView) {

@@ -128,6 +128,46 @@ TEST(Rewarded, RewardIsPaidWhenTheTierMovedOnWhileTheAdWasUp) {
     EXPECT_EQ(p.calls, 1);
 }
 
+// A load sent while a Medium ad is up is answered after the reward has put the tier back to
+// High: that late answer must still end the Loading status, or no load ever starts again.
+TEST(Rewarded, ALateAnswerForAnOldTierEndsTheLoadingStatus) {
+    struct Case {
+        const char* name;
+        std::function<void(World&)> load;
+        std::function<void(World&, RewardProbe&)> show;
+        AdLoadingStatus* status;
+        const char* high_unit;
+    } cases[] = {
+        {"rewarded video", [](World& w) { w.m->LoadRewardedVideo(); },
+         [](World& w, RewardProbe& p) { w.m->ShowRewardedVideo(p.make()); }, &M::rAdStatus, "rad/H"},
+        {"rewarded interstitial", [](World& w) { w.m->LoadRewardedInterstitial(); },
+         [](World& w, RewardProbe& p) { w.m->ShowRewardedInterstitialAd(p.make()); }, &M::riAdStatus, "riad/H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cfg = filling_config();
+        cfg.units["rad/H"] = cfg.units["riad/H"] = {no_fill(), fill()};
+        cfg.units["rad/M"] = cfg.units["riad/M"] = {fill(), fill(2.5)};  // the second answer comes late
+        World w(cfg);
+        w.run(2);
+        c.load(w);
+        w.run(1);
+        RewardProbe p;
+        c.show(w, p);
+        w.run(0.2);   // impression: NotLoaded
+        c.load(w);    // Medium request, answered in 2.5 s
+        w.run(1.5);   // reward: back to High
+        ASSERT_EQ(p.calls, 1);
+        w.close_ad();
+        w.run(2);     // the late Medium answer lands
+        EXPECT_STRNE(to_string(*c.status), "Loading");
+        int before = w.requests(c.high_unit);
+        c.load(w);
+        w.run(0.5);
+        EXPECT_EQ(w.requests(c.high_unit), before + 1) << "a new load starts";
+    }
+}
+
 TEST(Rewarded, ChooserShowsTheReadyVideoAndRequestsARewardedInterstitial) {
     World w;
     w.run(2);
@@ -174,6 +214,24 @@ TEST(Interstitial, ShownHighClosesIntoANewHighRequestAndTheReloadWaitsForScaledT
     EXPECT_EQ(w.requests("iad/H"), 2);
     EXPECT_FALSE(w.m->ForeGroundedAD) << "the close resumed the app, which consumed the flag";
     w.engine.set_time_scale(1);
+}
+
+// The reload each show schedules usually fills while the shown ad is still up; its close must
+// destroy the ad that closed, not that fresh fill.
+TEST(Interstitial, CloseDestroysTheAdThatClosedNotTheFillThatArrivedMeanwhile) {
+    World w;
+    w.run(2);
+    w.m->ShowInterstitial();
+    w.run(0.5);
+    ASSERT_EQ(w.requests("iad/H"), 2);
+    auto fresh = w.m->interstitial;
+    ASSERT_TRUE(fresh && fresh->can_show());
+    w.close_ad();
+    w.run(0.5);
+    EXPECT_EQ(w.m->interstitial.get(), fresh.get());
+    EXPECT_FALSE(fresh->destroyed());
+    EXPECT_TRUE(w.m->IsInterstitialAdReady());
+    EXPECT_EQ(w.requests("iad/H"), 2) << "no fill thrown away, no new waterfall";
 }
 
 TEST(Interstitial, RequestLowInterstitialRespectsTheWaterfallGates) {

@@ -1,4 +1,6 @@
 #include "engine/core/engine.h"
+#include "engine/media/road.h"
+#include "engine/media/terrain.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
@@ -215,4 +217,39 @@ TEST(PhysicsComponents, RaycastFindsTheObject) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, g);
     EXPECT_NEAR(hit->distance, 10.0f, 1e-3f);
+}
+
+TEST(PhysicsComponents, GroundCollidersFollowTheTerrainAndTheRoad) {
+    Engine e;
+    Object* g = e.create_object("Ground");
+    auto* t = g->add_component<Terrain>();
+    t->size = {100, 100};
+    t->resolution = 51;
+    t->height_scale = 12;
+    t->hill_size = 30;
+    g->add_component<TerrainCollider>();
+    PhysicsSystem& physics = PhysicsSystem::of(e);
+    auto ground_below = [&](float x, float z) {
+        auto hit = physics.raycast({x, 50, z}, {0, -1, 0}, 100);
+        return hit ? hit->point.y : -1000.0f;
+    };
+    // Where the collider stands is where the drawn ground is, between samples too.
+    for (Vec2 p : {Vec2{10, 10}, Vec2{-20.7f, -25.3f}, Vec2{33.1f, -3.9f}, Vec2{-47, 47}})
+        EXPECT_NEAR(ground_below(p.x, p.y), t->height_at(p.x, p.y), 0.01f) << p.x << "," << p.y;
+    Object* a = crate(e, {10, 20, 10});
+    e.run_for(2.0, 0.02f);
+    EXPECT_GT(a->position().y, t->height_at(10, 10));  // it rests on the hills, not through them
+
+    // A road started later levels the ground; the terrain's collider and its own follow.
+    const float hill = ground_below(0, 10);
+    Object* r = e.create_object("Road");
+    auto* road = r->add_component<Road>();
+    road->points = {{-40, 0, 10}, {40, 0, 10}};
+    road->lift = 0.3f;  // well above the levelled ground: a hit at that height is the road's
+    r->add_component<MeshCollider>();
+    e.tick(0.02f);
+    e.tick(0.02f);
+    EXPECT_NE(t->height_at(0, 10), hill);
+    EXPECT_NEAR(ground_below(0, 10), t->height_at(0, 10) + 0.3f + 0.02f * 3.5f, 0.02f);
+    EXPECT_NEAR(ground_below(-30, 35), t->height_at(-30, 35), 0.01f);
 }

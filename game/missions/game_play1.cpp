@@ -1,0 +1,221 @@
+#include "game/missions/game_play1.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/media/asset_codecs.h"
+#include "engine/net/net_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scenes/registry.h"
+#include "game/flow/prefs_keys.h"
+#include "game/missions/level_common.h"
+#include "kits/analytics/analytics.h"
+#include "kits/vehicle/vehicle_kit.h"
+
+using namespace engine;
+
+namespace {
+constexpr float first_break = 40, next_break = 50;
+}  // namespace
+
+void GamePlay1::start() {
+    Prefs& prefs = engine().prefs();
+    ADS = true;
+    engine().set_time_scale(1);
+    restore_volume();
+    StopCo = false;
+
+    LevelCheck = checked_level_index(keys::Level.get(prefs), Level.size(), "GamePlay1");
+    for (int i = 0; i <= LevelCheck && i < int(Level.size()); ++i) set_shown(Level[size_t(i)], false);
+    if (size_t(LevelCheck) < PlayerStartingPoint.size() && PlayerStartingPoint[size_t(LevelCheck)]) {
+        const Object& p = *PlayerStartingPoint[size_t(LevelCheck)];
+        object().set_position(p.position());
+        object().set_rotation(p.rotation());
+        if (auto* body = get_component<Rigidbody>()) body->move_to(p.position(), p.rotation());
+    }
+    if (size_t(LevelCheck) < Level.size()) set_shown(Level[size_t(LevelCheck)], true);
+    LevelTime = size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0;
+    set_shown(TimerImg, true);
+
+    apply_control_mode(engine(), keys::Control.get(prefs));
+
+    const int weather = keys::Weather.get(prefs);
+    set_shown(RainParticles, weather == 1);
+    set_shown(Snow_Partical, weather == 2);
+
+    start_routine("TimerCo", TimerCo());
+    if (online()) log_event(analytics::event_level_start);
+    schedule_break(first_break);
+}
+
+void GamePlay1::update() {
+    if (StopCo) stop_routine("TimerCo");
+}
+
+void GamePlay1::on_trigger_enter(Object& other) {
+    if (!ADS) return;
+    if (other.tag() == "Fail") {
+        ADS = false;
+        cancel_break();
+        start_routine("Failed", Failed());
+    } else if (other.tag() == "Finish") {
+        ADS = false;
+        cancel_break();
+        start_routine("Complete_Game", Complete_Game());
+        engine().destroy(&other);
+    }
+}
+
+void GamePlay1::OnLevelComplete() {
+    cancel_break();
+    stop_routine("TimerCo");
+    start_routine("Complete_Game", Complete_Game());
+}
+
+void GamePlay1::OnGameOver() {
+    cancel_break();
+    start_routine("Failed", Failed());
+}
+
+void GamePlay1::SetAdTimmer() {
+    if (ADS) start_routine("AdBreakCoRoutine", AdBreakCoRoutine());
+}
+
+void GamePlay1::schedule_break(float seconds) {
+    invoke("SetAdTimmer", seconds, [this] { SetAdTimmer(); });
+}
+
+Routine GamePlay1::TimerCo() {
+    while (LevelTime > 0) {
+        co_await wait_seconds(1);
+        if (Timmer_Flag) {
+            if (TimerText) TimerText->set_text(std::to_string(LevelTime));
+            --LevelTime;
+        }
+    }
+    if (ADS) {
+        ADS = false;
+        cancel_break();
+        OnGameOver();
+    }
+}
+
+Routine GamePlay1::AdBreakCoRoutine() {
+    Timmer_Flag = false;
+    set_shown(AdBreak_Pannel, true);
+    co_await wait_seconds(2);
+    set_shown(LoadingAds, true);
+    set_volume(0);
+    hold_vehicle(true);
+    co_await wait_seconds(2);
+    if (ads()) ads()->ShowInterstitial();
+    co_await wait_seconds(1);
+    restore_volume();
+    hold_vehicle(false);
+    set_shown(AdBreak_Pannel, false);
+    set_shown(LoadingAds, false);
+    Timmer_Flag = true;
+    schedule_break(next_break);
+}
+
+Routine GamePlay1::Complete_Game() {
+    Prefs& prefs = engine().prefs();
+    cancel_break();
+    set_shown(Control_Left, false);
+    set_shown(Control_Right, false);
+    set_shown(PlayPannel, false);
+    set_shown(WinEffect, true);
+    if (Source && WinSound) Source->play_one_shot(WinSound);
+    const int level = keys::Level.get(prefs);
+    keys::TotalCoins.set(prefs, keys::TotalCoins.get(prefs) + 100 * (level + 1));
+    StopCo = true;
+    stop_routine("TimerCo");
+    if (level == last_level) set_shown(NextBtn, false);
+    if (keys::MissionCheck.get(prefs) == level) keys::MissionCheck.set(prefs, level + 1);
+    co_await wait_seconds(0.8f);
+    hold_vehicle(true);
+    co_await wait_seconds(2.2f);
+    set_volume(0);
+    set_shown(WinEffect, false);
+    co_await ResultPanel(LevelCompletePanel);
+    if (online()) log_result(analytics::event_level_up, "LevelComplete", "GameComplete ");
+    engine().set_time_scale(frozen_time_scale);
+}
+
+Routine GamePlay1::Failed() {
+    cancel_break();
+    set_volume(0);
+    StopCo = true;
+    co_await wait_seconds(0.5f);
+    hold_vehicle(true);
+    co_await wait_seconds(2);
+    co_await ResultPanel(LevelFailPanel);
+    set_volume(0);
+    if (online()) log_result(analytics::event_level_end, "LevelFail", "GameFail ");
+    engine().set_time_scale(frozen_time_scale);
+}
+
+// The result panel with the banner, and an interstitial behind the loading overlay.
+Routine GamePlay1::ResultPanel(Ref<Object> panel) {
+    set_shown(panel, true);
+    set_shown(LoadingAds, true);
+    if (ads()) ads()->ShowBottomRightLargeBanner();
+    co_await wait_seconds(2);
+    if (ads()) ads()->ShowInterstitial();
+    co_await wait_seconds(1);
+    set_shown(LoadingAds, false);
+}
+
+// The SDK's own event, then ours with the level number (from 1) as a parameter and in a name.
+void GamePlay1::log_result(std::string_view sdk_event, const std::string& event, const std::string& named) {
+    const std::string n = std::to_string(keys::Level.get(engine().prefs()) + 1);
+    log_event(sdk_event);
+    if (auto* kit = engine().system<analytics::Analytics>()) kit->log_event(event, "Level " + n, 1);
+    log_event(named + n);
+}
+
+void GamePlay1::set_volume(float v) { AudioSystem::of(engine()).set_listener_volume(v); }
+void GamePlay1::restore_volume() { set_volume(keys::Sound.get(engine().prefs())); }
+
+// Held: kinematic with every axis frozen, so an ad or a result panel cannot find it rolled away.
+void GamePlay1::hold_vehicle(bool held) {
+    auto* body = get_component<Rigidbody>();
+    if (!body) return;
+    body->set_kinematic(held);
+    if (held) body->freeze_all();
+    else body->release_all();
+}
+
+bool GamePlay1::online() {
+    const auto* net = engine().system<net::Net>();
+    return net && net->reachability.reachable();
+}
+
+void GamePlay1::log_event(std::string_view name) {
+    if (auto* kit = engine().system<analytics::Analytics>()) kit->log_event(name);
+}
+
+void register_game_play1_types(Registry& registry) {
+    registry.add<GamePlay1>("GamePlay1")
+        .field("Level", &GamePlay1::Level)
+        .field("SetLevelTime", &GamePlay1::SetLevelTime)
+        .field("PlayerStartingPoint", &GamePlay1::PlayerStartingPoint)
+        .field("TimerImg", &GamePlay1::TimerImg)
+        .field("TimerText", &GamePlay1::TimerText)
+        .field("RainParticles", &GamePlay1::RainParticles)
+        .field("Snow_Partical", &GamePlay1::Snow_Partical)
+        .field("Control_Left", &GamePlay1::Control_Left)
+        .field("Control_Right", &GamePlay1::Control_Right)
+        .field("PlayPannel", &GamePlay1::PlayPannel)
+        .field("WinEffect", &GamePlay1::WinEffect)
+        .field("WinSound", &GamePlay1::WinSound)
+        .field("Source", &GamePlay1::Source)
+        .field("LevelCompletePanel", &GamePlay1::LevelCompletePanel)
+        .field("LevelFailPanel", &GamePlay1::LevelFailPanel)
+        .field("NextBtn", &GamePlay1::NextBtn)
+        .field("LoadingAds", &GamePlay1::LoadingAds)
+        .field("AdBreak_Pannel", &GamePlay1::AdBreak_Pannel)
+        .method("OnLevelComplete", &GamePlay1::OnLevelComplete)
+        .method("OnGameComplete", &GamePlay1::OnGameComplete)
+        .method("OnGameOver", &GamePlay1::OnGameOver)
+        .method("SetAdTimmer", &GamePlay1::SetAdTimmer);
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/graphic.h"
+#include "game/flow/prefs_keys.h"
+#include "game/missions/game_play1.h"
+#include "kits/analytics/analytics.h"
+#include "tests/ads/ads_world.h"
+
+using namespace engine;
+
+namespace {
+
+// A timed drive of two levels over a running ad manager, in the level scene.
+struct TimedDrive {
+    ads_test::World w{ads_test::filling_config(), nullptr, 2};
+    analytics::Analytics* events = w.engine.add_system(std::make_unique<analytics::Analytics>());
+    GamePlay1* game = nullptr;
+    Object *complete = hidden("Complete"), *fail = hidden("Fail"), *next = w.engine.create_object("Next");
+    Object *rain = hidden("Rain"), *snow = hidden("Snow");
+    Text* timer = w.engine.create_object("Timer")->add_component<Text>();
+
+    Object* hidden(const char* name) {
+        Object* o = w.engine.create_object(name);
+        o->set_active(false);
+        return o;
+    }
+    void start(int level, int time_limit = 60) {
+        keys::Level.set(*w.prefs, level);
+        Object* car = w.engine.create_object("PIckUp1");
+        game = car->add_component<GamePlay1>();
+        for (int i = 0; i <= GamePlay1::last_level; ++i) {
+            game->Level.push_back(hidden(("Level" + std::to_string(i)).c_str()));
+            game->SetLevelTime.push_back(time_limit);
+        }
+        game->LevelCompletePanel = complete;
+        game->LevelFailPanel = fail;
+        game->NextBtn = next;
+        game->RainParticles = rain;
+        game->Snow_Partical = snow;
+        game->TimerText = timer;
+        w.run(0.02);
+    }
+    Object* zone(const char* tag) {
+        Object* o = w.engine.create_object(tag);
+        o->set_tag(tag);
+        return o;
+    }
+    std::vector<std::string> event_names() {
+        std::vector<std::string> names;
+        for (const auto& e : events->events()) names.push_back(e.name + (e.parameter.empty() ? "" : "/" + e.parameter));
+        return names;
+    }
+};
+
+struct TimedDriveTest : ::testing::Test, TimedDrive {};
+
+TEST(TimedDriveCoins, EveryCompletionPaysAndOnlyTheFrontierLevelMovesIt) {
+    struct Case {
+        int level, frontier;
+        int coins_after, frontier_after;
+        bool next_shown;
+    };
+    for (Case c : {Case{0, 0, 100 + 50, 1, true}, Case{19, 19, 2000 + 50, 20, false}, Case{2, 5, 300 + 50, 5, true}}) {
+        TimedDrive d;
+        keys::TotalCoins.set(*d.w.prefs, 50);
+        keys::MissionCheck.set(*d.w.prefs, c.frontier);
+        d.start(c.level);
+        d.game->on_trigger_enter(*d.zone("Finish"));
+        d.w.run(7);
+        EXPECT_EQ(keys::TotalCoins.get(*d.w.prefs), c.coins_after) << "level " << c.level;
+        EXPECT_EQ(keys::MissionCheck.get(*d.w.prefs), c.frontier_after) << "level " << c.level;
+        EXPECT_EQ(d.next->active_self(), c.next_shown) << "level " << c.level;
+        EXPECT_TRUE(d.complete->active_self());
+        EXPECT_FLOAT_EQ(d.w.engine.time_scale(), 0.0001f);
+    }
+}
+
+TEST_F(TimedDriveTest, TheBreakAtFortySecondsHoldsTheClockSoASixtySecondLevelFailsAtSixtyFive) {
+    start(0, 60);
+    w.run(41.5);
+    const std::string during = timer->text;
+    w.run(3);
+    EXPECT_EQ(timer->text, during) << "the display stands still during the break";
+    EXPECT_TRUE(w.logged("QZ >> Admob:iad:WillDisplay"));
+    double out_of_time = 0;
+    while (game->ADS && w.engine.time().unscaled_time < 80) w.run(0.02);
+    out_of_time = w.engine.time().unscaled_time;
+    EXPECT_NEAR(out_of_time, 65, 1.5) << "five seconds of break on top of the limit";
+    w.run(2.6);
+    EXPECT_TRUE(fail->active_self());
+}
+
+TEST_F(TimedDriveTest, FailThenFinishInOneMomentRunsOnlyTheFailure) {
+    start(3);
+    game->on_trigger_enter(*zone("Fail"));
+    game->on_trigger_enter(*zone("Finish"));
+    w.run(6);
+    EXPECT_TRUE(fail->active_self());
+    EXPECT_FALSE(complete->active_self());
+    EXPECT_EQ(keys::TotalCoins.get(*w.prefs), 0);
+    EXPECT_EQ(event_names(), (std::vector<std::string>{"level_start", "level_end", "LevelFail/Level 4", "GameFail 4"}));
+}
+
+TEST_F(TimedDriveTest, WithoutANetworkNothingIsLogged) {
+    w.set_online(false);
+    start(1);
+    game->on_trigger_enter(*zone("Finish"));
+    w.run(7);
+    EXPECT_TRUE(complete->active_self());
+    EXPECT_TRUE(event_names().empty());
+}
+
+TEST(TimedDriveWeather, RainSnowOrNeither) {
+    for (int weather : {0, 1, 2, 3}) {
+        TimedDrive d;
+        keys::Weather.set(*d.w.prefs, weather);
+        d.start(0);
+        EXPECT_EQ(d.rain->active_self(), weather == 1) << weather;
+        EXPECT_EQ(d.snow->active_self(), weather == 2) << weather;
+    }
+}
+
+}  // namespace
