@@ -4,8 +4,9 @@
 // the game loads them. The window benchmarks need a display (xvfb-run -a); their "fps"
 // counter is frames per second at 1280x720 without vsync.
 //
-//   render_bench [--scene NAME|FILE.json ...] [benchmark options]
-// Without --scene the menu and the drive demo are measured.
+//   render_bench [--scene NAME|FILE.json ...] [--game "GAME OPTIONS" ...] [benchmark options]
+// --game takes the game's own options ("--level 13 --pref Time=2"). Without either, the menu
+// and the drive demo are measured.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 
 #include "app/game.h"
 #include "engine/core/engine.h"
@@ -168,7 +171,7 @@ double process_cpu_seconds() {
 }
 
 // One of the game's scenes in the game's own set-up, frames of 1/60 s as the game steps them.
-void scene_frames(benchmark::State& state, const std::string& scene) {
+void scene_frames(benchmark::State& state, const std::vector<std::string>& args) {
     log_set_stdout(false);
     char dir[] = "/tmp/render-bench-XXXXXX";
     if (!mkdtemp(dir)) {
@@ -177,15 +180,18 @@ void scene_frames(benchmark::State& state, const std::string& scene) {
     }
     {
         Options o;
-        o.scene = scene;
+        std::string error;
+        if (!parse_options(args, o, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
         o.data_dir = dir;
         o.vsync = false;
         o.offline = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
         Game game;
-        std::string error;
         if (!game.init(o, error) || !game.start()) {
-            state.SkipWithError(("cannot start " + scene + ": " + error).c_str());
+            state.SkipWithError(("cannot start: " + error).c_str());
         } else if (!game.front_end()) {
             state.SkipWithError("no display: run under xvfb-run -a");
         } else {
@@ -210,19 +216,28 @@ void scene_frames(benchmark::State& state, const std::string& scene) {
 }  // namespace engine
 
 int main(int argc, char** argv) {
-    std::vector<std::string> scenes;
+    std::vector<std::vector<std::string>> runs;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]) == "--scene" && i + 1 < argc) scenes.emplace_back(argv[++i]);
-        else rest.push_back(argv[i]);
+        const std::string a = argv[i];
+        if (a == "--scene" && i + 1 < argc) {
+            runs.push_back({"--scene", argv[++i]});
+        } else if (a == "--game" && i + 1 < argc) {
+            std::istringstream words(argv[++i]);
+            runs.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+        } else {
+            rest.push_back(argv[i]);
+        }
     }
-    if (scenes.empty()) scenes = {"Menu", "demo_drive"};
-    for (const std::string& s : scenes)
-        benchmark::RegisterBenchmark(("BM_Scene/" + s).c_str(),
-                                     [s](benchmark::State& st) { engine::scene_frames(st, s); })
+    if (runs.empty()) runs = {{"--scene", "Menu"}, {"--scene", "demo_drive"}};
+    for (const auto& args : runs) {
+        std::string name = "BM_Scene";
+        for (const std::string& w : args) name += (w.starts_with("--") ? "/" : "=") + w.substr(w.starts_with("--") ? 2 : 0);
+        benchmark::RegisterBenchmark(name.c_str(), [args](benchmark::State& st) { engine::scene_frames(st, args); })
             ->Unit(benchmark::kMillisecond)
             ->MinTime(5.0)
             ->UseRealTime();
+    }
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
     if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;
