@@ -119,8 +119,9 @@ void Game::build_scene_list() {
         {scenes::gameplay_name, dir + scenes::checkpoint_levels_file},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
-        {"model_gallery", dir + "model_gallery.json"},
         {"ui_demo", dir + "ui_demo.json"},
+        {"model_gallery", dir + "model_gallery.json"},
+        {"world_demo", dir + "world_demo.json"},
     });
     if (options_.scene.ends_with(".json")) {
         auto list = engine_->build_list();

@@ -67,6 +67,7 @@ private:
     const json& template_json(const std::string& name);
     bool known_extra_key(const std::string& key) const;
     Object* build_object(Build& b, const json& j, Object* parent, int depth);
+    void check_keys(const json& j) const;
     void apply_keys(Build& b, Object& o, const json& j, int depth, bool merge);
     void apply_components(Build& b, Object& o, const json& list, bool merge);
     void apply_sets(Build& b, Object& root, const json& sets, bool stand_in);
