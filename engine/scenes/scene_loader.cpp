@@ -348,6 +348,13 @@ bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string&
         if (!j.contains("objects") || !j["objects"].is_array()) throw SceneError("needs an 'objects' list");
         // Every root is made first so references can point forwards.
         for (auto& oj : j["objects"]) build_object(b, oj, nullptr, 0);
+        for (const SceneOverride& o : overrides_)
+            for (Object* r : b.created_roots)
+                if (r->name() == o.root) {
+                    b.ctx.object_path = o.root;
+                    apply_sets(b, *r, json{{o.key, o.value}}, false);
+                    break;
+                }
         b.ctx.object_path.clear();
         b.ctx.run_deferred();
     } catch (const SceneError& e) {
@@ -372,6 +379,26 @@ bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const 
     if (!build_file(b, text, error)) return false;
     roots = b.created_roots;
     return true;
+}
+
+void JsonSceneLoader::add_scene_override(std::string root, std::string key, json value) {
+    overrides_.push_back({std::move(root), std::move(key), std::move(value)});
+}
+
+std::vector<std::string> JsonSceneLoader::root_names_of(const std::string& path) {
+    std::vector<std::string> names;
+    std::string text;
+    if (!read_text_file(path, text)) return names;
+    json j;
+    try {
+        j = parse_scene_json(text, path);  // comments and all, as the loader reads it
+    } catch (const SceneError&) {
+        return names;
+    }
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) return names;
+    for (const json& o : j["objects"])
+        if (o.is_object() && o.contains("name") && o["name"].is_string()) names.push_back(o["name"].get<std::string>());
+    return names;
 }
 
 bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& error) {
