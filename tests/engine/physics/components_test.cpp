@@ -298,6 +298,8 @@ TEST(PhysicsComponents, WheelDustRisesOnLooseGroundOnlyWhileMoving) {
         EXPECT_EQ(dust->particle_count() > 0, c.dusty) << c.ground;
         float lowest = 1e9f;
         for (const Particle& p : dust->particles()) lowest = std::min(lowest, p.position.y);
-        if (c.dusty) EXPECT_LT(lowest, 0.6f);  // thrown up from the tyres
+        if (c.dusty) {
+            EXPECT_LT(lowest, 0.6f);  // thrown up from the tyres
+        }
     }
 }
