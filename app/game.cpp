@@ -93,6 +93,7 @@ bool Game::init(const Options& options, std::string& error) {
     engine_->set_assets_dir(assets_dir_);
     engine_->set_scene_loader(level_loader_.get());
     build_scene_list();
+    if (!add_field_overrides(error)) return false;
     if (start_scene() < 0) {
         error = "no scene '" + options.scene + "'";
         return false;
@@ -112,6 +113,31 @@ bool Game::init(const Options& options, std::string& error) {
     return true;
 }
 
+bool Game::add_field_overrides(std::string& error) {
+    for (const FieldOverride& o : options_.sets) {
+        const auto slash = o.object_path.find('/');
+        const std::string root = o.object_path.substr(0, slash);
+        const std::string below = slash == std::string::npos ? "" : o.object_path.substr(slash + 1);
+        // The root must be in some scene now; the rest of the path, the component and the field
+        // are checked when that scene loads, which fails with the problem named.
+        std::vector<std::string> files;
+        for (const SceneInfo& scene : engine_->build_list()) files.push_back(scene.path);
+        files.push_back(assets_dir_ + "/scenes/" + scenes::timed_levels_file);  // swapped in for "Gameplay"
+        bool known = false;
+        for (const std::string& file : files)
+            for (const std::string& name : JsonSceneLoader::root_names_of(file)) known |= name == root;
+        if (!known) {
+            error = "--set " + o.object_path + ":" + o.component + "." + o.field + ": no scene has an object '" + root + "'";
+            return false;
+        }
+        json value = json::parse(o.value, nullptr, false);
+        if (value.is_discarded()) value = o.value;  // plain text, such as an address
+        log_info("Override: " + o.object_path + ":" + o.component + "." + o.field + " = " + value.dump());
+        loader_->add_scene_override(root, below + "#" + o.component + "." + o.field, std::move(value));
+    }
+    return true;
+}
+
 void Game::build_scene_list() {
     const std::string dir = assets_dir_ + "/scenes/";
     engine_->set_build_list({
@@ -123,6 +149,7 @@ void Game::build_scene_list() {
         {"demo_drive", dir + "demo_drive.json"},
         {"ui_demo", dir + "ui_demo.json"},
         {"model_gallery", dir + "model_gallery.json"},
+        {"world_demo", dir + "world_demo.json"},
     });
     if (options_.scene.ends_with(".json")) {
         auto list = engine_->build_list();
@@ -150,6 +177,9 @@ void Game::install_systems() {
     if (options_.offline) net.reachability = net::ReachabilityMode::force_offline;
     // A person at a window gets the system browser; headless runs only record what they would open.
     net.open_mode = options_.headless ? net::OpenMode::record_only : net::OpenMode::system;
+    // Headless frames wait for downloads in flight, so a run of N seconds fetches the same on
+    // any machine.
+    net.headless_waits_for_downloads = options_.headless;
     net::install_net(*engine_, net);
 
     // The ads remote setting is read once, at start-up, before the ad manager's first load.

@@ -19,6 +19,8 @@ const char* usage_text() {
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
            "  --ads-remote-config 0|1  the ads remote setting: 0 stops interstitial and rewarded\n"
            "                        loads (default 1)\n"
+           "  --set PATH:TYPE.FIELD=VALUE  override a scene-set field when its scene loads, e.g.\n"
+           "                        MenuCanvas/MoreApps:MoreAppsHandler.configFileUrl=URL\n"
            "  --offline             behave as if the device had no network\n"
            "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
            "  --no-vsync            draw frames as fast as they come\n"
@@ -54,6 +56,26 @@ bool parse_window_size(const std::string& v, int& w, int& h) {
     return true;
 }
 }  // namespace
+bool parse_field_override(const std::string& text, FieldOverride& out, std::string& error) {
+    const auto eq = text.find('=');
+    const auto colon = text.find(':');
+    const auto dot = colon == std::string::npos ? std::string::npos : text.find('.', colon);
+    if (eq == std::string::npos || colon == std::string::npos || dot == std::string::npos || dot > eq) {
+        error = "--set takes Object/Path:Component.field=value, not '" + text + "'";
+        return false;
+    }
+    out.object_path = text.substr(0, colon);
+    out.component = text.substr(colon + 1, dot - colon - 1);
+    out.field = text.substr(dot + 1, eq - dot - 1);
+    out.value = text.substr(eq + 1);
+    const bool bad_path = out.object_path.empty() || out.object_path.front() == '/' || out.object_path.back() == '/' ||
+                          out.object_path.find("//") != std::string::npos;
+    if (bad_path || out.component.empty() || out.field.empty()) {
+        error = "--set takes Object/Path:Component.field=value, not '" + text + "'";
+        return false;
+    }
+    return true;
+}
 
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -108,6 +130,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             }
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
+        } else if (a == "--set") {
+            FieldOverride o;
+            if (!value(v) || !parse_field_override(v, o, error)) return false;
+            out.sets.push_back(std::move(o));
         } else if (a == "--ads-remote-config") {
             if (!value(out.ads_remote_config)) return false;
             if (out.ads_remote_config != "0" && out.ads_remote_config != "1") {
