@@ -146,6 +146,8 @@ void Game::build_scene_list() {
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
         {"ui_demo", dir + "ui_demo.json"},
+        {"model_gallery", dir + "model_gallery.json"},
+        {"world_demo", dir + "world_demo.json"},
     });
     if (options_.scene.ends_with(".json")) {
         auto list = engine_->build_list();

@@ -33,6 +33,7 @@ namespace engine {
 class JsonSceneLoader : public SceneLoader {
 public:
     JsonSceneLoader(const Registry& registry, std::string assets_dir);
+    const Registry& registry() const { return registry_; }
 
     bool load(Engine& engine, const SceneInfo& scene, std::string& error) override;
     Object* instantiate(Engine& engine, std::string_view template_name, Object* parent,
@@ -48,8 +49,10 @@ public:
     static std::string scene_name_of(const std::string& path);
 
     // Makes staged children of `object` (Engine::create_staged_object) from the key's value;
-    // throws SceneError with the problem when it cannot.
-    using Expander = std::function<void(Engine& engine, Object& object, const json& value)>;
+    // throws SceneError when the value is wrong. It returns false when it made a stand-in
+    // instead, the source being unreadable (it reports why): "set" entries that reach into
+    // the missing children are then skipped with an error line rather than failing the file.
+    using Expander = std::function<bool(Engine& engine, Object& object, const json& value)>;
     // Lets objects carry `key` (for example "model"); a key the loader already knows is refused.
     void add_expander(std::string key, Expander expander);
 
@@ -77,9 +80,10 @@ private:
     const json& template_json(const std::string& name);
     bool known_extra_key(const std::string& key) const;
     Object* build_object(Build& b, const json& j, Object* parent, int depth);
+    void check_keys(const json& j) const;
     void apply_keys(Build& b, Object& o, const json& j, int depth, bool merge);
     void apply_components(Build& b, Object& o, const json& list, bool merge);
-    void apply_sets(Build& b, Object& root, const json& sets);
+    void apply_sets(Build& b, Object& root, const json& sets, bool stand_in);
     bool finish(Engine& engine, Build& b, const std::vector<Object*>& roots, std::string& error);
     bool build_file(Build& b, const std::string& text, std::string& error);
 

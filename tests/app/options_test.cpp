@@ -18,8 +18,11 @@
 #include "engine/input/input.h"
 #include "engine/ui/scroll.h"
 #include "app/options.h"
-#include "engine/media/texture.h"
+#include "app/level_runs.h"
 #include "engine/net/files.h"
+#include "engine/net/net_system.h"
+#include "game/flow/prefs_keys.h"
+#include "engine/media/texture.h"
 #include "tests/engine/net/test_server.h"
 
 namespace fs = std::filesystem;
@@ -336,4 +339,29 @@ TEST(Game, BadCommandLinesExitWithStatusTwo) {
     EXPECT_NE(out.find("no scene '99999999999999999999'"), std::string::npos) << out;
     EXPECT_EQ(run_game("--help", out), 0);
     EXPECT_NE(out.find("--data-dir"), std::string::npos);
+}
+
+// A timed drive through the real level scene: the autopilot reaches the goal, the level pays
+// its coins, moves the frontier, shows the result panel and writes its events.
+TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
+    engine::Engine& e = start("Gameplay");
+    e.system<engine::net::Net>()->reachability.set_mode(engine::net::ReachabilityMode::force_online);
+    keys::LevelSet.set(e.prefs(), 1);
+    keys::Level.set(e.prefs(), 2);
+    keys::MissionCheck.set(e.prefs(), 2);
+    ASSERT_TRUE(e.load_scene_now(2));
+    AutopilotRun pilot;
+    for (int i = 0; i < 60 * 120 && !pilot.outcome(); ++i) {
+        e.tick(1.0f / 60);
+        pilot.watch(e);
+    }
+    ASSERT_TRUE(pilot.outcome());
+    EXPECT_TRUE(pilot.outcome()->completed) << pilot.outcome()->reason;
+    e.run_for(4, 1.0f / 60);  // the rest of the result sequence
+    EXPECT_EQ(keys::TotalCoins.get(e.prefs()), 300);
+    EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 3);
+    EXPECT_TRUE(e.find("ResultUI")->find_child("Complete")->active_self());
+    const std::string events = engine::net::read_text(dir.path.string() + "/analytics_events.jsonl").value_or("");
+    for (const char* line : {"level_start", "level_up", "\"Level 3\"", "GameComplete 3"})
+        EXPECT_NE(events.find(line), std::string::npos) << line << " in " << events;
 }

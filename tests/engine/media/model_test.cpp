@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -76,6 +77,27 @@ TEST(Model, ReadsNodesMeshesMaterialsAndAnimationsTurnedIntoTheEnginesHandedness
     EXPECT_TRUE(near(lift->channels[0].sample_vec3(7), {-1, 3, 3})) << "held after the last key";
 }
 
+TEST(Model, ABinaryGlbReadsLikeTheTextFile) {
+    std::string json = quad_json().dump();
+    while (json.size() % 4) json += ' ';
+    auto u32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    std::vector<std::uint8_t> glb{'g', 'l', 'T', 'F'};
+    u32(glb, 2);
+    u32(glb, static_cast<std::uint32_t>(12 + 8 + json.size()));
+    u32(glb, static_cast<std::uint32_t>(json.size()));
+    glb.insert(glb.end(), {'J', 'S', 'O', 'N'});
+    glb.insert(glb.end(), json.begin(), json.end());
+    auto r = parse_model(glb, "models/quad.glb", data_dir, data_dir + "/models");
+    ASSERT_TRUE(r.model) << r.error;
+    EXPECT_EQ(r.model->node_path(r.model->find_node("Part")), "Root/Part");
+    glb.resize(glb.size() / 2);
+    r = parse_model(glb, "models/quad.glb", data_dir, data_dir + "/models");
+    EXPECT_FALSE(r.model) << "a cut-off file is refused";
+    EXPECT_EQ(r.error.rfind("models/quad.glb: ", 0), 0u) << r.error;
+}
+
 TEST(Model, AMatrixNodeReadsAsItsTranslationRotationAndScale) {
     auto j = quad_json();
     // The TRS of "Part" with a scale of 2 along x, as a column-major matrix.
@@ -121,6 +143,35 @@ TEST(Model, DamagedFilesAreRefusedWithTheReason) {
         EXPECT_EQ(r.error.rfind("models/quad.gltf: ", 0), 0u) << "names the file: " << r.error;
     }
     EXPECT_TRUE(parse(quad_json()).model) << "the unedited file loads";
+}
+
+TEST(Model, EveryShippedModelLoadsAndTheFiguresWalk) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PICKUP_ASSETS_DIR) + "/models")) {
+        if (entry.path().extension() != ".gltf") continue;
+        const std::string name = "models/" + entry.path().filename().string();
+        auto r = load_model(PICKUP_ASSETS_DIR, name);
+        ASSERT_TRUE(r.model) << r.error;
+        EXPECT_FALSE(r.model->meshes.empty()) << name;
+        ++count;
+    }
+    EXPECT_GE(count, 20);
+    for (const char* name : {"models/character.gltf", "models/passenger_1.gltf", "models/passenger_2.gltf"}) {
+        auto r = load_model(PICKUP_ASSETS_DIR, name);
+        ASSERT_TRUE(r.model) << r.error;
+        const Model& m = *r.model;
+        EXPECT_EQ(m.node_path(m.find_node("Head")), "Hips/Torso/Head") << name;
+        const ModelAnimation* walk = m.find_animation("walk");
+        ASSERT_TRUE(walk) << name;
+        // A quarter of the way through the stride the legs are swung apart, opposite ways.
+        Quat left, right;
+        for (const AnimationChannel& ch : walk->channels) {
+            if (ch.node == m.find_node("LegL")) left = ch.sample_quat(walk->duration / 4);
+            if (ch.node == m.find_node("LegR")) right = ch.sample_quat(walk->duration / 4);
+        }
+        EXPECT_GT(angle_between(left, Quat{}), 20) << name;
+        EXPECT_GT(angle_between(left, right), 40) << name;
+    }
 }
 
 struct ModelScene : ::testing::Test {
@@ -178,10 +229,12 @@ TEST_F(ModelScene, AMissingOrDamagedModelIsAnErrorLineAndAMagentaStandIn) {
                    Case{"../outside.gltf", "refused path"}}) {
         LogCapture logs;
         std::string error;
-        const std::string scene = R"({"objects": [{"name": "Crate", "model": ")" + std::string(c.path) + R"("}]})";
+        const std::string scene = R"({"objects": [{"name": "Crate", "model": ")" + std::string(c.path) +
+                                  R"(", "set": {"Root/Part#MeshRenderer.visible": false}}]})";
         ASSERT_TRUE(load(scene, error)) << "the scene still loads: " << error;
-        EXPECT_TRUE(logs.contains(c.path) || logs.contains(c.reason)) << c.path;
+        EXPECT_TRUE(logs.contains(c.path)) << c.path;
         EXPECT_TRUE(logs.contains(c.reason)) << c.path;
+        EXPECT_TRUE(logs.contains("override 'Root/Part#MeshRenderer.visible' skipped")) << c.path;
         Object* crate = engine.find("Crate");
         Object* box = crate->find_child(missing_model_name);
         ASSERT_TRUE(box) << c.path;
