@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/presses.h"
+
 #include <charconv>
 #include <chrono>
 #include <filesystem>
@@ -103,6 +105,8 @@ bool Game::init(const Options& options, std::string& error) {
     if (!options.headless) {
         DesktopOptions desktop;
         desktop.vsync = options.vsync;
+        desktop.width = options.window_width;
+        desktop.height = options.window_height;
         front_end_ = make_desktop_front_end(desktop);
     }
     if (!front_end_) options_.headless = true;
@@ -143,6 +147,7 @@ void Game::build_scene_list() {
         {"Menu", dir + "menu.json"},
         // The file of the level set that "LevelSet" names is swapped in when it loads.
         {scenes::gameplay_name, dir + scenes::checkpoint_levels_file},
+        {"Level Selection", dir + "level_selection.json"},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
         {"ui_demo", dir + "ui_demo.json"},
@@ -198,6 +203,13 @@ void Game::install_systems() {
     if (!options_.analytics_check.empty())  // checked by the option parser
         analytics.dependency_status = *analytics::status_from_name(options_.analytics_check);
     engine_->add_system(std::make_unique<analytics::Analytics>(std::move(analytics)));
+
+    if (!options_.presses.empty()) {
+        std::vector<Press> presses;
+        for (const std::string& text : options_.presses)
+            if (Press p; parse_press(text, p)) presses.push_back(std::move(p));  // checked by the option parser
+        engine_->add_system(std::make_unique<ScriptedPresses>(std::move(presses)));
+    }
 }
 
 bool Game::start() {
@@ -221,6 +233,7 @@ int Game::run() {
     if (options_.level_set) keys::LevelSet.set(e.prefs(), *options_.level_set);
     if (options_.check_levels) return run_level_check(e);
     if (!e.load_scene_now(start_scene())) return 1;
+    if (options_.level && e.active_scene_index() == scenes::gameplay) write_garage_defaults(e);
     AutopilotRun pilot;
     auto after_frame = [&] {
         if (!options_.autopilot) return;

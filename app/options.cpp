@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/presses.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,6 +16,7 @@ const char* usage_text() {
            "  --scene NAME|INDEX|FILE.json\n"
            "                        start from this scene (or scene file) instead of scene 0\n"
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
+           "  --window WxH          window size in pixels (default 1280x720)\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
            "  --ads-remote-config 0|1  the ads remote setting: 0 stops interstitial and rewarded\n"
@@ -29,6 +32,8 @@ const char* usage_text() {
            "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
+           "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
+           "                        repeat it to walk through screens\n"
            "  --help                show this text\n";
 }
 
@@ -38,6 +43,23 @@ std::string default_data_dir() {
     return "./pickup-data";
 }
 
+namespace {
+// "1920x1080": two whole numbers of pixels, each in a size a window can have.
+bool parse_window_size(const std::string& v, int& w, int& h) {
+    const size_t x = v.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(s);
+        return out >= 64 && out <= 16384;
+    };
+    int a = 0, b = 0;
+    if (!side(v.substr(0, x), a) || !side(v.substr(x + 1), b)) return false;
+    w = a;
+    h = b;
+    return true;
+}
+}  // namespace
 bool parse_field_override(const std::string& text, FieldOverride& out, std::string& error) {
     const auto eq = text.find('=');
     const auto colon = text.find(':');
@@ -104,6 +126,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             }
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            if (!parse_window_size(v, out.window_width, out.window_height)) {
+                error = "--window takes a size such as 1920x1080 (each side 64 to 16384), not '" + v + "'";
+                return false;
+            }
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
         } else if (a == "--set") {
@@ -123,6 +151,13 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                         out.analytics_check + "'";
                 return false;
             }
+        } else if (a == "--press") {
+            if (!value(v)) return false;
+            if (Press p; !parse_press(v, p)) {
+                error = "--press takes PATH@SECONDS, not '" + v + "'";
+                return false;
+            }
+            out.presses.push_back(v);
         } else if (a == "--autopilot") {
             out.autopilot = true;
         } else if (a == "--check-levels") {

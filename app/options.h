@@ -30,7 +30,10 @@ struct Options {
     bool autopilot = false;         // the autopilot plays the level
     bool check_levels = false;      // play every level by autopilot, one row each
     std::optional<int> level_set;   // "LevelSet" to write first: 0 checkpoint missions, 1 timed drives
+    int window_width = 1280;        // window size in pixels (--window WxH)
+    int window_height = 720;
     std::vector<FieldOverride> sets;
+    std::vector<std::string> presses; // "PATH@SECONDS": buttons clicked at those times
     bool help = false;
 };
 
