@@ -231,6 +231,10 @@ int Game::run() {
     // As the menu would: the level to play is written before the level scene loads.
     if (options_.level) keys::Level.set(e.prefs(), *options_.level);
     if (options_.level_set) keys::LevelSet.set(e.prefs(), *options_.level_set);
+    for (const Options::Pref& p : options_.prefs) {
+        if (p.is_float) e.prefs().set_float(p.key, float(p.value));
+        else e.prefs().set_int(p.key, int(p.value));
+    }
     if (options_.check_levels) return run_level_check(e);
     if (!e.load_scene_now(start_scene())) return 1;
     if (options_.level && e.active_scene_index() == scenes::gameplay) write_garage_defaults(e);
