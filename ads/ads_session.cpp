@@ -2,7 +2,10 @@
 // prints the log of the session, so a developer can watch a waterfall happen.
 //
 //   ads_session [CONFIG.json] [--seconds N] [--network online|offline|probe] [--ads-remote-config 0|1]
+//               [--json FILE]
 //
+// The session ends with a summary per format and tier (requests, fills, no-fills, impressions,
+// clicks, rewards paid, fill rate); --json also writes it to FILE as JSON.
 // CONFIG is an SDK configuration (assets/ads/waterfall_demo.json by default) with an optional
 // "session" object: "seconds", "adsRemoteConfig" ("0" or "1", the ads remote setting read at
 // start-up; the option wins), "manager" (scene-set fields of AdmobAdsManager, as in a scene
@@ -19,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/admob_ads_manager.h"
+#include "ads/ads_summary.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/engine.h"
 #include "engine/core/paths.h"
@@ -47,7 +51,7 @@ public:
 int usage() {
     std::fprintf(stderr,
                  "usage: ads_session [CONFIG.json] [--seconds N] [--network online|offline|probe] "
-                 "[--ads-remote-config 0|1]\n");
+                 "[--ads-remote-config 0|1] [--json FILE]\n");
     return 2;
 }
 
@@ -59,11 +63,13 @@ int main(int argc, char** argv) {
     double seconds = -1;
     std::string network = "online";
     std::string remote_config;
+    std::string json_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
         else if (a == "--network" && i + 1 < argc) network = argv[++i];
         else if (a == "--ads-remote-config" && i + 1 < argc) remote_config = argv[++i];
+        else if (a == "--json" && i + 1 < argc) json_path = argv[++i];
         else if (!a.empty() && a[0] != '-') path = a;
         else return usage();
     }
@@ -173,5 +179,10 @@ int main(int argc, char** argv) {
         engine.tick(0.02f);
     }
     engine::log_info("session: end");
+    std::fputs(("session: summary\n" + ads_summary_table(manager->stats())).c_str(), stdout);
+    if (!json_path.empty() && !engine::net::write_text(json_path, ads_summary_json(manager->stats()))) {
+        std::fprintf(stderr, "ads_session: cannot write %s\n", json_path.c_str());
+        return 1;
+    }
     return 0;
 }

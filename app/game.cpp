@@ -95,6 +95,7 @@ bool Game::init(const Options& options, std::string& error) {
     engine_->set_assets_dir(assets_dir_);
     engine_->set_scene_loader(level_loader_.get());
     build_scene_list();
+    if (!add_field_overrides(error)) return false;
     if (start_scene() < 0) {
         error = "no scene '" + options.scene + "'";
         return false;
@@ -104,11 +105,38 @@ bool Game::init(const Options& options, std::string& error) {
     if (!options.headless) {
         DesktopOptions desktop;
         desktop.vsync = options.vsync;
+        desktop.width = options.window_width;
+        desktop.height = options.window_height;
         front_end_ = make_desktop_front_end(desktop);
     }
     if (!front_end_) options_.headless = true;
     engine_->set_headless(options_.headless);
     install_systems();
+    return true;
+}
+
+bool Game::add_field_overrides(std::string& error) {
+    for (const FieldOverride& o : options_.sets) {
+        const auto slash = o.object_path.find('/');
+        const std::string root = o.object_path.substr(0, slash);
+        const std::string below = slash == std::string::npos ? "" : o.object_path.substr(slash + 1);
+        // The root must be in some scene now; the rest of the path, the component and the field
+        // are checked when that scene loads, which fails with the problem named.
+        std::vector<std::string> files;
+        for (const SceneInfo& scene : engine_->build_list()) files.push_back(scene.path);
+        files.push_back(assets_dir_ + "/scenes/" + scenes::timed_levels_file);  // swapped in for "Gameplay"
+        bool known = false;
+        for (const std::string& file : files)
+            for (const std::string& name : JsonSceneLoader::root_names_of(file)) known |= name == root;
+        if (!known) {
+            error = "--set " + o.object_path + ":" + o.component + "." + o.field + ": no scene has an object '" + root + "'";
+            return false;
+        }
+        json value = json::parse(o.value, nullptr, false);
+        if (value.is_discarded()) value = o.value;  // plain text, such as an address
+        log_info("Override: " + o.object_path + ":" + o.component + "." + o.field + " = " + value.dump());
+        loader_->add_scene_override(root, below + "#" + o.component + "." + o.field, std::move(value));
+    }
     return true;
 }
 
@@ -124,6 +152,7 @@ void Game::build_scene_list() {
         {"demo_drive", dir + "demo_drive.json"},
         {"ui_demo", dir + "ui_demo.json"},
         {"model_gallery", dir + "model_gallery.json"},
+        {"world_demo", dir + "world_demo.json"},
     });
     if (options_.scene.ends_with(".json")) {
         auto list = engine_->build_list();
@@ -151,6 +180,9 @@ void Game::install_systems() {
     if (options_.offline) net.reachability = net::ReachabilityMode::force_offline;
     // A person at a window gets the system browser; headless runs only record what they would open.
     net.open_mode = options_.headless ? net::OpenMode::record_only : net::OpenMode::system;
+    // Headless frames wait for downloads in flight, so a run of N seconds fetches the same on
+    // any machine.
+    net.headless_waits_for_downloads = options_.headless;
     net::install_net(*engine_, net);
 
     // The ads remote setting is read once, at start-up, before the ad manager's first load.
@@ -199,8 +231,13 @@ int Game::run() {
     // As the menu would: the level to play is written before the level scene loads.
     if (options_.level) keys::Level.set(e.prefs(), *options_.level);
     if (options_.level_set) keys::LevelSet.set(e.prefs(), *options_.level_set);
+    for (const Options::Pref& p : options_.prefs) {
+        if (p.is_float) e.prefs().set_float(p.key, float(p.value));
+        else e.prefs().set_int(p.key, int(p.value));
+    }
     if (options_.check_levels) return run_level_check(e);
     if (!e.load_scene_now(start_scene())) return 1;
+    if (options_.level && e.active_scene_index() == scenes::gameplay) write_garage_defaults(e);
     AutopilotRun pilot;
     auto after_frame = [&] {
         if (!options_.autopilot) return;

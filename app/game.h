@@ -36,6 +36,8 @@ public:
 private:
     void install_systems();
     void build_scene_list();
+    // Hands --set overrides to the scene loader; false with `error` for an unknown object.
+    bool add_field_overrides(std::string& error);
 
     Options options_;
     std::string data_dir_;

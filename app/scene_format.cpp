@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     Registry registry;
     register_all_types(registry);
     JsonSceneLoader loader(registry, *dir);
+    configure_loader(loader, *dir);
     int status = 0;
     for (const std::string& file : files) {
         Engine engine;

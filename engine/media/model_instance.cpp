@@ -14,6 +14,15 @@ Object* ModelInstance::node(std::string_view name) const {
     return i < 0 || static_cast<std::size_t>(i) >= nodes.size() ? nullptr : nodes[static_cast<std::size_t>(i)].get();
 }
 
+void ModelInstance::awake() {
+    if (bound_ || path.empty()) return;
+    bound_ = true;
+    model = Assets::of(engine()).model(path);
+    if (!model) return;
+    nodes.assign(model->nodes.size(), nullptr);
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = object().find_child(model->node_path(static_cast<int>(i)));
+}
+
 void ModelInstance::pose(const ModelAnimation& animation, float time) const {
     for (const AnimationChannel& ch : animation.channels) {
         if (ch.node < 0 || static_cast<std::size_t>(ch.node) >= nodes.size()) continue;
@@ -47,13 +56,12 @@ std::vector<std::shared_ptr<Material>> make_materials(Engine& engine, const Mode
 
 namespace {
 
-// Under their registered names, so a scene holding a model can be written out and read back.
+// A component of type T under its registered name when there is a registry.
 template <class T>
-T* add_named(Object& o, const char* type_name) {
-    auto c = std::make_unique<T>();
-    T* raw = c.get();
-    o.attach(std::move(c), hooks_of<T>(), type_name);
-    return raw;
+T* add(Object& o, const Registry* registry, const char* name) {
+    if (registry)
+        if (auto* c = dynamic_cast<T*>(registry->create(name, o))) return c;
+    return o.add_component<T>();
 }
 
 Object* make_object(Engine& e, std::string name, Object* parent, bool staged) {
@@ -61,7 +69,7 @@ Object* make_object(Engine& e, std::string name, Object* parent, bool staged) {
 }
 
 void build_node(Engine& e, const Model& model, int index, Object& parent, bool staged, ModelInstance& inst,
-                const std::vector<std::shared_ptr<Material>>& materials) {
+                const std::vector<std::shared_ptr<Material>>& materials, const Registry* registry) {
     const ModelNode& n = model.nodes[static_cast<std::size_t>(index)];
     Object* o = make_object(e, n.name, &parent, staged);
     o->set_local_position(n.translation);
@@ -70,23 +78,25 @@ void build_node(Engine& e, const Model& model, int index, Object& parent, bool s
     inst.nodes[static_cast<std::size_t>(index)] = o;
     if (n.mesh >= 0) {
         const ModelMesh& mesh = model.meshes[static_cast<std::size_t>(n.mesh)];
-        auto* mr = add_named<MeshRenderer>(*o, "MeshRenderer");
+        auto* mr = add<MeshRenderer>(*o, registry, "MeshRenderer");
         mr->mesh = model.name + "#" + mesh.name;
         for (int slot : mesh.materials)
             mr->materials.push_back(slot >= 0 ? materials[static_cast<std::size_t>(slot)] : materials.back());
     }
-    for (int c : n.children) build_node(e, model, c, *o, staged, inst, materials);
+    for (int c : n.children) build_node(e, model, c, *o, staged, inst, materials, registry);
 }
 
 }  // namespace
 
-ModelInstance* instantiate_model(Engine& engine, Object& parent, const std::string& relative, bool staged) {
+ModelInstance* instantiate_model(Engine& engine, Object& parent, const std::string& relative, bool staged,
+                                 const Registry* registry) {
     auto model = Assets::of(engine).model(relative);  // logs the file and the reason on failure
-    auto* inst = add_named<ModelInstance>(parent, "ModelInstance");
+    auto* inst = add<ModelInstance>(parent, registry, "ModelInstance");
     inst->path = relative;
+    inst->bound_ = true;
     if (!model) {
         Object* box = make_object(engine, std::string(missing_model_name), &parent, staged);
-        auto* mr = add_named<MeshRenderer>(*box, "MeshRenderer");
+        auto* mr = add<MeshRenderer>(*box, registry, "MeshRenderer");
         auto magenta = std::make_shared<Material>();
         magenta->name = "missing model " + relative;
         magenta->color = {1, 0, 1, 1};
@@ -97,14 +107,15 @@ ModelInstance* instantiate_model(Engine& engine, Object& parent, const std::stri
     inst->model = model;
     inst->nodes.resize(model->nodes.size());
     const auto materials = make_materials(engine, *model);
-    for (int r : model->roots) build_node(engine, *model, r, parent, staged, *inst, materials);
+    for (int r : model->roots) build_node(engine, *model, r, parent, staged, *inst, materials, registry);
     return inst;
 }
 
 void add_model_key(JsonSceneLoader& loader) {
-    loader.add_expander("model", [](Engine& engine, Object& object, const json& value) {
+    const Registry* registry = &loader.registry();
+    loader.add_expander("model", [registry](Engine& engine, Object& object, const json& value) {
         if (!value.is_string() || value.get<std::string>().empty()) throw SceneError("expected a model path");
-        return instantiate_model(engine, object, value.get<std::string>(), true)->model != nullptr;
+        return instantiate_model(engine, object, value.get<std::string>(), true, registry)->model != nullptr;
     });
 }
 

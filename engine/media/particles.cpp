@@ -29,15 +29,17 @@ void ParticleSystem::stop(bool clear_particles) {
     if (clear_particles) particles_.clear();
 }
 
-void ParticleSystem::emit(int count) {
+void ParticleSystem::emit(int count) { emit_from(object().position(), count, {}); }
+
+void ParticleSystem::emit_at(Vec3 position, int count, Vec3 velocity) { emit_from(position, count, velocity); }
+
+void ParticleSystem::emit_from(Vec3 origin, int count, Vec3 velocity) {
     if (!seeded_) {
         rng_.seed(static_cast<std::uint32_t>(seed));
         seeded_ = true;
     }
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    Object& o = object();
-    Vec3 origin = o.position();
-    Quat rot = o.rotation();
+    Quat rot = object().rotation();
     float cone = std::clamp(cone_angle, 0.0f, 180.0f) * k_deg2rad;
     for (int i = 0; i < count && particle_count() < max_particles; ++i) {
         // Uniform direction inside the cone around local up.
@@ -49,10 +51,15 @@ void ParticleSystem::emit(int count) {
                     (unit(rng_) - 0.5f) * box_size.z};
         Particle p;
         p.position = origin + rot * jitter;
-        p.velocity = dir * start_speed;
+        p.velocity = dir * start_speed + velocity;
         p.lifetime = std::max(start_lifetime, 1e-3f);
         p.size = start_size;
-        p.color = start_color;
+        p.base = start_color;
+        if (!palette.empty()) {
+            const auto pick = std::min(palette.size() - 1, static_cast<std::size_t>(unit(rng_) * static_cast<float>(palette.size())));
+            p.base = palette[pick];
+        }
+        p.color = p.base;
         particles_.push_back(p);
     }
 }
@@ -62,13 +69,16 @@ void ParticleSystem::update() { simulate(engine().time().delta_time); }
 void ParticleSystem::simulate(float dt) {
     if (dt <= 0) return;
     Vec3 g{0, -9.81f * gravity_modifier, 0};
+    const float keep = drag > 0 ? std::exp(-drag * dt) : 1.0f;
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += g * dt;
+        p.velocity *= keep;
         p.position += p.velocity * dt;
         float t = clamp01(p.age / p.lifetime);
-        p.color = {lerp(start_color.r, end_color.r, t), lerp(start_color.g, end_color.g, t),
-                   lerp(start_color.b, end_color.b, t), lerp(start_color.a, end_color.a, t)};
+        const Color to = palette.empty() ? end_color : Color{p.base.r, p.base.g, p.base.b, end_color.a};
+        p.color = {lerp(p.base.r, to.r, t), lerp(p.base.g, to.g, t), lerp(p.base.b, to.b, t), lerp(p.base.a, to.a, t)};
+        if (end_size >= 0) p.size = lerp(start_size, end_size, t);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!playing_) return;

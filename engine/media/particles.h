@@ -16,6 +16,7 @@ struct Particle {
     float age = 0, lifetime = 1;  // seconds
     float size = 0.2f;            // metres
     Color color;
+    Color base;                   // its colour at birth (from the palette, else start_color)
 };
 
 class ParticleSystem : public Component {
@@ -35,6 +36,11 @@ public:
     float cone_angle = 25;       // degrees around the object's up axis
     Vec3 box_size{0, 0, 0};      // emission volume around the object, metres
     int seed = 1;
+    // Colours picked at random per particle (confetti); empty: start_color. A picked colour
+    // keeps its hue and fades to end_color's alpha.
+    std::vector<Color> palette;
+    float end_size = -1;         // size at the end of a life; negative: start_size throughout
+    float drag = 0;              // share of its speed a particle loses per second (air)
 
     void play();
     // Stops emitting; particles already alive finish their lives unless `clear` is set.
@@ -42,6 +48,9 @@ public:
     void clear() { particles_.clear(); }
     // Emits `count` particles now.
     void emit(int count);
+    // Emits `count` particles at a world position, each also carrying `velocity` (dust thrown
+    // off a wheel), whether or not the system is playing.
+    void emit_at(Vec3 position, int count, Vec3 velocity = {});
     bool is_playing() const { return playing_; }
     bool is_alive() const { return playing_ || !particles_.empty(); }
     int particle_count() const { return static_cast<int>(particles_.size()); }
@@ -54,6 +63,7 @@ public:
     void simulate(float dt);
 
 private:
+    void emit_from(Vec3 origin, int count, Vec3 velocity);
     std::vector<Particle> particles_;
     std::mt19937 rng_;
     bool playing_ = false;

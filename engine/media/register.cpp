@@ -7,6 +7,8 @@
 #include "engine/media/particles.h"
 #include "engine/media/road.h"
 #include "engine/media/terrain.h"
+#include "engine/media/water.h"
+#include "engine/media/weather.h"
 
 namespace engine {
 
@@ -59,12 +61,16 @@ void register_media_types(Registry& r) {
         .field("gravity_modifier", &ParticleSystem::gravity_modifier)
         .field("cone_angle", &ParticleSystem::cone_angle)
         .field("box_size", &ParticleSystem::box_size)
-        .field("seed", &ParticleSystem::seed);
-    r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
+        .field("seed", &ParticleSystem::seed)
+        .field("palette", &ParticleSystem::palette)
+        .field("end_size", &ParticleSystem::end_size)
+        .field("drag", &ParticleSystem::drag)
+        .method("play", &ParticleSystem::play);
     r.add<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
         .field("visible", &MeshRenderer::visible);
+    r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
     r.add<Terrain>("Terrain")
         .field("size", &Terrain::size)
         .field("resolution", &Terrain::resolution)
@@ -89,6 +95,33 @@ void register_media_types(Registry& r) {
         .field("follow_terrain", &Road::follow_terrain)
         .field("texture", &Road::texture)
         .field("color", &Road::color);
+    r.add<Water>("Water")
+        .field("size", &Water::size)
+        .field("shallow", &Water::shallow)
+        .field("deep", &Water::deep)
+        .field("opacity", &Water::opacity)
+        .field("wave_height", &Water::wave_height)
+        .field("wave_length", &Water::wave_length)
+        .field("ripple_size", &Water::ripple_size)
+        .field("flow", &Water::flow)
+        .field("normal_map", &Water::normal_map)
+        .field("fill_depth", &Water::fill_depth)
+        .field("round", &Water::round);
+    r.add<Weather>("Weather")
+        .field("kind", &Weather::kind)
+        .field("count", &Weather::count)
+        .field("area", &Weather::area)
+        .field("fall_speed", &Weather::fall_speed)
+        .field("wind", &Weather::wind)
+        .field("drop_length", &Weather::drop_length)
+        .field("drop_size", &Weather::drop_size)
+        .field("color", &Weather::color)
+        .field("sprite", &Weather::sprite)
+        .field("light", &Weather::light)
+        .field("ambient", &Weather::ambient)
+        .field("haze", &Weather::haze)
+        .field("fog_scale", &Weather::fog_scale)
+        .field("ground_cover", &Weather::ground_cover);
 }
 
 }  // namespace engine

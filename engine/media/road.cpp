@@ -85,7 +85,7 @@ void Road::build() const {
     m.indices.clear();
     std::vector<Vec3> line = centre_line();
     if (closed && line.size() > 2) line.push_back(line.front());
-    m.version = ++builds_;
+    m.version = next_surface_build();
     if (line.size() < 2) return;
 
     Terrain* ground = follow_terrain ? terrain() : nullptr;

@@ -23,7 +23,7 @@ struct SurfaceMesh {
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;  // clockwise seen from above, like the primitives
-    std::uint64_t version = 0;
+    std::uint64_t version = 0;  // from next_surface_build()
 };
 
 class Road : public Component {
@@ -54,7 +54,6 @@ private:
     void build() const;
     mutable SurfaceMesh mesh_;
     mutable bool dirty_ = true;
-    mutable std::uint64_t builds_ = 0;
     bool levelled_ = false;
 };
 

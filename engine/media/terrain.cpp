@@ -1,6 +1,7 @@
 #include "engine/media/terrain.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -130,7 +131,13 @@ void TerrainLayer::reflect(FieldTable<TerrainLayer>& t) {
 }
 
 void TerrainFlatten::reflect(FieldTable<TerrainFlatten>& t) {
-    t.field("points", &TerrainFlatten::points).field("width", &TerrainFlatten::width).field("blend", &TerrainFlatten::blend);
+    t.field("points", &TerrainFlatten::points).field("width", &TerrainFlatten::width).field("blend", &TerrainFlatten::blend)
+        .field("lower", &TerrainFlatten::lower);
+}
+
+std::uint64_t next_surface_build() {
+    static std::atomic<std::uint64_t> builds{0};
+    return ++builds;
 }
 
 float terrain_noise(float x, float z, int seed) {
@@ -217,7 +224,7 @@ void Terrain::build() const {
     // nearest path's band (1 on the flat part, 0 outside) for the layer rules.
     const Vec3 pos = object().position(), sc = object().lossy_scale();
     const float sx = std::abs(sc.x) > 1e-6f ? sc.x : 1, sz = std::abs(sc.z) > 1e-6f ? sc.z : 1;
-    std::vector<float> flat(count, 0), shoulder(count, 0);
+    std::vector<float> flat(count, 0), shoulder(count, 0), shore(count, 0);
     for (const TerrainFlatten& f : flatten) {
         if (f.points.empty()) continue;
         std::vector<Vec2> local;
@@ -241,9 +248,10 @@ void Terrain::build() const {
                 if (d >= reach) continue;
                 const float w = d <= half ? 1.0f : smooth(1 - (d - half) / blend);
                 const auto i = static_cast<std::size_t>(g.index(ix, iz));
-                g.heights[i] = lerp(g.heights[i], target, w);
-                if (d <= half) flat[i] = 1;
-                else shoulder[i] = std::max(shoulder[i], w);
+                g.heights[i] = lerp(g.heights[i], target - f.lower, w);
+                if (f.lower > 0) shore[i] = std::max(shore[i], w);  // a basin's floor and banks are sand
+                else if (d <= half) flat[i] = 1;
+                else shoulder[i] = std::max(shoulder[i], clamp01(1 - (d - half) / std::min(blend, 2.5f)));
             }
     }
 
@@ -276,9 +284,9 @@ void Terrain::build() const {
                 const float rock = clamp01((rock_cos + 0.08f - slope) / 0.16f);
                 const float sand = height_scale != 0 ? clamp01((sand_top - g.heights[i]) / std::max(0.5f, sand_top * 0.4f)) : 0;
                 // Worn patches in the grass, and a dirt verge where a path was levelled.
-                const float patch = clamp01((terrain_noise(lx / 14, lz / 14, seed + 7) - 0.58f) * 6);
-                const float dirt = std::max({patch * 0.8f, flat[i], shoulder[i] * 0.9f});
-                w[3] = sand * (1 - rock);
+                const float patch = clamp01((terrain_noise(lx / 14, lz / 14, seed + 7) - 0.62f) * 6);
+                const float dirt = std::max({patch * 0.55f, flat[i], shoulder[i] * 0.9f});
+                w[3] = std::max(sand, shore[i]) * (1 - rock);
                 w[2] = rock;
                 w[1] = dirt * (1 - rock) * (1 - w[3]);
                 w[0] = std::max(0.0f, 1 - w[1] - w[2] - w[3]);
@@ -287,7 +295,7 @@ void Terrain::build() const {
             g.weights[i] = sum > 1e-4f ? std::array<float, 4>{w[0] / sum, w[1] / sum, w[2] / sum, w[3] / sum}
                                        : std::array<float, 4>{1, 0, 0, 0};
         }
-    g.version = ++builds_;
+    g.version = next_surface_build();
 }
 
 }  // namespace engine

@@ -30,11 +30,13 @@ struct TerrainLayer {
 };
 
 // A path along which the ground is levelled: `width` metres fully flat, then `blend` metres
-// easing back to the natural ground. One point makes a round pad of diameter `width`.
+// easing back to the natural ground. One point makes a round pad of diameter `width`; with
+// `lower` it becomes a basin that deep (a pond).
 struct TerrainFlatten {
     std::vector<Vec3> points;  // world positions; only x and z are used
     float width = 8;
     float blend = 6;
+    float lower = 0;           // metres below the levelled ground
 
     static void reflect(FieldTable<TerrainFlatten>& t);
 };
@@ -47,7 +49,7 @@ struct TerrainGrid {
     std::vector<float> heights;                 // row by row along x, `resolution` per row
     std::vector<Vec3> normals;                  // per sample
     std::vector<std::array<float, 4>> weights;  // per sample, summing to 1
-    std::uint64_t version = 0;
+    std::uint64_t version = 0;  // from next_surface_build()
 
     int index(int ix, int iz) const { return iz * resolution + ix; }
     Vec2 origin() const { return {-size.x * 0.5f, -size.y * 0.5f}; }  // local x, z of sample (0, 0)
@@ -92,8 +94,11 @@ private:
 
     mutable TerrainGrid grid_;
     mutable bool dirty_ = true;
-    mutable std::uint64_t builds_ = 0;
 };
+
+// A number no other terrain or road build in this process has had, so a renderer can cache
+// what it uploaded by it without mistaking a new object at a reused address for an old one.
+std::uint64_t next_surface_build();
 
 // Smooth value noise in [0, 1] from a seed (fractal, a few octaves); deterministic.
 float terrain_noise(float x, float z, int seed);

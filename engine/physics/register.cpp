@@ -5,6 +5,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/physics/wheel_dust.h"
 #include "engine/scenes/registry.h"
 
 namespace engine {
@@ -19,6 +20,11 @@ TypeBuilder<T> collider_fields(TypeBuilder<T> b) {
 }  // namespace
 
 void register_physics_types(Registry& r) {
+    r.add<WheelDust>("WheelDust")
+        .field("min_speed", &WheelDust::min_speed)
+        .field("rate_per_speed", &WheelDust::rate_per_speed)
+        .field("max_rate", &WheelDust::max_rate)
+        .field("loose_threshold", &WheelDust::loose_threshold);
     r.add<Rigidbody>("Rigidbody")
         .field("mass", &Rigidbody::mass)
         .field("drag", &Rigidbody::drag)

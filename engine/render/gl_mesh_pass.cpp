@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/render/gl_renderer.h"
+#include "engine/render/world_pass.h"
 
 namespace engine {
 namespace {
@@ -223,13 +224,15 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     for (const Batch& b : passes[0]) draw_batch(solid_program, b);
     glUseProgram(cutout_program.id);
     for (const Batch& b : passes[1]) draw_batch(cutout_program, b);
-    if (list.sky_dome) {
-        draw_sky(list, view_proj);
-        glFrontFace(mirrored ? GL_CCW : GL_CW);
-        glEnable(GL_CULL_FACE);
-        glUseProgram(cutout_program.id);
-    }
+    glFrontFace(GL_CW);  // the world pass draws unmirrored
+    mirrored = false;
+    world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr);
+    if (list.sky_dome) draw_sky(list, view_proj);
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    world_->draw_water(list, view_proj, eye);
     if (!passes[2].empty()) {
+        glUseProgram(cutout_program.id);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -237,6 +240,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     }
 
     draw_particles(list, view_proj);
+    world_->draw_weather(list, view_proj, eye);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -6,12 +6,14 @@
 #include <cstddef>
 
 #include "engine/render/gl_shaders.h"
+#include "engine/render/world_pass.h"
 
 namespace engine {
 
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
+    world_.reset();
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -72,7 +74,8 @@ bool GlRenderer::init() {
     glBindVertexArray(0);
 
     white_ = Texture::solid(1, 1, 255, 255, 255);
-    return true;
+    world_ = std::make_unique<WorldPass>(*this);
+    return world_->init(error_);
 }
 
 void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {

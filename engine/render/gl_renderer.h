@@ -15,6 +15,7 @@
 #include "engine/media/texture.h"
 #include "engine/render/mat4.h"
 #include "engine/render/mesh.h"
+#include "engine/render/world_list.h"
 
 namespace engine {
 
@@ -72,7 +73,10 @@ struct RenderList {
     std::vector<DrawItem> items;
     std::vector<PointLight> point_lights;  // at most max_point_lights are used
     std::vector<ParticleQuad> particles;
+    WorldList world;  // terrains, roads, water and weather, drawn by their own pass
 };
+
+class WorldPass;
 
 class GlRenderer {
 public:
@@ -113,6 +117,7 @@ public:
     void finish_uploads(int budget);
 
 private:
+    friend class WorldPass;  // shares the frame uniforms and the texture cache
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int index_count = 0;
@@ -177,6 +182,7 @@ private:
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::shared_ptr<Texture> white_;
+    std::unique_ptr<WorldPass> world_;
     int draw_calls_ = 0;
     int culled_ = 0;
 };

@@ -52,7 +52,7 @@ void outline(const Frame& f, float radius, float inset, const Space& s, std::vec
     const Vec2 o = f.origin + eu * inset + ev * inset;
     const Vec2 centres[4] = {o + eu * r + ev * r, o + eu * (w - r) + ev * r, o + eu * (w - r) + ev * (h - r),
                              o + eu * r + ev * (h - r)};
-    const int n = r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 14);
+    const int n = r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
     const bool mirrored = f.u.x * f.v.y - f.u.y * f.v.x < 0;
     for (int corner = 0; corner < 4; ++corner) {
         const float a0 = 3.14159265f * (1.0f + 0.5f * static_cast<float>(corner));  // ll starts at 180 degrees
@@ -159,7 +159,8 @@ void draw_styled_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, floa
     }
     if (c.outline_px > 0 && c.outline_color.a > 0) {
         const ImU32 oc = to_imgui(c.outline_color);
-        const int steps = c.outline_px > 2.5f ? 12 : 8;
+        // Copies around a circle, close enough that a thick outline has no notches.
+        const int steps = std::clamp(static_cast<int>(6.2831853f * c.outline_px / (2 * s.ppp)), 8, 32);
         for (int i = 0; i < steps; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
             draw_text(dl, font, c, oc, size, at({std::cos(a) * c.outline_px, std::sin(a) * c.outline_px}), box_w, box_h);

@@ -12,6 +12,7 @@
 #include "engine/media/model.h"
 #include "engine/media/particles.h"
 #include "engine/render/camera.h"
+#include "engine/render/world_collect.h"
 
 namespace engine {
 namespace {
@@ -88,6 +89,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         out.point_lights = std::move(lights);
         out.particles = std::move(particles);
     }
+    out.world.time = static_cast<float>(engine.time().time);
     Camera* cam = active_camera(engine);
     const Vec3 eye = cam ? cam->object().position() : Vec3{0, 5, -10};
     if (cam) {
@@ -137,23 +139,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         }
                         out.items.push_back(std::move(d));
                     }
-                } else if (auto* t = dynamic_cast<Terrain*>(comp.get())) {
-                    if (!meshes.get("plane")) continue;
-                    DrawItem d;
-                    d.mesh = "plane";
-                    d.model = Mat4::trs(o->position(), o->rotation(), {t->size.x / 10, 1, t->size.y / 10});
-                    d.color = Color::white();
-                    d.casts_shadow = false;  // the ground only receives
-                    if (!t->layers.empty()) {
-                        const TerrainLayer& l = t->layers.front();
-                        d.texture = l.diffuse;
-                        Vec2 tile{std::max(l.tile_size.x, 1e-3f), std::max(l.tile_size.y, 1e-3f)};
-                        d.uv_scale = {t->size.x / tile.x, t->size.y / tile.y};
-                        d.uv_offset = {l.tile_offset.x / tile.x, l.tile_offset.y / tile.y};
-                    } else {
-                        d.color = {0.4f, 0.55f, 0.3f, 1};
-                    }
-                    out.items.push_back(std::move(d));
+                } else if (collect_world(*comp, *o, out)) {
                 } else if (auto* l = dynamic_cast<Light*>(comp.get())) {
                     if (l->type == Light::Type::directional && !have_sun) {
                         have_sun = true;

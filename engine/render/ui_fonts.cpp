@@ -39,7 +39,6 @@ UiFonts::UiFonts(Files files) {
             log_error("UI font: cannot read " + *paths[face] +
                       " (Debian package fonts-dejavu-core); drawing with the built-in font");
     }
-    rebuild({{0, step_of(24)}});  // ImGui needs a font before its first frame
 }
 
 int UiFonts::step_of(float px) {
@@ -48,13 +47,14 @@ int UiFonts::step_of(float px) {
 }
 
 float UiFonts::bake_size(float px) {
-    return std::round(min_px * std::pow(k_ladder_ratio, static_cast<float>(step_of(px))));
+    return min_px * std::pow(k_ladder_ratio, static_cast<float>(step_of(px)));
 }
 
 bool UiFonts::prepare(const std::vector<UiDrawCommand>& commands) {
     std::set<Key> needed;
     for (const UiDrawCommand& c : commands)
         if (c.kind == UiDrawCommand::Kind::text && c.font_px > 0.5f) needed.insert({c.bold ? 1 : 0, step_of(c.font_px)});
+    if (needed.empty() && fonts_.empty()) needed.insert({0, step_of(24)});  // ImGui needs a font for its frame
     bool missing = false;
     for (const Key& k : needed) missing = missing || !fonts_.contains(k);
     if (!missing) return false;
@@ -70,7 +70,7 @@ void UiFonts::rebuild(const std::vector<Key>& keys) {
     atlas.Clear();
     fonts_.clear();
     for (const Key& k : keys) {
-        const float px = bake_size(min_px * std::pow(k_ladder_ratio, static_cast<float>(k.second)));
+        const float px = min_px * std::pow(k_ladder_ratio, static_cast<float>(k.second));
         // A bold face that is missing falls back to the regular one, then to the built-in font.
         const int face = !data_[k.first].empty() ? k.first : !data_[0].empty() ? 0 : -1;
         ImFontConfig cfg;

@@ -26,10 +26,11 @@ public:
     static Files default_files();
 
     explicit UiFonts(Files files = default_files());
-    // Bakes the sizes `commands` need that the atlas lacks. True when the atlas was rebuilt,
-    // so its texture must be made again; call outside an ImGui frame.
+    // Bakes the sizes `commands` need that the atlas lacks (at least one font, before the first
+    // frame). True when the atlas was rebuilt, so its texture must be made again; call outside
+    // an ImGui frame.
     bool prepare(const std::vector<UiDrawCommand>& commands);
-    // The baked font of that face nearest `px` (after prepare; never null).
+    // The baked font of that face nearest `px` (after a prepare; never null then).
     ImFont* font(bool bold, float px) const;
     // The ladder size `px` is baked at.
     static float bake_size(float px);

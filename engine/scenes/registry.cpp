@@ -46,7 +46,8 @@ LoadContext::ListScope::ListScope(LoadContext& ctx, const void* list) : ctx_(ctx
 }
 
 void LoadContext::defer(std::function<void()> fn) {
-    deferred_.push_back({object_path, std::move(fn), template_root, current_list_});
+    std::string where = in_template.empty() ? object_path : object_path + " (template '" + in_template + "')";
+    deferred_.push_back({std::move(where), std::move(fn), template_root, current_list_});
 }
 
 void LoadContext::run_deferred() {
@@ -317,8 +318,9 @@ json FieldCodec<Quat>::write(const Quat& v, const Quat&, WriteContext&) {
     // Angles in (-180, 180], rounded past float noise, so a saved file reads like a written one.
     Vec3 e = v.euler_angles();
     for (float* a : {&e.x, &e.y, &e.z}) {
-        float d = std::round(*a * 1000.0f) / 1000.0f;
-        if (d > 180.0f) d -= 360.0f;
+        float d = *a > 180.0f ? *a - 360.0f : *a;
+        d = std::round(d * 1000.0f) / 1000.0f;
+        if (d <= -180.0f) d += 360.0f;
         if (d == 0.0f) d = 0.0f;  // no "-0"
         *a = d;
     }

@@ -56,6 +56,7 @@ public:
     const Registry& registry() const { return registry_; }
     const std::string& file() const { return file_; }
     std::string object_path;  // of the object being read, for messages
+    std::string in_template;  // the template being read into it, if any, for messages
 
     // Where paths start: the file's root objects, or, while a template copy is read, that
     // copy's root ("." names it).

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/scenes/registry.h"
@@ -32,6 +33,7 @@ namespace engine {
 class JsonSceneLoader : public SceneLoader {
 public:
     JsonSceneLoader(const Registry& registry, std::string assets_dir);
+    const Registry& registry() const { return registry_; }
 
     bool load(Engine& engine, const SceneInfo& scene, std::string& error) override;
     Object* instantiate(Engine& engine, std::string_view template_name, Object* parent,
@@ -54,6 +56,13 @@ public:
     // Lets objects carry `key` (for example "model"); a key the loader already knows is refused.
     void add_expander(std::string key, Expander expander);
 
+    // Sets a field whenever a scene file with `root` among its objects loads, after the file's
+    // own values: `key` is "Child/Path#Type.field" below that root ("#Type.field" for the root
+    // itself), as in "set". A path, type or field that the loaded scene lacks fails its load.
+    void add_scene_override(std::string root, std::string key, json value);
+    // The names of a scene file's objects (its roots); empty when it cannot be read.
+    static std::vector<std::string> root_names_of(const std::string& path);
+
     // Turns the key's value into object entries (a JSON list) that are built as the object's
     // children exactly as if the file listed them there: templates, components, references.
     // References inside them start at the object that carries the key ("." names it). For
@@ -63,9 +72,15 @@ public:
 
 private:
     struct Build;
+    struct SceneOverride {
+        std::string root;
+        std::string key;
+        json value;
+    };
     const json& template_json(const std::string& name);
     bool known_extra_key(const std::string& key) const;
     Object* build_object(Build& b, const json& j, Object* parent, int depth);
+    void check_keys(const json& j) const;
     void apply_keys(Build& b, Object& o, const json& j, int depth, bool merge);
     void apply_components(Build& b, Object& o, const json& list, bool merge);
     void apply_sets(Build& b, Object& root, const json& sets, bool stand_in);
@@ -76,6 +91,7 @@ private:
     std::string assets_dir_;
     std::map<std::string, json, std::less<>> templates_;
     std::map<std::string, Expander, std::less<>> expanders_;
+    std::vector<SceneOverride> overrides_;
     std::map<std::string, Generator, std::less<>> generators_;
 };
 

@@ -66,8 +66,13 @@ void push_skinned(const Image& image, const Frame& f, float px, std::vector<UiDr
         shadow.color.a = image.shadow_color.a * base.a;
         shadow.top_color.reset();
         shadow.feather = std::max(0.0f, image.shadow_softness * px);
+        // Pulled in by a third of the blur, so the soft edge peeks out rather than rings the body.
         const Vec2 off = image.shadow_offset * px;
-        for (Vec2& p : shadow.corners) p = p + off;
+        const float in = std::min(shadow.feather / 3, std::min(w, h) * 0.25f);
+        const Vec2 a = f.u * (in / std::max(w, 1e-3f)), b = f.v * (in / std::max(h, 1e-3f));
+        const Vec2 pull[4] = {a + b, b - a, Vec2{} - a - b, a - b};
+        for (std::size_t i = 0; i < 4; ++i) shadow.corners[i] = shadow.corners[i] + off + pull[i];
+        shadow.radius = std::max(0.0f, shadow.radius - in);
         out.push_back(std::move(shadow));
     }
     out.push_back(std::move(body));

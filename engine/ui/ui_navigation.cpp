@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/object.h"
+#include "engine/ui/scroll.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -81,6 +82,15 @@ std::vector<Selectable*> UiSystem::focus_candidates() const {
 void UiSystem::set_focus(Selectable* s, UiPanel* panel) {
     focus_ = Ref<Selectable>(s);
     if (panel) panel->last_focus = Ref<Selectable>(s);
+    // An entry of a scrolling list comes into view when the keys reach it.
+    for (Object* o = s->object().parent(); o; o = o->parent()) {
+        if (auto* list = o->get_component<ScrollRect>(); list && list->enabled()) {
+            const Box b = box_of(*s);
+            list->reveal(b.min.y, b.max.y);
+            break;
+        }
+        if (o->get_component<Canvas>()) break;
+    }
 }
 
 bool UiSystem::navigate(NavDirection d) {
@@ -108,9 +118,10 @@ bool UiSystem::navigate(NavDirection d) {
         return true;
     }
     if (auto* slider = dynamic_cast<Slider*>(current); slider && step_slider(*slider, d)) return true;
-    // The nearest widget that way: distance along the direction, plus twice the sideways gap
-    // between the two boxes (so a widget straight ahead beats a closer one off to the side);
-    // ties go to the one whose centre is nearer the line.
+    // The nearest widget that way. Those in the focused box's row or column (no sideways gap
+    // between the boxes) come first, so "right" keeps to the row even past a nearer widget up
+    // the diagonal; among the others, distance along the direction plus twice the sideways gap.
+    // Ties go to the one whose centre is nearer the line.
     const Vec2 dir = unit_of(d), side{-dir.y, dir.x};
     const Box from = box_of(*current);
     Selectable* best = nullptr;
@@ -123,7 +134,7 @@ bool UiSystem::navigate(NavDirection d) {
         if (along <= 1) continue;
         const float sideways = side.x != 0 ? gap(from.min.x, from.max.x, to.min.x, to.max.x)
                                            : gap(from.min.y, from.max.y, to.min.y, to.max.y);
-        const float score = along + 2 * sideways;
+        const float score = along + 2 * sideways + (sideways > 0 ? 1e6f : 0.0f);
         const float off = std::fabs(delta.x * side.x + delta.y * side.y);
         if (score < best_score - 0.5f || (score < best_score + 0.5f && off < best_off)) {
             best = s;

@@ -148,6 +148,7 @@ void UiSystem::deliver(Object* target, int kind, const PointerEvent& e) {
 }
 
 void UiSystem::pointer_down(int pointer_id, Vec2 screen) {
+    if (pointer_id == 0) hover_ = screen;  // the mouse: it hovers where it is let go, too
     layout();
     auto hits = raycast(screen);
     Press p;
@@ -189,6 +190,7 @@ void UiSystem::scroll(Vec2 screen, Vec2 delta) {
 }
 
 void UiSystem::pointer_up(int pointer_id, Vec2 screen) {
+    if (pointer_id == 0) hover_ = screen;
     auto it = presses_.find(pointer_id);
     if (it == presses_.end()) return;
     Press p = it->second;

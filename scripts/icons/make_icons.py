@@ -143,7 +143,19 @@ def gear():
     return subtract(union(circle(64, 64, 38), *teeth), circle(64, 64, 15))
 
 
+def wheel_spokes():
+    return [rotated(box(60, 34, 68, 58, 3), 64, 64, k * 72) for k in range(5)]
+
+
 ICONS = {
+    "wheel": [
+        (circle(64, 64, 56), (43, 47, 58)),
+        (ring(64, 64, 50, 53), (70, 76, 90)),
+        (circle(64, 64, 34), (206, 214, 226)),
+        (circle(64, 64, 27), (150, 160, 176)),
+        (union(circle(64, 64, 11), *wheel_spokes()), (232, 238, 246)),
+        (circle(64, 64, 5), (120, 128, 142)),
+    ],
     "coin": [
         (circle(64, 64, 54), (214, 137, 16)),
         (circle(64, 62, 48), (255, 200, 40)),

@@ -76,9 +76,9 @@ def wheel_2():
     """Off-road: tall tyre with chunky lugs, black steel rim with holes and a bead-lock ring."""
     m = Mesh("wheel_2")
     rim = 0.24
-    tyre(m, rim, outer=RADIUS - 0.035, shoulder=0.04)
+    tyre(m, rim, outer=RADIUS - 0.035, shoulder=0.04, segments=16)
     lug = Mesh("lug")
-    n = 14
+    n = 12
     for side in (-1, 1):
         part = Mesh("l")
         x0, x1 = (0.005, 0.15) if side > 0 else (-0.15, -0.005)

@@ -156,10 +156,6 @@ def asphalt(width, height):
             if u < 0.125 or u > 0.875:
                 c = mix((0.52, 0.48, 0.42), (0.66, 0.62, 0.55), n)
                 c = tuple(ch * (0.85 + 0.3 * grain) for ch in c)
-                # the asphalt's rough edge runs a little into the gravel
-                edge = min(abs(u - 0.125), abs(u - 0.875))
-                if edge < 0.006 + 0.006 * noise(v * 40, 0, 40, 75):
-                    c = (0.30, 0.30, 0.32)
             else:
                 c = mix((0.25, 0.26, 0.28), (0.33, 0.34, 0.36), n)
                 c = tuple(ch * (0.9 + 0.2 * grain) for ch in c)

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,4 +63,42 @@ TEST(SceneFiles, EveryShippedSceneWritesAndReadsBackUnchanged) {
         for (Object* r : reloaded) second.discard_staged(r);
     }
     EXPECT_GE(scenes, 4);
+}
+
+// A template copy, written as a template file and made again from that file, is the same.
+TEST(SceneFiles, EveryShippedTemplateWritesAndReadsBackUnchanged) {
+    const std::string assets = PICKUP_ASSETS_DIR;
+    const auto out_dir = std::filesystem::path(testing::TempDir()) / "round_trip_assets";
+    std::filesystem::remove_all(out_dir);
+    Registry registry;
+    register_all_types(registry);
+    JsonSceneLoader shipped(registry, assets), rewritten(registry, out_dir.string());
+    configure_loader(shipped, assets);
+    configure_loader(rewritten, assets);
+    int templates = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets + "/templates")) {
+        if (entry.path().extension() != ".json") continue;
+        std::string name = std::filesystem::relative(entry.path(), assets + "/templates").replace_extension().generic_string();
+        SCOPED_TRACE(name);
+        ++templates;
+        Engine first, second;
+        first.set_assets_dir(assets);
+        second.set_assets_dir(assets);
+        std::string error;
+        Object* copy = shipped.instantiate(first, name, nullptr, error);
+        // A template that names the scene's own objects ("/Camera1") is made only inside its
+        // scene; the scene round trip covers it.
+        if (!copy && error.find("reference '/") != std::string::npos) continue;
+        ASSERT_NE(copy, nullptr) << error;
+        SceneWriter writer1(registry, &first);
+        const std::string written = writer1.text(writer1.object_template(*copy));
+        std::filesystem::create_directories((out_dir / "templates" / name).parent_path());
+        std::ofstream(out_dir / "templates" / (name + ".json")) << written;
+        Object* again = rewritten.instantiate(second, name, nullptr, error);
+        ASSERT_NE(again, nullptr) << error << "\n" << written;
+        SceneWriter writer2(registry, &second);
+        EXPECT_EQ(writer2.text(writer2.object_template(*again)), written);
+        expect_same_tree(*copy, *again, name);
+    }
+    EXPECT_GE(templates, 3);
 }

@@ -77,6 +77,27 @@ TEST(Model, ReadsNodesMeshesMaterialsAndAnimationsTurnedIntoTheEnginesHandedness
     EXPECT_TRUE(near(lift->channels[0].sample_vec3(7), {-1, 3, 3})) << "held after the last key";
 }
 
+TEST(Model, ABinaryGlbReadsLikeTheTextFile) {
+    std::string json = quad_json().dump();
+    while (json.size() % 4) json += ' ';
+    auto u32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    std::vector<std::uint8_t> glb{'g', 'l', 'T', 'F'};
+    u32(glb, 2);
+    u32(glb, static_cast<std::uint32_t>(12 + 8 + json.size()));
+    u32(glb, static_cast<std::uint32_t>(json.size()));
+    glb.insert(glb.end(), {'J', 'S', 'O', 'N'});
+    glb.insert(glb.end(), json.begin(), json.end());
+    auto r = parse_model(glb, "models/quad.glb", data_dir, data_dir + "/models");
+    ASSERT_TRUE(r.model) << r.error;
+    EXPECT_EQ(r.model->node_path(r.model->find_node("Part")), "Root/Part");
+    glb.resize(glb.size() / 2);
+    r = parse_model(glb, "models/quad.glb", data_dir, data_dir + "/models");
+    EXPECT_FALSE(r.model) << "a cut-off file is refused";
+    EXPECT_EQ(r.error.rfind("models/quad.glb: ", 0), 0u) << r.error;
+}
+
 TEST(Model, AMatrixNodeReadsAsItsTranslationRotationAndScale) {
     auto j = quad_json();
     // The TRS of "Part" with a scale of 2 along x, as a column-major matrix.

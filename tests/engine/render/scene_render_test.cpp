@@ -6,6 +6,9 @@
 #include "engine/core/object.h"
 #include "engine/media/material.h"
 #include "engine/media/particles.h"
+#include "engine/media/road.h"
+#include "engine/media/water.h"
+#include "engine/media/weather.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
 #include "engine/render/scene_render.h"
@@ -81,6 +84,28 @@ TEST_F(SceneRender, RenderersBecomeItemsWithTheirMaterialPerSlot) {
     EXPECT_EQ(logs.count("models/none.obj"), 1) << "a missing model is reported once";
 }
 
+TEST_F(SceneRender, AGltfMeshIsFoundByFileAndNameAndDrawnPartByPart) {
+    camera("Main", 0, {0, 1, -10});
+    Object* truck = engine.create_object("Truck");
+    auto* mr = truck->add_component<MeshRenderer>();
+    mr->mesh = "models/pickup_2.gltf#Body";
+    mr->materials = {std::make_shared<Material>()};
+    const MeshData* body = meshes.get(mr->mesh);
+    ASSERT_TRUE(body);
+    ASSERT_GT(body->submeshes.size(), 3u) << "paint, trim, glass ...";
+    ASSERT_TRUE(build_render_list(engine, 16.0f / 9, meshes, list));
+    ASSERT_EQ(list.items.size(), body->submeshes.size()) << "one item per part";
+    std::uint32_t drawn = 0;
+    for (const DrawItem& d : list.items) drawn += d.index_count;
+    EXPECT_EQ(drawn, body->indices.size());
+
+    LogCapture logs;
+    EXPECT_EQ(meshes.get("models/pickup_2.gltf#Nope"), nullptr);
+    EXPECT_TRUE(logs.contains("models/pickup_2.gltf has no mesh 'Nope'"));
+    EXPECT_EQ(meshes.get("models/absent.gltf#Body"), nullptr);
+    EXPECT_TRUE(logs.contains("models/absent.gltf: cannot be read"));
+}
+
 TEST_F(SceneRender, FarRoundPrimitivesUseTheCoarseMeshesScaledBySize) {
     camera("Main", 0, {0, 0, 0});
     struct Case {
@@ -127,14 +152,65 @@ TEST_F(SceneRender, TerrainLightsAndParticles) {
     ps->emit(5);
 
     build_render_list(engine, 1, meshes, list);
-    ASSERT_EQ(list.items.size(), 1u);
-    EXPECT_FLOAT_EQ(list.items[0].uv_scale.x, 10);
-    EXPECT_FLOAT_EQ(list.items[0].uv_scale.y, 10);
-    EXPECT_EQ(list.items[0].texture, layer.diffuse);
+    EXPECT_TRUE(list.items.empty());  // the ground goes to the world pass
+    ASSERT_EQ(list.world.terrains.size(), 1u);
+    const TerrainDraw& td = list.world.terrains[0];
+    EXPECT_EQ(td.grid, &t->grid());
+    EXPECT_FLOAT_EQ(td.tile_scale[0].x, 0.1f);  // repeats per metre
+    EXPECT_FLOAT_EQ(td.tile_scale[0].y, 0.2f);
+    EXPECT_EQ(td.layers[0], layer.diffuse);
+    EXPECT_EQ(td.layers[1], nullptr);
     EXPECT_NEAR(list.sun_direction.y, -1, 1e-5f);
     EXPECT_FLOAT_EQ(list.sun_intensity, 0.5f);
     ASSERT_EQ(list.point_lights.size(), 1u);
     EXPECT_EQ(list.particles.size(), 5u);
+}
+
+TEST_F(SceneRender, RoadsWaterAndWeatherGoToTheWorldPassAndWeatherDimsTheFrame) {
+    camera("Main", 0, {0, 0, -10});
+    Object* sun = engine.create_object("Sun");
+    sun->add_component<Light>()->intensity = 1;
+    auto* road = engine.create_object("Road")->add_component<Road>();
+    road->points = {{0, 0, 0}, {0, 0, 30}};
+    engine.create_object("Empty")->add_component<Road>();  // no points: nothing to draw
+    Object* pond = engine.create_object("Pond");
+    pond->set_local_scale({2, 1, 3});
+    pond->add_component<Water>()->size = {10, 5};
+
+    build_render_list(engine, 1, meshes, list);
+    const RenderList clear = list;
+    ASSERT_EQ(list.world.roads.size(), 1u);
+    EXPECT_EQ(list.world.roads[0].mesh, &road->mesh());
+    ASSERT_EQ(list.world.water.size(), 1u);
+    EXPECT_FLOAT_EQ(list.world.water[0].size.x, 20);
+    EXPECT_FLOAT_EQ(list.world.water[0].size.y, 15);
+    EXPECT_TRUE(list.world.weather.empty());
+
+    // Rain greys the frame; snow on top whitens the ground; switched off, the frame is clear.
+    Object* rain = engine.create_object("Rain");
+    auto* r = rain->add_component<Weather>();
+    r->count = 99999;
+    build_render_list(engine, 1, meshes, list);
+    ASSERT_EQ(list.world.weather.size(), 1u);
+    EXPECT_EQ(list.world.weather[0].count, Weather::max_count);
+    EXPECT_LT(list.world.weather[0].velocity.y, -10);
+    EXPECT_FLOAT_EQ(list.sun_intensity, clear.sun_intensity * r->light);
+    EXPECT_FLOAT_EQ(list.fog_distance, clear.fog_distance * r->fog_scale);
+    EXPECT_NEAR(list.sky.r, lerp(clear.sky.r, r->haze.r, r->haze.a), 1e-5f);
+    EXPECT_FLOAT_EQ(list.world.ground_cover, 0);
+    auto* s = engine.create_object("Snow")->add_component<Weather>();
+    s->kind = Weather::snow;
+    s->ground_cover = 0.6f;
+    build_render_list(engine, 1, meshes, list);
+    EXPECT_TRUE(list.world.weather[1].snow);
+    EXPECT_FLOAT_EQ(list.world.ground_cover, 0.6f);
+    EXPECT_FLOAT_EQ(list.sun_intensity, clear.sun_intensity * r->light * s->light);
+    rain->set_active(false);
+    s->object().set_active(false);
+    build_render_list(engine, 1, meshes, list);
+    EXPECT_TRUE(list.world.weather.empty());
+    EXPECT_FLOAT_EQ(list.sun_intensity, clear.sun_intensity);
+    EXPECT_FLOAT_EQ(list.sky.g, clear.sky.g);
 }
 
 TEST(DesktopFrontEnd, WithoutADisplayItSaysSoInOneLineAndGivesNone) {

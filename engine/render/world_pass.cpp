@@ -1,0 +1,356 @@
+#include "engine/render/world_pass.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <random>
+
+#include "engine/media/road.h"
+#include "engine/media/terrain.h"
+#include "engine/media/weather.h"
+#include "engine/render/gl_shaders.h"
+
+namespace engine {
+namespace {
+
+constexpr int chunk_cells = 32;        // terrain cells per side of a culled chunk
+constexpr std::uint64_t keep_frames = 120;  // frames an undrawn upload is kept for
+constexpr int water_cells = 48;
+
+// False when the box lies wholly outside one plane of the view volume.
+bool box_visible(const Mat4& clip_from_local, Vec3 lo, Vec3 hi) {
+    int outside[6] = {};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        float c[4];
+        for (int r = 0; r < 4; ++r)
+            c[r] = clip_from_local.at(r, 0) * p.x + clip_from_local.at(r, 1) * p.y + clip_from_local.at(r, 2) * p.z +
+                   clip_from_local.at(r, 3);
+        outside[0] += c[0] < -c[3];
+        outside[1] += c[0] > c[3];
+        outside[2] += c[1] < -c[3];
+        outside[3] += c[1] > c[3];
+        outside[4] += c[2] < -c[3];
+        outside[5] += c[2] > c[3];
+    }
+    return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+}
+
+int layer_unit(int layer) { return layer == 0 ? 0 : layer + 1; }
+
+void set_color(unsigned program, const char* name, Color c) {
+    glUniform4f(glGetUniformLocation(program, name), c.r, c.g, c.b, c.a);
+}
+
+void upload(unsigned& vao, unsigned& vbo, unsigned& ibo, const std::vector<float>& vertices,
+            const std::vector<std::uint32_t>& indices, std::initializer_list<int> layout) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    int stride = 0;
+    for (int n : layout) stride += n;
+    int offset = 0;
+    GLuint location = 0;
+    for (int n : layout) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, n, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
+                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(offset) * sizeof(float)));
+        offset += n;
+        ++location;
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace
+
+WorldPass::~WorldPass() {
+    for (auto& [key, g] : geometry_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& by_points : ground_programs_)
+        for (auto& by_shadows : by_points)
+            for (unsigned p : by_shadows)
+                if (p) glDeleteProgram(p);
+    for (unsigned p : {water_program_, weather_program_})
+        if (p) glDeleteProgram(p);
+    for (unsigned b : {water_vbo_, water_ibo_, weather_seed_vbo_})
+        if (b) glDeleteBuffers(1, &b);
+    for (unsigned a : {water_vao_, weather_vao_})
+        if (a) glDeleteVertexArrays(1, &a);
+}
+
+bool WorldPass::init(std::string& error) {
+    for (int terrain = 0; terrain < 2; ++terrain)
+        for (int points = 0; points < 2; ++points)
+            for (int shadows = 0; shadows < 2; ++shadows) {
+                const std::string defines = std::string(terrain ? "#define TERRAIN\n" : "") +
+                                            (points ? "#define POINT_LIGHTS\n" : "") + (shadows ? "#define SHADOWS\n" : "");
+                unsigned p = gl::link_program(gl::ground_vs, gl::ground_fs, error, defines.c_str());
+                if (!p) return false;
+                ground_programs_[terrain][points][shadows] = p;
+                glUseProgram(p);
+                // Unit 1 holds the shadow map; the layers take 0, 2, 3 and 4.
+                const char* samplers[] = {"u_layer0", "u_layer1", "u_layer2", "u_layer3"};
+                for (int i = 0; i < 4; ++i) glUniform1i(glGetUniformLocation(p, samplers[i]), layer_unit(i));
+            }
+    glUseProgram(0);
+    water_program_ = gl::link_program(gl::water_vs, gl::water_fs, error);
+    weather_program_ = water_program_ ? gl::link_program(gl::weather_vs, gl::weather_fs, error) : 0;
+    if (!weather_program_) return false;
+
+    // The water grid: the unit square in x/z, wound like the ground (clockwise from above).
+    std::vector<float> grid;
+    std::vector<std::uint32_t> idx;
+    const int n = water_cells + 1;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x)
+            grid.insert(grid.end(), {static_cast<float>(x) / water_cells - 0.5f, static_cast<float>(z) / water_cells - 0.5f});
+    for (int z = 0; z < water_cells; ++z)
+        for (int x = 0; x < water_cells; ++x) {
+            const auto a = static_cast<std::uint32_t>(z * n + x), b = a + static_cast<std::uint32_t>(n);
+            idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
+    upload(water_vao_, water_vbo_, water_ibo_, grid, idx, {2});
+    water_indices_ = static_cast<int>(idx.size());
+
+    // Weather: the particles' quad, and a fixed random place and pace for every drop there can be.
+    std::vector<float> seeds;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < Weather::max_count * 4; ++i) seeds.push_back(unit(rng));
+    glGenVertexArrays(1, &weather_vao_);
+    glBindVertexArray(weather_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, renderer_.particle_quad_vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &weather_seed_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, weather_seed_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(seeds.size() * sizeof(float)), seeds.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glBindVertexArray(0);
+    return true;
+}
+
+WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
+    auto [it, fresh] = geometry_.try_emplace(g.version);
+    Geometry& geo = it->second;
+    geo.last_frame = frame_;
+    if (!fresh) return geo;
+    const int n = g.resolution;
+    const Vec2 o = g.origin();
+    std::vector<float> v;
+    v.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 10);
+    for (int iz = 0; iz < n; ++iz)
+        for (int ix = 0; ix < n; ++ix) {
+            const auto i = static_cast<std::size_t>(g.index(ix, iz));
+            const Vec3 nm = g.normals[i];
+            const auto& w = g.weights[i];
+            v.insert(v.end(), {o.x + static_cast<float>(ix) * g.cell, g.heights[i], o.y + static_cast<float>(iz) * g.cell,
+                               nm.x, nm.y, nm.z, w[0], w[1], w[2], w[3]});
+        }
+    // Indices chunk by chunk, each chunk's triangles together so it can be culled on its own;
+    // cells split along the same diagonal as the collider.
+    std::vector<std::uint32_t> idx;
+    for (int cz = 0; cz < n - 1; cz += chunk_cells)
+        for (int cx = 0; cx < n - 1; cx += chunk_cells) {
+            Chunk c;
+            c.first = static_cast<std::uint32_t>(idx.size());
+            float lo = 1e30f, hi = -1e30f;
+            const int ex = std::min(cx + chunk_cells, n - 1), ez = std::min(cz + chunk_cells, n - 1);
+            for (int z = cz; z < ez; ++z)
+                for (int x = cx; x < ex; ++x) {
+                    const auto a = static_cast<std::uint32_t>(g.index(x, z)), b = static_cast<std::uint32_t>(g.index(x, z + 1));
+                    idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+                }
+            for (int z = cz; z <= ez; ++z)
+                for (int x = cx; x <= ex; ++x) {
+                    lo = std::min(lo, g.heights[static_cast<std::size_t>(g.index(x, z))]);
+                    hi = std::max(hi, g.heights[static_cast<std::size_t>(g.index(x, z))]);
+                }
+            c.count = static_cast<std::uint32_t>(idx.size()) - c.first;
+            c.lo = {o.x + static_cast<float>(cx) * g.cell, lo, o.y + static_cast<float>(cz) * g.cell};
+            c.hi = {o.x + static_cast<float>(ex) * g.cell, hi, o.y + static_cast<float>(ez) * g.cell};
+            geo.chunks.push_back(c);
+        }
+    upload(geo.vao, geo.vbo, geo.ibo, v, idx, {3, 3, 4});
+    return geo;
+}
+
+WorldPass::Geometry& WorldPass::road_geometry(const SurfaceMesh& m) {
+    auto [it, fresh] = geometry_.try_emplace(m.version);
+    Geometry& geo = it->second;
+    geo.last_frame = frame_;
+    if (!fresh) return geo;
+    std::vector<float> v;
+    v.reserve(m.positions.size() * 8);
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i], nm = m.normals[i];
+        const Vec2 uv = m.uvs[i];
+        v.insert(v.end(), {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    geo.chunks.push_back({0, static_cast<std::uint32_t>(m.indices.size()), lo, hi});
+    upload(geo.vao, geo.vbo, geo.ibo, v, m.indices, {3, 3, 2});
+    return geo;
+}
+
+void WorldPass::drop_unused() {
+    for (auto it = geometry_.begin(); it != geometry_.end();) {
+        if (frame_ - it->second.last_frame > keep_frames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = geometry_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void WorldPass::bind_textures(const std::shared_ptr<Texture>* textures, int count) {
+    for (int i = 0; i < count; ++i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(layer_unit(i)));
+        glBindTexture(GL_TEXTURE_2D, renderer_.texture_name(textures[i]));
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow) {
+    ++frame_;
+    drop_unused();
+    const WorldList& w = list.world;
+    if (w.terrains.empty() && w.roads.empty()) return;
+    const int points = list.point_lights.empty() ? 0 : 1;
+    const int shadows = shadow ? 1 : 0;
+    auto begin = [&](unsigned program, float cover) {
+        renderer_.set_frame_uniforms(program, list, view_proj, eye);
+        if (shadow) glUniformMatrix4fv(glGetUniformLocation(program, "u_shadow_matrix"), 1, GL_FALSE, shadow->m.data());
+        glUniform1f(glGetUniformLocation(program, "u_cover"), cover);
+    };
+    auto draw_chunks = [&](unsigned program, const Geometry& geo, const Mat4& model) {
+        glUniformMatrix4fv(glGetUniformLocation(program, "u_model"), 1, GL_FALSE, model.m.data());
+        const Mat4 clip = view_proj * model;
+        glBindVertexArray(geo.vao);
+        for (const Chunk& c : geo.chunks) {
+            if (!box_visible(clip, c.lo, c.hi)) continue;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.first) * sizeof(std::uint32_t)));
+            ++renderer_.draw_calls_;
+        }
+    };
+    // Roads first: they lie on the ground and hide it.
+    if (!w.roads.empty()) {
+        const unsigned p = ground_programs_[0][points][shadows];
+        begin(p, w.ground_cover * 0.35f);
+        for (const SurfaceDraw& r : w.roads) {
+            set_color(p, "u_color", r.color);
+            bind_textures(&r.texture, 1);
+            draw_chunks(p, road_geometry(*r.mesh), r.model);
+        }
+    }
+    if (!w.terrains.empty()) {
+        const unsigned p = ground_programs_[1][points][shadows];
+        begin(p, w.ground_cover);
+        for (const TerrainDraw& t : w.terrains) {
+            float tiles[16];
+            float present[4];
+            for (int i = 0; i < 4; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                present[i] = t.layers[k] || i == 0 ? 1.0f : 0.0f;
+                tiles[i * 4] = t.tile_scale[k].x; tiles[i * 4 + 1] = t.tile_scale[k].y;
+                tiles[i * 4 + 2] = t.tile_offset[k].x; tiles[i * 4 + 3] = t.tile_offset[k].y;
+            }
+            glUniform4fv(glGetUniformLocation(p, "u_tile"), 4, tiles);
+            glUniform4f(glGetUniformLocation(p, "u_present"), present[0], present[1], present[2], present[3]);
+            // A terrain without any texture is a plain meadow green.
+            set_color(p, "u_color", t.layers[0] ? Color::white() : Color{0.42f, 0.62f, 0.3f, 1});
+            bind_textures(t.layers.data(), 4);
+            draw_chunks(p, terrain_geometry(*t.grid), t.model);
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void WorldPass::draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye) {
+    if (list.world.water.empty()) return;
+    const unsigned p = water_program_;
+    renderer_.set_frame_uniforms(p, list, view_proj, eye);
+    glUniform1f(glGetUniformLocation(p, "u_time"), list.world.time);
+    glUniform1i(glGetUniformLocation(p, "u_normal_map"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(water_vao_);
+    for (const WaterDraw& w : list.world.water) {
+        if (!box_visible(view_proj * w.model, {-0.5f, -w.wave_height * 2, -0.5f}, {0.5f, w.wave_height * 2, 0.5f})) continue;
+        glUniformMatrix4fv(glGetUniformLocation(p, "u_model"), 1, GL_FALSE, w.model.m.data());
+        glUniform1f(glGetUniformLocation(p, "u_wave_height"), w.wave_height);
+        glUniform1f(glGetUniformLocation(p, "u_wave_length"), w.wave_length);
+        glUniform1f(glGetUniformLocation(p, "u_ripple"), w.ripple_size);
+        glUniform2f(glGetUniformLocation(p, "u_flow"), w.flow.x, w.flow.y);
+        glUniform1f(glGetUniformLocation(p, "u_opacity"), w.opacity);
+        set_color(p, "u_shallow", w.shallow);
+        set_color(p, "u_deep", w.deep);
+        glUniform1i(glGetUniformLocation(p, "u_has_map"), w.normal_map ? 1 : 0);
+        glUniform1i(glGetUniformLocation(p, "u_round"), w.round ? 1 : 0);
+        bind_textures(&w.normal_map, 1);
+        glDrawElements(GL_TRIANGLES, water_indices_, GL_UNSIGNED_INT, nullptr);
+        ++renderer_.draw_calls_;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void WorldPass::draw_weather(const RenderList& list, const Mat4& view_proj, Vec3 eye) {
+    if (list.world.weather.empty()) return;
+    const unsigned p = weather_program_;
+    glUseProgram(p);
+    glUniformMatrix4fv(glGetUniformLocation(p, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+    glUniform3f(glGetUniformLocation(p, "u_eye"), eye.x, eye.y, eye.z);
+    const Vec3 right = view_axis(list.view, 0), up = view_axis(list.view, 1);
+    // The box sits a little ahead of the camera, where drops are seen.
+    const Vec3 ahead = view_axis(list.view, 2);
+    glUniform3f(glGetUniformLocation(p, "u_right"), right.x, right.y, right.z);
+    glUniform3f(glGetUniformLocation(p, "u_up"), up.x, up.y, up.z);
+    glUniform1i(glGetUniformLocation(p, "u_sprite"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(weather_vao_);
+    for (const WeatherDraw& w : list.world.weather) {
+        const Vec3 centre = eye + ahead * (w.area.z * 0.3f);
+        glUniform3f(glGetUniformLocation(p, "u_centre"), centre.x, centre.y, centre.z);
+        glUniform3f(glGetUniformLocation(p, "u_area"), w.area.x, w.area.y, w.area.z);
+        glUniform3f(glGetUniformLocation(p, "u_velocity"), w.velocity.x, w.velocity.y, w.velocity.z);
+        glUniform1f(glGetUniformLocation(p, "u_time"), list.world.time);
+        glUniform1f(glGetUniformLocation(p, "u_length"), w.length);
+        glUniform1f(glGetUniformLocation(p, "u_size"), w.size);
+        glUniform1i(glGetUniformLocation(p, "u_snow"), w.snow ? 1 : 0);
+        glUniform1i(glGetUniformLocation(p, "u_has_sprite"), w.sprite ? 1 : 0);
+        set_color(p, "u_color", w.color);
+        bind_textures(&w.sprite, 1);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, std::min(w.count, Weather::max_count));
+        ++renderer_.draw_calls_;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+}  // namespace engine

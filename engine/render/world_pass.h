@@ -1,0 +1,62 @@
+// The renderer's pass for the world's own drawables (a frame's WorldList): roads and terrains
+// after the solid items (so hidden ground fails the depth test before it is shaded), water
+// before the see-through items, weather after the particles. Geometry is uploaded once per
+// build of a terrain or road and dropped when no frame has drawn it for a while.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/gl_renderer.h"
+
+namespace engine {
+
+class WorldPass {
+public:
+    explicit WorldPass(GlRenderer& renderer) : renderer_(renderer) {}
+    ~WorldPass();
+    WorldPass(const WorldPass&) = delete;
+    WorldPass& operator=(const WorldPass&) = delete;
+
+    bool init(std::string& error);
+    // `shadow` is the world-to-shadow-map matrix when the frame has sun shadows (map on unit 1).
+    void draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow);
+    void draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye);
+    void draw_weather(const RenderList& list, const Mat4& view_proj, Vec3 eye);
+
+private:
+    struct Chunk {
+        std::uint32_t first = 0, count = 0;  // indices
+        Vec3 lo, hi;                         // bounds in the terrain's frame
+    };
+    struct Geometry {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::vector<Chunk> chunks;
+        std::uint64_t last_frame = 0;
+    };
+    Geometry& terrain_geometry(const TerrainGrid& grid);
+    Geometry& road_geometry(const SurfaceMesh& mesh);
+    void drop_unused();
+    void bind_textures(const std::shared_ptr<Texture>* textures, int count);
+
+    GlRenderer& renderer_;
+    unsigned ground_programs_[2][2][2] = {};  // [terrain][point lights][shadows]
+    unsigned water_program_ = 0, weather_program_ = 0;
+    unsigned water_vao_ = 0, water_vbo_ = 0, water_ibo_ = 0;
+    int water_indices_ = 0;
+    unsigned weather_vao_ = 0, weather_seed_vbo_ = 0;
+    std::unordered_map<std::uint64_t, Geometry> geometry_;  // by build number
+    std::uint64_t frame_ = 0;
+};
+
+namespace gl {
+extern const char* const ground_vs;
+extern const char* const ground_fs;  // TERRAIN: four weighted layers, else one texture; SHADOWS; POINT_LIGHTS
+extern const char* const water_vs;
+extern const char* const water_fs;
+extern const char* const weather_vs;
+extern const char* const weather_fs;
+}  // namespace gl
+
+}  // namespace engine

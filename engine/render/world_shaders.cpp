@@ -1,0 +1,286 @@
+// GLSL of the world pass. Light and fog are worked out per vertex, as in the mesh pass: the
+// software rasteriser pays per fragment, and these vary slowly across the ground.
+#include "engine/render/world_pass.h"
+
+namespace engine::gl {
+
+// Terrains and roads, lit like the meshes: squared colours, sky and ground ambient, the sun's
+// shadow map (SHADOWS), point and spot lights such as headlights (POINT_LIGHTS), an exposure
+// curve. Attribute 2 is a terrain's four layer weights or a road's uv.
+const char* const ground_vs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_extra;
+uniform mat4 u_view_proj;
+uniform mat4 u_model;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_eye;
+uniform float u_fog;
+uniform float u_cover;
+uniform vec4 u_present;  // terrains: 1 for each layer that has a texture
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_ambient;
+out vec3 v_sun;
+out float v_fog;
+out float v_cover;
+out vec4 v_extra;
+#ifdef SHADOWS
+uniform mat4 u_shadow_matrix;
+uniform float u_shadow_distance;
+out vec3 v_shadow;
+out float v_shadow_weight;
+#endif
+void main() {
+    vec4 world = u_model * vec4(a_pos, 1.0);
+    v_world = world.xyz;
+    vec3 n = normalize(mat3(u_model) * a_normal);
+    v_normal = n;
+    v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    float facing = dot(n, u_to_sun);
+    v_sun = u_sun_color * max(facing, 0.0);
+    float dist = length(v_world - u_eye);
+    float f = u_fog > 0.0 ? clamp(dist / u_fog, 0.0, 1.0) : 0.0;
+    v_fog = f * f;
+    v_cover = u_cover * smoothstep(0.55, 0.9, n.y);
+#ifdef TERRAIN
+    // A layer without a texture gives its share to the first one.
+    v_extra = a_extra * u_present;
+    v_extra.x += dot(a_extra.yzw, vec3(1.0) - u_present.yzw);
+#else
+    v_extra = a_extra;
+#endif
+#ifdef SHADOWS
+    vec3 offset = n * (0.04 + 0.08 * (1.0 - abs(facing)));
+    v_shadow = (u_shadow_matrix * vec4(v_world + offset, 1.0)).xyz;
+    v_shadow_weight = 1.0 - smoothstep(0.8 * u_shadow_distance, u_shadow_distance, dist);
+#endif
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const ground_fs = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_ambient;
+in vec3 v_sun;
+in float v_fog;
+in float v_cover;
+in vec4 v_extra;
+uniform vec3 u_fog_color;
+uniform float u_exposure;
+uniform vec4 u_color;
+uniform sampler2D u_layer0;
+uniform sampler2D u_layer1;
+uniform sampler2D u_layer2;
+uniform sampler2D u_layer3;
+uniform vec4 u_tile[4];  // repeats per metre xy, offset zw
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];
+uniform vec4 u_point_dir[4];
+uniform vec3 u_point_color[4];
+#ifdef SHADOWS
+uniform sampler2DShadow u_shadow_map;
+in vec3 v_shadow;
+in float v_shadow_weight;
+#endif
+out vec4 frag;
+void main() {
+#ifdef TERRAIN
+    // Gradients taken once outside the branches, so skipping a layer cannot upset the others'
+    // mipmap choice; a layer with no weight here costs no texture read.
+    vec2 xz = v_world.xz;
+    vec2 dx = dFdx(xz), dy = dFdy(xz);
+    vec4 w = v_extra;
+    vec3 c = vec3(0.0);
+    if (w.x > 0.004) c += w.x * textureGrad(u_layer0, xz * u_tile[0].xy + u_tile[0].zw, dx * u_tile[0].xy, dy * u_tile[0].xy).rgb;
+    if (w.y > 0.004) c += w.y * textureGrad(u_layer1, xz * u_tile[1].xy + u_tile[1].zw, dx * u_tile[1].xy, dy * u_tile[1].xy).rgb;
+    if (w.z > 0.004) c += w.z * textureGrad(u_layer2, xz * u_tile[2].xy + u_tile[2].zw, dx * u_tile[2].xy, dy * u_tile[2].xy).rgb;
+    if (w.w > 0.004) c += w.w * textureGrad(u_layer3, xz * u_tile[3].xy + u_tile[3].zw, dx * u_tile[3].xy, dy * u_tile[3].xy).rgb;
+    c *= u_color.rgb;
+#else
+    vec3 c = texture(u_layer0, v_extra.xy).rgb * u_color.rgb;
+#endif
+    c = mix(c, vec3(0.93, 0.95, 0.99), v_cover);
+    vec3 albedo = c * c;
+    float lit = 1.0;
+#ifdef SHADOWS
+    if (v_shadow_weight > 0.0) lit = mix(1.0, texture(u_shadow_map, v_shadow), v_shadow_weight);
+#endif
+    vec3 colour = albedo * (v_ambient + v_sun * lit);
+#ifdef POINT_LIGHTS
+    vec3 n = normalize(v_normal);
+    for (int i = 0; i < u_point_count; ++i) {
+        vec3 d = u_point_pos[i].xyz - v_world;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+        float cone = u_point_dir[i].w;
+        float spot = cone > -1.0 ? smoothstep(cone, mix(cone, 1.0, 0.35), dot(-l, u_point_dir[i].xyz)) : 1.0;
+        colour += albedo * u_point_color[i] * (max(dot(n, l), 0.0) * fall * fall * spot);
+    }
+#endif
+    colour = 1.0 - exp(-colour * u_exposure);
+    frag = vec4(mix(sqrt(colour), u_fog_color, v_fog), 1.0);
+}
+)";
+
+// A grid over the unit square, lifted by two travelling waves; ripples from a normal map read
+// twice, drifting apart. The glancing view mixes in the sky (a cheap Fresnel term).
+const char* const water_vs = R"(
+layout(location = 0) in vec2 a_xz;
+uniform mat4 u_view_proj;
+uniform mat4 u_model;
+uniform vec3 u_eye;
+uniform float u_fog;
+uniform float u_time;
+uniform float u_wave_height;
+uniform float u_wave_length;
+uniform float u_ripple;
+uniform vec2 u_flow;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv0;
+out vec2 v_uv1;
+out float v_fog;
+out vec2 v_local;
+void main() {
+    v_local = a_xz;
+    vec4 world = u_model * vec4(a_xz.x, 0.0, a_xz.y, 1.0);
+    float k = 6.2831853 / u_wave_length;
+    vec2 d1 = vec2(0.8, 0.6), d2 = vec2(-0.45, 0.89);
+    float p1 = dot(world.xz, d1) * k + u_time * 1.4;
+    float p2 = dot(world.xz, d2) * k * 1.7 + u_time * 2.1;
+    world.y += u_wave_height * (sin(p1) + 0.5 * sin(p2));
+    vec2 slope = u_wave_height * k * (cos(p1) * d1 + 0.85 * cos(p2) * d2);
+    v_normal = normalize(vec3(-slope.x, 1.0, -slope.y));
+    v_world = world.xyz;
+    v_uv0 = (world.xz + u_flow * u_time) / u_ripple;
+    v_uv1 = (world.zx * 0.77 - u_flow.yx * u_time * 0.8) / u_ripple;
+    float f = u_fog > 0.0 ? clamp(length(world.xyz - u_eye) / u_fog, 0.0, 1.0) : 0.0;
+    v_fog = f * f;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const water_fs = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv0;
+in vec2 v_uv1;
+in float v_fog;
+in vec2 v_local;
+uniform int u_round;
+uniform vec3 u_eye;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_fog_color;
+uniform float u_exposure;
+uniform vec4 u_shallow;
+uniform vec4 u_deep;
+uniform float u_opacity;
+uniform int u_has_map;
+uniform sampler2D u_normal_map;
+out vec4 frag;
+void main() {
+    vec3 n = v_normal;
+    if (u_has_map != 0) {
+        // The map's x runs along +x and its rows down the image, along -z.
+        vec2 a = texture(u_normal_map, v_uv0).xy * 2.0 - 1.0;
+        vec2 b = texture(u_normal_map, v_uv1).yx * 2.0 - 1.0;
+        n = normalize(n + vec3(a.x + b.x, 0.0, -(a.y + b.y)) * 0.45);
+    }
+    vec3 v = normalize(u_eye - v_world);
+    float facing = max(dot(n, v), 0.0);
+    float fresnel = pow(1.0 - facing, 3.0);
+    vec3 body = mix(u_shallow.rgb, u_deep.rgb, clamp(fresnel * 1.6, 0.0, 1.0));
+    vec3 colour = body * body * (u_sky_ambient + u_sun_color * max(u_to_sun.y, 0.0) * 0.8);
+    colour = mix(colour, u_fog_color * u_fog_color * 1.1, fresnel * 0.7);
+    vec3 h = normalize(v + u_to_sun);
+    colour += u_sun_color * pow(max(dot(n, h), 0.0), 90.0) * 1.5;
+    colour = 1.0 - exp(-colour * u_exposure);
+    vec3 c = sqrt(colour);
+    float alpha = mix(u_opacity, 1.0, fresnel);
+    if (u_round != 0) {
+        // A pond: the ellipse inside the square, its rim fading into the shore.
+        float r = length(v_local) * 2.0;
+        if (r > 1.0) discard;
+        alpha *= smoothstep(1.0, 0.88, r);
+    }
+    frag = vec4(mix(c, u_fog_color, v_fog), alpha * (1.0 - v_fog * 0.5));
+}
+)";
+
+// Drops placed from the time alone: each seed is a fixed place in a box that travels with the
+// camera; falling moves it, and it wraps round the box, so drops stay put in the world while
+// the box follows. Rain streaks stretch along their fall; flakes face the camera and sway.
+const char* const weather_vs = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_seed;
+uniform mat4 u_view_proj;
+uniform vec3 u_eye;
+uniform vec3 u_centre;
+uniform vec3 u_area;
+uniform vec3 u_velocity;
+uniform float u_time;
+uniform float u_length;
+uniform float u_size;
+uniform int u_snow;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_corner;
+out float v_fade;
+void main() {
+    vec3 lo = u_centre - u_area * 0.5;
+    float speed = 0.85 + 0.3 * a_seed.w;
+    vec3 p = a_seed.xyz * u_area + u_velocity * (u_time * speed);
+    if (u_snow != 0)
+        p.xz += vec2(sin(u_time * 1.1 + a_seed.w * 40.0), cos(u_time * 0.8 + a_seed.w * 23.0)) * 0.5;
+    p = lo + mod(p - lo, u_area);
+    vec3 to_eye = u_eye - p;
+    vec3 pos;
+    if (u_snow != 0) {
+        pos = p + (u_right * a_corner.x + u_up * a_corner.y) * u_size;
+    } else {
+        vec3 axis = normalize(u_velocity);
+        vec3 side = normalize(cross(axis, to_eye));
+        pos = p + side * (a_corner.x * u_size) + axis * (a_corner.y * u_length * speed);
+    }
+    vec3 q = abs(p - u_centre) / (u_area * 0.5);
+    v_fade = (1.0 - smoothstep(0.75, 1.0, max(q.x, max(q.y, q.z)))) * smoothstep(0.6, 2.5, length(to_eye));
+    v_corner = a_corner;
+    gl_Position = u_view_proj * vec4(pos, 1.0);
+}
+)";
+
+const char* const weather_fs = R"(
+in vec2 v_corner;
+in float v_fade;
+uniform vec4 u_color;
+uniform int u_snow;
+uniform int u_has_sprite;
+uniform sampler2D u_sprite;
+out vec4 frag;
+void main() {
+    float a;
+    if (u_snow != 0) {
+        if (u_has_sprite != 0) {
+            a = texture(u_sprite, v_corner + 0.5).a;
+        } else {
+            float r = length(v_corner) * 2.0;
+            a = clamp(1.0 - r * r, 0.0, 1.0);
+        }
+    } else {
+        a = (1.0 - abs(v_corner.x) * 2.0) * (1.0 - abs(v_corner.y) * 2.0);
+    }
+    a *= u_color.a * v_fade;
+    if (a < 0.01) discard;
+    frag = vec4(u_color.rgb, a);
+}
+)";
+
+}  // namespace engine::gl
