@@ -339,6 +339,8 @@ TEST(Game, TwoHeadlessRunsOfTheSameSecondsLeaveTheSamePromotionCache) {
         fs::remove_all(dir);
         std::string out;
         ASSERT_EQ(run_game("--headless --seconds 10 --data-dir " + dir.string() + sets, out), 0) << out;
+        // An override path the menu no longer has fails the menu's load, and no handler runs.
+        ASSERT_NE(out.find("Scene 1 (Menu) loaded"), std::string::npos) << out;
         std::vector<std::string> files;
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".png") files.push_back(e.path().filename().string());
