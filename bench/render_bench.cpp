@@ -1,28 +1,32 @@
 // Frame cost of the desktop front end on a test scene of a few hundred objects: a textured
 // ground, 300 boxes, cylinders and spheres with shared and own materials, two particle
-// systems and a canvas of widgets; and of the skinned UI alone (the ui_demo scene).
-// BM_WindowFrame and BM_SkinnedUiFrame need a display (xvfb-run -a); their "fps" counters are
-// frames per second at 1280x720 without vsync.
+// systems and a canvas of widgets; and on the game's own scenes (BM_Scene/NAME), loaded as
+// the game loads them. The window benchmarks need a display (xvfb-run -a); their "fps"
+// counter is frames per second at 1280x720 without vsync.
+//
+//   render_bench [--scene NAME|FILE.json ...] [benchmark options]
+// Without --scene the menu and the drive demo are measured.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "app/game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/input/register.h"
 #include "engine/media/assets.h"
 #include "engine/media/material.h"
 #include "engine/media/particles.h"
-#include "engine/media/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
 #include "engine/render/scene_render.h"
-#include "engine/scenes/scene_loader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -128,67 +132,101 @@ void BM_UiDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawList);
 
-// A window without vsync or sound; null (the benchmark skipped) without a display.
-std::unique_ptr<FrontEnd> bench_window(benchmark::State& state) {
+void BM_WindowFrame(benchmark::State& state) {
+    log_set_stdout(false);
     DesktopOptions o;
     o.vsync = false;
     o.open_audio = false;
     auto fe = make_desktop_front_end(o);
-    if (!fe) state.SkipWithError("no display: run under xvfb-run -a");
-    return fe;
-}
-
-// Whole frames of `e`, after 30 to warm up (uploads, font bakes, particles running).
-void time_frames(benchmark::State& state, FrontEnd& fe, Engine& e) {
-    auto frame = [&] {
-        fe.begin_frame(e);
+    if (!fe) {
+        state.SkipWithError("no display: run under xvfb-run -a");
+        return;
+    }
+    Engine e;
+    build_scene(e);
+    for (int i = 0; i < 30; ++i) {  // warm up: uploads, particles running
+        fe->begin_frame(e);
         e.tick(1.0f / 60);
-        fe.end_frame(e);
-    };
-    for (int i = 0; i < 30; ++i) frame();
+        fe->end_frame(e);
+    }
     glFinish();
     for (auto _ : state) {
-        frame();
+        fe->begin_frame(e);
+        e.tick(1.0f / 60);
+        fe->end_frame(e);
         glFinish();  // count the whole frame, not just its submission
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-
-void BM_WindowFrame(benchmark::State& state) {
-    log_set_stdout(false);
-    auto fe = bench_window(state);
-    if (!fe) return;
-    Engine e;
-    build_scene(e);
-    time_frames(state, *fe, e);
-}
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
-// The skinned UI alone: the shipped ui_demo scene (a full-screen sky, a panel with its soft
-// shadow, sixteen rounded shaded buttons, texts with shadows), one window frame each.
-void BM_SkinnedUiFrame(benchmark::State& state) {
+double process_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+// One of the game's scenes in the game's own set-up, frames of 1/60 s as the game steps them.
+void scene_frames(benchmark::State& state, const std::string& scene) {
     log_set_stdout(false);
-    auto fe = bench_window(state);
-    if (!fe) return;
-    Engine e;
-    e.set_assets_dir(PICKUP_ASSETS_DIR);
-    Registry registry;
-    register_ui_types(registry);
-    register_media_types(registry);
-    register_render_types(registry);
-    register_input_types(registry);
-    JsonSceneLoader loader(registry, PICKUP_ASSETS_DIR);
-    std::string text, error;
-    if (!read_text_file(std::string(PICKUP_ASSETS_DIR) + "/scenes/ui_demo.json", text) ||
-        !loader.load_text(e, text, "ui_demo.json", error)) {
-        state.SkipWithError(("ui_demo: " + error).c_str());
+    char dir[] = "/tmp/render-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
         return;
     }
-    time_frames(state, *fe, e);
+    {
+        Options o;
+        o.scene = scene;
+        o.data_dir = dir;
+        o.vsync = false;
+        o.offline = true;
+        o.assets_dir = PICKUP_ASSETS_DIR;
+        Game game;
+        std::string error;
+        if (!game.init(o, error) || !game.start()) {
+            state.SkipWithError(("cannot start " + scene + ": " + error).c_str());
+        } else if (!game.front_end()) {
+            state.SkipWithError("no display: run under xvfb-run -a");
+        } else {
+            for (int i = 0; i < 60; ++i) game.frame(1.0f / 60);  // warm up: uploads, effects running
+            wait_until_shown(*game.front_end());
+            const double cpu_before = process_cpu_seconds();
+            for (auto _ : state) {
+                if (!game.frame(1.0f / 60)) break;
+                wait_until_shown(*game.front_end());  // count the whole frame, not just its submission
+            }
+            state.counters["fps"] =
+                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            // Every thread's time, the rasteriser's too: steadier than the wall clock on a busy machine.
+            state.counters["cpu_ms"] = (process_cpu_seconds() - cpu_before) * 1000 /
+                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SkinnedUiFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 }  // namespace
 }  // namespace engine
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<std::string> scenes;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--scene" && i + 1 < argc) scenes.emplace_back(argv[++i]);
+        else rest.push_back(argv[i]);
+    }
+    if (scenes.empty()) scenes = {"Menu", "demo_drive"};
+    for (const std::string& s : scenes)
+        benchmark::RegisterBenchmark(("BM_Scene/" + s).c_str(),
+                                     [s](benchmark::State& st) { engine::scene_frames(st, s); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(5.0)
+            ->UseRealTime();
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -22,10 +22,39 @@
 #include "engine/render/overlay_draw.h"
 #include "engine/render/scene_render.h"
 #include "engine/render/ui_fonts.h"
+#include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
+
+constexpr int mipmaps_per_frame = 2;
+
+struct ScreenCover {
+    std::size_t index;
+    Vec2 uv_min, uv_max;  // the texture coordinates at the screen's top-left and bottom-right
+};
+
+// The last UI command that is an opaque, unturned, unclipped quad covering the whole screen.
+std::optional<ScreenCover> screen_cover(const std::vector<UiDrawCommand>& commands, Vec2 screen, GlRenderer& renderer) {
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        const UiDrawCommand& c = commands[i];
+        if (c.kind != UiDrawCommand::Kind::quad || c.clipped || c.color.a < 0.999f) continue;
+        const auto& p = c.corners;  // lower-left, lower-right, upper-right, upper-left
+        const bool upright = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x;
+        if (!upright || p[0].x > 0 || p[0].y > 0 || p[2].x < screen.x || p[2].y < screen.y) continue;
+        if (!renderer.opaque(c.texture)) continue;
+        // Texture coordinates along the quad's edges, where the screen's edges cut them.
+        auto at = [&](float x, float y) {
+            const float tx = (x - p[0].x) / std::max(p[1].x - p[0].x, 1e-3f);
+            const float ty = (y - p[0].y) / std::max(p[3].y - p[0].y, 1e-3f);
+            const Vec2 bottom = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * tx, top = c.uvs[3] + (c.uvs[2] - c.uvs[3]) * tx;
+            return bottom + (top - bottom) * ty;
+        };
+        return ScreenCover{i, at(0, screen.y), at(screen.x, 0)};
+    }
+    return std::nullopt;
+}
 
 class DesktopFrontEnd : public FrontEnd {
 public:
@@ -102,9 +131,14 @@ public:
     }
 
     bool begin_frame(Engine& engine) override {
-        if (!audio_tried_ && options_.open_audio) {
-            audio_tried_ = true;
-            AudioSystem::of(engine).open_device();
+        // Work the first frame does not need waits until it is on screen: opening the sound
+        // device takes about a tenth of a second, and mipmaps are built a few images a frame.
+        if (shown_any_) {
+            if (!audio_tried_ && options_.open_audio) {
+                audio_tried_ = true;
+                AudioSystem::of(engine).open_device();
+            }
+            renderer_->finish_uploads(mipmaps_per_frame);
         }
         update_screen(engine);
         input_.begin_frame(engine);
@@ -134,6 +168,7 @@ public:
     void end_frame(Engine& engine) override {
         draw(engine);
         SDL_GL_SwapWindow(window_);
+        shown_any_ = true;
     }
 
     double now_seconds() override {
@@ -176,16 +211,26 @@ private:
     void draw(Engine& engine) {
         UiSystem& ui = UiSystem::of(engine);
         update_screen(engine);
-        if (!meshes_) meshes_.emplace(Assets::of(engine).root(), &Assets::of(engine));
-        build_render_list(engine, screen_.x / screen_.y, *meshes_, list_);
-        for (const DrawItem& d : list_.items)
-            if (!renderer_->has_mesh(d.mesh))
-                if (const MeshData* m = meshes_->get(d.mesh)) renderer_->ensure_mesh(d.mesh, *m);
-        renderer_->draw(list_, static_cast<int>(screen_.x), static_cast<int>(screen_.y));
-
         ui.layout();
         auto commands = ui.draw_list();
         append_overlay_commands(Overlay::of(engine), commands);  // last: above every canvas
+
+        // An opaque picture over the whole screen (a menu's background) hides the scene and
+        // every command before it: it is drawn once, unblended, and they are not drawn at all.
+        const int w = static_cast<int>(screen_.x), h = static_cast<int>(screen_.y);
+        if (auto cover = screen_cover(commands, screen_, *renderer_)) {
+            const UiDrawCommand& c = commands[cover->index];
+            renderer_->draw_backdrop(c.texture, c.color, cover->uv_min, cover->uv_max, w, h);
+            commands.erase(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(cover->index) + 1);
+        } else {
+            if (!meshes_) meshes_.emplace(Assets::of(engine).root(), &Assets::of(engine));
+            build_render_list(engine, screen_.x / screen_.y, *meshes_, list_);
+            for (const DrawItem& d : list_.items)
+                if (!renderer_->has_mesh(d.mesh))
+                    if (const MeshData* m = meshes_->get(d.mesh)) renderer_->ensure_mesh(d.mesh, *m);
+            renderer_->draw(list_, w, h);
+        }
+
         // Sizes new to the font atlas are baked before the frame that draws them.
         // (The back end makes the first texture itself, in its first NewFrame.)
         if (fonts_->prepare(commands) && ui_frames_ > 0) {
@@ -205,6 +250,7 @@ private:
     bool sdl_ = false;
     bool sensors_ = false;
     bool audio_tried_ = false;
+    bool shown_any_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     ImGuiContext* imgui_ = nullptr;

@@ -40,6 +40,11 @@ float max_axis_scale(const Mat4& m) {
     return std::sqrt(std::max({col(0), col(1), col(2)}));
 }
 
+// Surfaces rougher than this show no highlight and skip its cost.
+constexpr float glossy_below = 0.95f;
+// Frames between shadow map updates.
+constexpr int shadow_interval = 2;
+
 bool mirrored_transform(const Mat4& m) {
     const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
                       m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -49,25 +54,28 @@ bool mirrored_transform(const Mat4& m) {
 
 }  // namespace
 
-void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye) {
+void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye,
+                                    const Mat4* shadow_matrix) {
     glUseProgram(program);
     auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
     glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+    if (shadow_matrix) glUniformMatrix4fv(loc("u_shadow_matrix"), 1, GL_FALSE, shadow_matrix->m.data());
+    glUniform1f(loc("u_shadow_distance"), list.shadow_distance);
     const Vec3 to_sun = -list.sun_direction.normalized();
+    const float sun = list.sun_intensity * list.exposure, fill = list.exposure;
     glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
-    glUniform3f(loc("u_sun_color"), list.sun_color.r * list.sun_intensity, list.sun_color.g * list.sun_intensity,
-                list.sun_color.b * list.sun_intensity);
-    glUniform3f(loc("u_sky_ambient"), list.ambient.r, list.ambient.g, list.ambient.b);
-    glUniform3f(loc("u_ground_ambient"), list.ground_ambient.r, list.ground_ambient.g, list.ground_ambient.b);
+    glUniform3f(loc("u_sun_color"), list.sun_color.r * sun, list.sun_color.g * sun, list.sun_color.b * sun);
+    glUniform3f(loc("u_sky_ambient"), list.ambient.r * fill, list.ambient.g * fill, list.ambient.b * fill);
+    glUniform3f(loc("u_ground_ambient"), list.ground_ambient.r * fill, list.ground_ambient.g * fill,
+                list.ground_ambient.b * fill);
     glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
     glUniform3f(loc("u_fog_color"), list.sky.r, list.sky.g, list.sky.b);
     glUniform1f(loc("u_fog"), list.fog_distance);
-    glUniform1f(loc("u_exposure"), list.exposure);
     glUniform1i(loc("u_texture"), 0);
     glUniform1i(loc("u_shadow_map"), 1);
-    glUniform1f(loc("u_shadow_distance"), list.shadow_distance);
     int points = std::min<int>(static_cast<int>(list.point_lights.size()), max_point_lights);
-    glUniform1i(loc("u_point_count"), points);
+    glUniform1i(loc("u_point_count"), points);  // for passes whose loops take the count
+    if (points == 0) return;
     float pos[4 * max_point_lights] = {}, dir[4 * max_point_lights] = {}, col[3 * max_point_lights] = {};
     for (int i = 0; i < points; ++i) {
         const auto& p = list.point_lights[static_cast<std::size_t>(i)];
@@ -78,9 +86,9 @@ void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, co
         col[i * 3] = p.color.r * p.intensity; col[i * 3 + 1] = p.color.g * p.intensity;
         col[i * 3 + 2] = p.color.b * p.intensity;
     }
-    glUniform4fv(loc("u_point_pos"), max_point_lights, pos);
-    glUniform4fv(loc("u_point_dir"), max_point_lights, dir);
-    glUniform3fv(loc("u_point_color"), max_point_lights, col);
+    glUniform4fv(loc("u_point_pos"), points, pos);
+    glUniform4fv(loc("u_point_dir"), points, dir);
+    glUniform3fv(loc("u_point_color"), points, col);
 }
 
 void GlRenderer::append_instance(std::vector<float>& data, const DrawItem& d) {
@@ -138,9 +146,15 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
 
     // Solid items near to far, so hidden fragments fail the depth test before shading; then
     // cut-out ones; then see-through items far to near so blending layers correctly. Items
-    // outside the view are left out, and solid ones still cast shadows into it.
+    // outside the view are left out, and solid ones still cast shadows into it. Solid and
+    // cut-out items go in groups by shader variant (the highlight costs a software rasteriser
+    // dearly, so only glossy surfaces pay for it).
     const auto planes = frustum_planes(view_proj);
-    std::vector<Entry> solid, cutout, blended, casters;
+    const bool shadows = list.shadows && list.sun_intensity > 0;
+    const auto point_count = static_cast<unsigned>(std::min<std::size_t>(list.point_lights.size(), max_point_lights));
+    const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
+    std::vector<Entry> groups[8], blended, casters;  // groups by cut-out, specular and out-of-shadow bits
+    const float shadow_reach = list.shadow_distance * 1.2f;
     for (const auto& item : list.items) {
         auto mesh = meshes_.find(item.mesh);
         if (mesh == meshes_.end()) continue;
@@ -149,22 +163,33 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         Entry e{&item, (centre - eye).length_squared(), mirrored_transform(item.model), centre, radius};
         const bool opaque = item.color.a >= 0.999f;
         const bool is_cutout = opaque && gpu_texture(item.texture).cutout;
-        if (list.shadows && opaque && !is_cutout && item.casts_shadow) casters.push_back(e);
+        if (shadows && opaque && !is_cutout && item.casts_shadow) casters.push_back(e);
         if (!sphere_visible(planes, centre, radius)) {
             ++culled_;
             continue;
         }
         if (!opaque) blended.push_back(e);
-        else (is_cutout ? cutout : solid).push_back(e);
+        else {
+            // Whatever lies wholly past the shadowed distance skips the look-up.
+            const bool beyond = std::sqrt(e.depth) - radius > shadow_reach;
+            groups[(is_cutout ? 1 : 0) | (item.roughness < glossy_below ? 2 : 0) | (beyond ? 4 : 0)].push_back(e);
+        }
     }
     auto near_first = [](const Entry& a, const Entry& b) { return a.depth < b.depth; };
-    std::sort(solid.begin(), solid.end(), near_first);
-    std::sort(cutout.begin(), cutout.end(), near_first);
+    for (auto& g : groups) std::sort(g.begin(), g.end(), near_first);
     std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
 
-    const bool shadows = list.shadows && list.sun_intensity > 0;
-    Mat4 shadow_matrix;
-    if (shadows) shadow_matrix = draw_shadow_map(list, casters);
+    // The shadow map drawn after an earlier frame is used, and the next one is drawn after this
+    // frame's scene, every other frame: sampling a map drawn just before would make a software
+    // rasteriser finish it before it can start the scene, and at 60 frames a second a shadow a
+    // frame late does not show. The first frame with shadows draws its own.
+    if (shadows && !shadow_ready_) {
+        shadow_matrix_ = draw_shadow_map(list, casters);
+        shadow_ready_ = true;
+        shadow_age_ = 0;
+    }
+    if (!shadows) shadow_ready_ = false;
+    const Mat4 shadow_matrix = shadow_matrix_;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -182,23 +207,16 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glFrontFace(GL_CW);
     bool mirrored = false;
     glDisable(GL_BLEND);
-
-    const bool points = !list.point_lights.empty();
-    const MeshProgram& solid_program = programs_[0][points][shadows];
-    const MeshProgram& cutout_program = programs_[1][points][shadows];
-    for (const MeshProgram* p : {&solid_program, &cutout_program}) {
-        set_frame_uniforms(p->id, list, view_proj, eye);
-        if (shadows)
-            glUniformMatrix4fv(glGetUniformLocation(p->id, "u_shadow_matrix"), 1, GL_FALSE, shadow_matrix.m.data());
-    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_texture_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
-    // Solid and cut-out items sharing a mesh part, a texture and a winding go in one instanced
-    // draw: a software rasteriser pays for every draw call, not only for its triangles.
-    const std::vector<Batch> passes[3] = {make_batches(solid, true, true), make_batches(cutout, true, true),
-                                          make_batches(blended, false, true)};
+    // Items sharing a mesh part, a texture and a winding go in one instanced draw: a software
+    // rasteriser pays for every draw call, not only for its triangles.
+    constexpr int blended_pass = 8;
+    std::vector<Batch> passes[blended_pass + 1];
+    for (int g = 0; g < blended_pass; ++g) passes[g] = make_batches(groups[g], true, true);
+    passes[blended_pass] = make_batches(blended, false, true);
 
     // Every instance of the frame in one buffer.
     std::vector<float> data;
@@ -210,20 +228,25 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
 
     std::size_t next_instance = 0;
-    auto draw_batch = [&](const MeshProgram& program, const Batch& b) {
-        if (b.mirrored != mirrored) {
-            mirrored = b.mirrored;
-            glFrontFace(mirrored ? GL_CCW : GL_CW);
+    auto run_pass = [&](int p) {
+        if (passes[p].empty()) return;
+        unsigned bits = frame_bits;
+        if (p == blended_pass) bits |= cutout_bit | specular_bit;
+        else bits |= (p & 1 ? cutout_bit : 0u) | (p & 2 ? specular_bit : 0u);
+        if (p < blended_pass && (p & 4)) bits &= ~static_cast<unsigned>(shadows_bit);
+        const MeshProgram& program = mesh_program(bits);
+        set_frame_uniforms(program.id, list, view_proj, eye, &shadow_matrix);
+        for (const Batch& b : passes[p]) {
+            if (b.mirrored != mirrored) {
+                mirrored = b.mirrored;
+                glFrontFace(mirrored ? GL_CCW : GL_CW);
+            }
+            glBindTexture(GL_TEXTURE_2D, texture_name(b.first->texture));
+            draw_instances(b, next_instance);
+            next_instance += b.members.size();
         }
-        glUniform1i(program.textured, b.first->texture ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, texture_name(b.first->texture));
-        draw_instances(b, next_instance);
-        next_instance += b.members.size();
     };
-    glUseProgram(solid_program.id);
-    for (const Batch& b : passes[0]) draw_batch(solid_program, b);
-    glUseProgram(cutout_program.id);
-    for (const Batch& b : passes[1]) draw_batch(cutout_program, b);
+    for (int p = 0; p < blended_pass; ++p) run_pass(p);
     glFrontFace(GL_CW);  // the world pass draws unmirrored
     mirrored = false;
     world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr);
@@ -231,16 +254,21 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     world_->draw_water(list, view_proj, eye);
-    if (!passes[2].empty()) {
-        glUseProgram(cutout_program.id);
+    if (!passes[blended_pass].empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Batch& b : passes[2]) draw_batch(cutout_program, b);
+        run_pass(blended_pass);
     }
 
     draw_particles(list, view_proj);
     world_->draw_weather(list, view_proj, eye);
+    if (shadows && ++shadow_age_ >= shadow_interval) {
+        shadow_matrix_ = draw_shadow_map(list, casters);
+        shadow_age_ = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

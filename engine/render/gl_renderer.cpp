@@ -24,10 +24,8 @@ GlRenderer::~GlRenderer() {
     if (particle_quad_vbo_) glDeleteBuffers(1, &particle_quad_vbo_);
     if (particle_instance_vbo_) glDeleteBuffers(1, &particle_instance_vbo_);
     if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
-    for (auto& by_points : programs_)
-        for (auto& by_shadow : by_points)
-            for (MeshProgram& p : by_shadow)
-                if (p.id) glDeleteProgram(p.id);
+    for (auto& [variant, p] : programs_)
+        if (p.id) glDeleteProgram(p.id);
     for (unsigned p : {particle_program_, shadow_program_, sky_program_, backdrop_program_})
         if (p) glDeleteProgram(p);
     if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
@@ -36,17 +34,10 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init() {
-    for (int cutout = 0; cutout < 2; ++cutout)
-        for (int points = 0; points < 2; ++points)
-            for (int shadows = 0; shadows < 2; ++shadows) {
-                const std::string defines = std::string(cutout ? "#define CUTOUT\n" : "") +
-                                            (points ? "#define POINT_LIGHTS\n" : "") +
-                                            (shadows ? "#define SHADOWS\n" : "");
-                MeshProgram& program = programs_[cutout][points][shadows];
-                program.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_, defines.c_str());
-                if (!program.id) return false;
-                program.textured = glGetUniformLocation(program.id, "u_textured");
-            }
+    MeshProgram plain;
+    plain.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_);
+    if (!plain.id) return false;
+    programs_.emplace(0u, plain);
     particle_program_ = gl::link_program(gl::particle_vs, gl::particle_fs, error_);
     shadow_program_ = particle_program_ ? gl::link_program(gl::shadow_vs, gl::shadow_fs, error_) : 0;
     sky_program_ = shadow_program_ ? gl::link_program(gl::sky_vs, gl::sky_fs, error_) : 0;
@@ -119,6 +110,26 @@ void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {
     meshes_.emplace(key, g);
 }
 
+const GlRenderer::MeshProgram& GlRenderer::mesh_program(unsigned variant) {
+    auto it = programs_.find(variant);
+    if (it != programs_.end()) return it->second;
+    const std::string defines = std::string(variant & cutout_bit ? "#define CUTOUT\n" : "") +
+                                (variant & point_lights_mask ? "#define POINT_LIGHTS " +
+                                     std::to_string((variant & point_lights_mask) / point_lights_unit) + "\n"
+                                                             : std::string()) +
+                                (variant & shadows_bit ? "#define SHADOWS\n" : "") +
+                                (variant & specular_bit ? "#define SPECULAR\n" : "");
+    MeshProgram program;
+    std::string error;
+    program.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error, defines.c_str());
+    if (!program.id) {
+        // The plain variant compiled at start-up, so a variant's failure leaves it drawable.
+        if (error_.empty()) error_ = error;
+        program = programs_.at(0);
+    }
+    return programs_.emplace(variant, program).first->second;
+}
+
 unsigned GlRenderer::texture_name(const std::shared_ptr<Texture>& texture) { return gpu_texture(texture).name; }
 
 const GlRenderer::GpuTexture& GlRenderer::gpu_texture(const std::shared_ptr<Texture>& texture) {
@@ -158,6 +169,11 @@ void GlRenderer::finish_uploads(int budget) {
 void GlRenderer::draw_backdrop(const std::shared_ptr<Texture>& texture, Color color, Vec2 uv_min, Vec2 uv_max,
                                int width, int height) {
     glViewport(0, 0, width, height);
+    if (!texture) {  // a plain colour is a clear, which needs no shader at all
+        glClearColor(color.r, color.g, color.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -146,7 +146,6 @@ private:
     // One compiled variant of the mesh shader and its per-item uniforms.
     struct MeshProgram {
         unsigned id = 0;
-        int textured = -1;
     };
     // Per-instance attributes: four model matrix columns, colour, uv offset and scale,
     // surface (metallic, roughness), emission.
@@ -154,7 +153,9 @@ private:
 
     void release_expired_textures();
     const GpuTexture& gpu_texture(const std::shared_ptr<Texture>& texture);
-    void set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye);
+    // The uniforms every lit pass shares; the shadow matrix only for programs that read the map.
+    void set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye,
+                            const Mat4* shadow_matrix = nullptr);
     void draw_particles(const RenderList& list, const Mat4& view_proj);
     // Groups entries of one kind (mesh part, winding and, if asked, texture) in order of each
     // kind's first entry; without `merge` every entry is its own batch.
@@ -171,12 +172,24 @@ private:
     std::string error_;
     // Solid surfaces use a shader without discard, so a software rasteriser can reject hidden
     // fragments before shading them; cut-out and see-through surfaces use the discarding one.
-    MeshProgram programs_[2][2][2];  // [cut-out][point lights][shadows]
+    // Mesh shader variants by their bits, compiled when first drawn with.
+    enum Variant : unsigned {
+        cutout_bit = 1,
+        shadows_bit = 2,
+        specular_bit = 4,
+        point_lights_unit = 8,   // times the number of point lights
+        point_lights_mask = 56,  // up to 7 lights' worth of bits
+    };
+    const MeshProgram& mesh_program(unsigned variant);
+    std::unordered_map<unsigned, MeshProgram> programs_;
     unsigned particle_program_ = 0;
     unsigned shadow_program_ = 0, sky_program_ = 0, backdrop_program_ = 0;
     unsigned empty_vao_ = 0;  // for passes whose vertices come from gl_VertexID
     unsigned shadow_fbo_ = 0, shadow_texture_ = 0;
     static constexpr int shadow_size = 1024;
+    Mat4 shadow_matrix_;  // world to the shadow map's texture space, for the map last drawn
+    bool shadow_ready_ = false;
+    int shadow_age_ = 0;  // frames since the map was drawn
     unsigned instance_vbo_ = 0;
     unsigned particle_vao_ = 0, particle_quad_vbo_ = 0, particle_instance_vbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;

@@ -4,12 +4,10 @@
 
 namespace engine::gl {
 
-// The sun's diffuse term, ambient and fog are worked out per vertex: a software rasteriser
-// spends most of a frame in the fragment shader, and on the flat faces of low-poly models
-// they are exact per vertex anyway. The shadow look-up, the highlight and the small lights
-// stay per fragment. Lighting is done on squared (roughly linear) colours and brought back
-// with a square root after a soft exposure curve, so lit colours stay bright without
-// clipping flat.
+// Everything but the shadow look-up, the highlight and the small lights is worked out per
+// vertex: a software rasteriser spends most of a frame in the fragment shader, and on the flat
+// faces of low-poly models the sun's diffuse term, ambient and fog are exact per vertex anyway.
+// Exposure and the metal's darker diffuse are folded into the vertex light.
 const char* const mesh_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -21,118 +19,121 @@ layout(location = 9) in vec4 i_surface;   // metallic, roughness
 layout(location = 10) in vec4 i_emission;
 uniform mat4 u_view_proj;
 uniform vec3 u_to_sun;
-uniform vec3 u_sun_color;
-uniform vec3 u_sky_ambient;
+uniform vec3 u_sun_color;     // times intensity and exposure
+uniform vec3 u_sky_ambient;   // times exposure
 uniform vec3 u_ground_ambient;
 uniform vec3 u_eye;
 uniform float u_fog;
-out vec3 v_world;
-out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_ambient;
 out vec3 v_sun;
 out float v_fog;
 flat out vec4 v_color;
-flat out vec2 v_surface;
 flat out vec3 v_emission;
+#if defined(SPECULAR) || defined(POINT_LIGHTS)
+out vec3 v_world;
+out vec3 v_normal;
+flat out vec2 v_surface;
+#endif
 #ifdef SHADOWS
 uniform mat4 u_shadow_matrix;
-uniform float u_shadow_distance;
 out vec3 v_shadow;
-out float v_shadow_weight;
 #endif
 void main() {
     vec4 world = i_model * vec4(a_pos, 1.0);
-    v_world = world.xyz;
     vec3 n = normalize(mat3(i_model) * a_normal);
-    v_normal = n;
     v_uv = a_uv * i_uv.zw + i_uv.xy;
     v_color = i_color;
-    v_surface = i_surface.xy;
-    v_emission = i_emission.rgb * i_emission.rgb;
-    v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    v_emission = i_emission.rgb;
+    float diffuse = 1.0 - 0.75 * i_surface.x;
+    v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5) * diffuse;
     float facing = dot(n, u_to_sun);
-    v_sun = u_sun_color * max(facing, 0.0);
-    float dist = length(v_world - u_eye);
+    v_sun = u_sun_color * (max(facing, 0.0) * diffuse);
+    float dist = length(world.xyz - u_eye);
     float f = u_fog > 0.0 ? clamp(dist / u_fog, 0.0, 1.0) : 0.0;
     v_fog = f * f;
+#if defined(SPECULAR) || defined(POINT_LIGHTS)
+    v_world = world.xyz;
+    v_normal = n;
+    v_surface = i_surface.xy;
+#endif
 #ifdef SHADOWS
     // A nudge along the normal, more where the sun grazes, keeps lit faces off their own texels.
     vec3 offset = n * (0.04 + 0.08 * (1.0 - abs(facing)));
-    v_shadow = (u_shadow_matrix * vec4(v_world + offset, 1.0)).xyz;
-    v_shadow_weight = 1.0 - smoothstep(0.8 * u_shadow_distance, u_shadow_distance, dist);
+    v_shadow = (u_shadow_matrix * vec4(world.xyz + offset, 1.0)).xyz;
 #endif
     gl_Position = u_view_proj * world;
 }
 )";
 
-// Compiled in variants: CUTOUT discards see-through texels; POINT_LIGHTS adds the point and
-// spot lights, for frames that have any; SHADOWS reads the sun's shadow map.
+// Compiled in variants, each only when a frame first needs it: CUTOUT discards see-through
+// texels; SHADOWS reads the sun's shadow map; SPECULAR adds the sun's highlight (surfaces
+// that are not fully rough); POINT_LIGHTS adds that many point and spot lights.
 const char* const mesh_fs = R"(
-in vec3 v_world;
-in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_ambient;
 in vec3 v_sun;
 in float v_fog;
 flat in vec4 v_color;
-flat in vec2 v_surface;
 flat in vec3 v_emission;
 uniform sampler2D u_texture;
-uniform int u_textured;
 uniform vec3 u_fog_color;
+#if defined(SPECULAR) || defined(POINT_LIGHTS)
+in vec3 v_world;
+in vec3 v_normal;
+flat in vec2 v_surface;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_eye;
-uniform float u_exposure;
-uniform int u_point_count;
-uniform vec4 u_point_pos[4];    // xyz position, w range
-uniform vec4 u_point_dir[4];    // xyz spot direction, w cosine of the cone (-1: a point light)
-uniform vec3 u_point_color[4];  // colour times intensity
+#endif
+#ifdef POINT_LIGHTS
+// POINT_LIGHTS is the number of lights: a loop of known length unrolls, and a software
+// rasteriser then reads each light's uniforms directly instead of by a computed index.
+uniform vec4 u_point_pos[POINT_LIGHTS];    // xyz position, w range
+uniform vec4 u_point_dir[POINT_LIGHTS];    // xyz spot direction, w cosine of the cone (-1: a point light)
+uniform vec3 u_point_color[POINT_LIGHTS];  // colour times intensity
+#endif
 #ifdef SHADOWS
 uniform sampler2DShadow u_shadow_map;
 in vec3 v_shadow;
-in float v_shadow_weight;
 #endif
 out vec4 frag;
 void main() {
-    vec4 base = v_color;
-    if (u_textured != 0) base *= texture(u_texture, v_uv);
+    vec4 base = v_color * texture(u_texture, v_uv);
 #ifdef CUTOUT
     if (base.a < 0.004) discard;
 #endif
-    vec3 albedo = base.rgb * base.rgb;
-    float lit = 1.0;
 #ifdef SHADOWS
-    if (v_shadow_weight > 0.0) lit = mix(1.0, texture(u_shadow_map, v_shadow), v_shadow_weight);
+    float lit = texture(u_shadow_map, v_shadow);
+#else
+    float lit = 1.0;
 #endif
-    float metallic = v_surface.x;
-    vec3 colour = albedo * (v_ambient + v_sun * lit) * (1.0 - 0.75 * metallic);
+    vec3 colour = base.rgb * (v_ambient + v_sun * lit) + v_emission;
+#if defined(SPECULAR) || defined(POINT_LIGHTS)
     vec3 n = normalize(v_normal);
-    if (v_surface.y < 0.95) {
-        vec3 to_eye = normalize(u_eye - v_world);
-        float smooth_ = 1.0 - v_surface.y;
-        float shininess = exp2(1.0 + 10.0 * smooth_);
-        vec3 f0 = mix(vec3(0.04), albedo, metallic);
-        float spec = pow(max(dot(n, normalize(to_eye + u_to_sun)), 0.0), shininess) * (shininess + 8.0) / 25.0;
-        colour += f0 * u_sun_color * (spec * lit * step(0.0, dot(n, u_to_sun)));
-        // Metal mirrors the sky a little, so chrome reads as chrome in the shade too.
-        colour += f0 * v_ambient * (metallic * smooth_);
-    }
+#endif
+#ifdef SPECULAR
+    vec3 to_eye = normalize(u_eye - v_world);
+    float smooth_ = 1.0 - v_surface.y;
+    float shininess = exp2(1.0 + 10.0 * smooth_);
+    vec3 f0 = mix(vec3(0.04), base.rgb, v_surface.x);
+    float spec = pow(max(dot(n, normalize(to_eye + u_to_sun)), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    colour += f0 * u_sun_color * (spec * lit * step(0.0, dot(n, u_to_sun)));
+    // Metal mirrors the sky a little, so chrome reads as chrome in the shade too.
+    colour += f0 * v_ambient * (v_surface.x * smooth_);
+#endif
 #ifdef POINT_LIGHTS
-    for (int i = 0; i < u_point_count; ++i) {
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = u_point_pos[i].xyz - v_world;
         float dist = length(d);
         vec3 l = d / max(dist, 1e-4);
         float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
         float cone = u_point_dir[i].w;
         float spot = cone > -1.0 ? smoothstep(cone, mix(cone, 1.0, 0.35), dot(-l, u_point_dir[i].xyz)) : 1.0;
-        colour += albedo * u_point_color[i] * (max(dot(n, l), 0.0) * fall * fall * spot);
+        colour += base.rgb * u_point_color[i] * (max(dot(n, l), 0.0) * fall * fall * spot);
     }
 #endif
-    colour += v_emission;
-    colour = 1.0 - exp(-colour * u_exposure);
-    frag = vec4(mix(sqrt(colour), u_fog_color, v_fog), base.a);
+    frag = vec4(mix(colour, u_fog_color, v_fog), base.a);
 }
 )";
 

@@ -4,9 +4,9 @@
 
 namespace engine::gl {
 
-// Terrains and roads, lit like the meshes: squared colours, sky and ground ambient, the sun's
-// shadow map (SHADOWS), point and spot lights such as headlights (POINT_LIGHTS), an exposure
-// curve. Attribute 2 is a terrain's four layer weights or a road's uv.
+// Terrains and roads, lit like the meshes: sky and ground ambient, the sun's shadow map
+// (SHADOWS), point and spot lights such as headlights (POINT_LIGHTS); exposure comes folded
+// into the light colours. Attribute 2 is a terrain's four layer weights or a road's uv.
 const char* const ground_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -71,7 +71,6 @@ in float v_fog;
 in float v_cover;
 in vec4 v_extra;
 uniform vec3 u_fog_color;
-uniform float u_exposure;
 uniform vec4 u_color;
 uniform sampler2D u_layer0;
 uniform sampler2D u_layer1;
@@ -104,7 +103,7 @@ void main() {
     vec3 c = texture(u_layer0, v_extra.xy).rgb * u_color.rgb;
 #endif
     c = mix(c, vec3(0.93, 0.95, 0.99), v_cover);
-    vec3 albedo = c * c;
+    vec3 albedo = c;
     float lit = 1.0;
 #ifdef SHADOWS
     if (v_shadow_weight > 0.0) lit = mix(1.0, texture(u_shadow_map, v_shadow), v_shadow_weight);
@@ -122,8 +121,7 @@ void main() {
         colour += albedo * u_point_color[i] * (max(dot(n, l), 0.0) * fall * fall * spot);
     }
 #endif
-    colour = 1.0 - exp(-colour * u_exposure);
-    frag = vec4(mix(sqrt(colour), u_fog_color, v_fog), 1.0);
+    frag = vec4(mix(colour, u_fog_color, v_fog), 1.0);
 }
 )";
 
@@ -178,7 +176,6 @@ uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky_ambient;
 uniform vec3 u_fog_color;
-uniform float u_exposure;
 uniform vec4 u_shallow;
 uniform vec4 u_deep;
 uniform float u_opacity;
@@ -197,12 +194,11 @@ void main() {
     float facing = max(dot(n, v), 0.0);
     float fresnel = pow(1.0 - facing, 3.0);
     vec3 body = mix(u_shallow.rgb, u_deep.rgb, clamp(fresnel * 1.6, 0.0, 1.0));
-    vec3 colour = body * body * (u_sky_ambient + u_sun_color * max(u_to_sun.y, 0.0) * 0.8);
-    colour = mix(colour, u_fog_color * u_fog_color * 1.1, fresnel * 0.7);
+    vec3 colour = body * (u_sky_ambient + u_sun_color * max(u_to_sun.y, 0.0) * 0.8);
+    colour = mix(colour, u_fog_color * 1.05, fresnel * 0.7);
     vec3 h = normalize(v + u_to_sun);
     colour += u_sun_color * pow(max(dot(n, h), 0.0), 90.0) * 1.5;
-    colour = 1.0 - exp(-colour * u_exposure);
-    vec3 c = sqrt(colour);
+    vec3 c = min(colour, vec3(1.0));
     float alpha = mix(u_opacity, 1.0, fresnel);
     if (u_round != 0) {
         // A pond: the ellipse inside the square, its rim fading into the shore.

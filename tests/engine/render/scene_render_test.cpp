@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/media/environment.h"
 #include "engine/media/material.h"
 #include "engine/media/particles.h"
 #include "engine/media/road.h"
@@ -211,6 +213,49 @@ TEST_F(SceneRender, RoadsWaterAndWeatherGoToTheWorldPassAndWeatherDimsTheFrame) 
     EXPECT_TRUE(list.world.weather.empty());
     EXPECT_FLOAT_EQ(list.sun_intensity, clear.sun_intensity);
     EXPECT_FLOAT_EQ(list.sky.g, clear.sky.g);
+}
+
+TEST_F(SceneRender, SkySpotLightsAndWeatherTintsReachTheList) {
+    camera("Main", 0, {0, 0, -10});
+    Object* sun = engine.create_object("Sun");
+    auto* light = sun->add_component<Light>();
+    light->intensity = 1;
+    light->ambient = {0.4f, 0.4f, 0.4f, 1};
+    auto* sky = engine.create_object("Sky")->add_component<Sky>();
+    sky->horizon = {0.8f, 0.6f, 0.4f, 1};
+    sky->fog_distance = 200;
+    Object* lamp = engine.create_object("Headlight");
+    lamp->add_component<Light>()->type = Light::Type::spot;
+    lamp->get_component<Light>()->spot_angle = 60;
+
+    build_render_list(engine, 1, meshes, list);
+    EXPECT_TRUE(list.sky_dome);
+    EXPECT_TRUE(list.shadows);
+    EXPECT_EQ(list.sky, sky->horizon);  // the fog fades into the horizon
+    EXPECT_FLOAT_EQ(list.fog_distance, 200);
+    ASSERT_EQ(list.point_lights.size(), 1u);
+    EXPECT_NEAR(list.point_lights[0].spot_cos, std::cos(30 * k_deg2rad), 1e-5f);
+
+    // Rain darkens and brings the fog in, snow whitens; together they combine, and clearing
+    // one leaves the other.
+    SceneEnvironment& env = SceneEnvironment::of(engine);
+    env.set_weather_tint("rain", {0.5f, 0.8f, {0.5f, 0.5f, 0.55f, 0.5f}, 0.5f});
+    env.set_weather_tint("snow", {1, 1.2f, {1, 1, 1, 0.5f}, 0.8f});
+    build_render_list(engine, 1, meshes, list);
+    EXPECT_FLOAT_EQ(list.sun_intensity, 0.5f);
+    EXPECT_NEAR(list.fog_distance, 200 * 0.5f * 0.8f, 1e-3f);
+    const WeatherTint both = env.combined_tint();
+    EXPECT_FLOAT_EQ(both.haze.a, 0.75f);  // 1 - (1 - 0.5)(1 - 0.5)
+    EXPECT_GT(both.haze.r, 0.75f);        // snow, laid last, weighs more than rain's grey
+    env.clear_weather_tint("rain");
+    build_render_list(engine, 1, meshes, list);
+    EXPECT_FLOAT_EQ(list.sun_intensity, 1);
+    EXPECT_NEAR(list.sky.r, 0.9f, 1e-5f);  // halfway to white
+    EXPECT_NEAR(list.ambient.r, (0.4f + 0.6f * 0.5f) * 1.2f, 1e-5f);
+    env.clear_weather_tint("snow");
+    env.clear_weather_tint("snow");  // clearing twice is harmless
+    build_render_list(engine, 1, meshes, list);
+    EXPECT_EQ(list.sky, sky->horizon);
 }
 
 TEST(DesktopFrontEnd, WithoutADisplayItSaysSoInOneLineAndGivesNone) {

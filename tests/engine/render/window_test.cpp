@@ -1,10 +1,11 @@
 // Runs in a real window (under Xvfb in the suite): clicks reach the UI through SDL's own
-// event queue, a shown ad covers the UI and closes by its button, and the game's --screenshot
-// draws a correct picture of the demo scene.
+// event queue, a shown ad covers the UI and closes by its button, the sun's shadow falls
+// where it should, and the game's --screenshot draws a correct picture of the demo scene.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/media/texture.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
+#include "engine/render/mat4.h"
 #include "engine/scenes/scene_loader.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -161,6 +163,50 @@ TEST_F(Window, AShownAdCoversTheUiAndItsCloseButtonClosesIt) {
     EXPECT_EQ(label->text, "Press the button");
     click(button);
     EXPECT_EQ(label->text, "Button pressed!") << "the UI takes clicks again once the ad is gone";
+}
+
+// A box over a white floor with the sun straight above, seen from above: the floor under the
+// box is in shadow, the floor beside it is lit, and the sky dome fills what the floor leaves.
+TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    register_media_types(registry);
+    register_render_types(registry);
+    engine.set_assets_dir(PICKUP_ASSETS_DIR);
+    loader = std::make_unique<JsonSceneLoader>(registry, PICKUP_ASSETS_DIR);
+    std::string error;
+    ASSERT_TRUE(loader->load_text(engine, R"({"name": "shadow", "objects": [
+      {"name": "Camera", "position": [0, 12, -12], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
+      {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "ambient": [0.3, 0.3, 0.3, 1]}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "ground": [0, 0, 1, 1], "fog_distance": 0}]},
+      {"name": "Floor", "scale": [0.6, 1, 0.6], "components": [{"type": "MeshRenderer", "mesh": "plane"}]},
+      {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.5, 2], "components": [{"type": "MeshRenderer"}]}]})",
+                                  "shadow.json", error))
+        << error;
+    for (int i = 0; i < 3; ++i) frame(*fe);
+    auto dir = std::filesystem::temp_directory_path() / ("pickup_shadow_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string png = (dir / "shadow.png").string();
+    ASSERT_TRUE(write_screenshot(*fe, engine, png));
+    auto shot = load_texture(png);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(shot.texture) << shot.error;
+    const Texture& t = *shot.texture;
+    auto brightness = [&](Vec3 world) {
+        const Mat4 vp = Mat4::perspective(60, 1280.0f / 720, 0.3f, 1000) *
+                        Mat4::view(engine.find("Camera")->position(), engine.find("Camera")->rotation());
+        const Vec3 ndc = vp.transform_point(world);
+        auto x = static_cast<std::size_t>((ndc.x * 0.5f + 0.5f) * static_cast<float>(t.width));
+        auto y = static_cast<std::size_t>((0.5f - ndc.y * 0.5f) * static_cast<float>(t.height));
+        const auto* p = &t.rgba[(y * static_cast<std::size_t>(t.width) + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // Just in front of the box's near edge (seen past it), under its far half, and well beside it.
+    const auto shade = brightness({0, 0, 0.6f}), lit = brightness({2.4f, 0, 0}), sky = brightness({8, 0, 0});
+    EXPECT_LT(shade[0] + 40, lit[0]) << "no shadow under the box";
+    EXPECT_GT(lit[0], 200) << "the lit floor is bright";
+    EXPECT_LT(sky[0], 40);
+    EXPECT_GT(sky[2], 200) << "the sky dome is not drawn";
 }
 
 TEST_F(Window, FocusLossAndGainPauseAndResumeAndQuitEndsTheLoop) {
