@@ -24,6 +24,9 @@
 #include "engine/core/ref.h"
 #include "kits/ads_sdk/ads_sdk.h"
 
+struct Waterfall;
+struct SettleRow;
+
 class AdmobAdsManager : public MediationHandler {
 public:
     // ---- what game code calls (always on `instance`, on the main thread)
@@ -202,7 +205,18 @@ public:
 
     enum class Tier { High = 0, Medium = 1, Low = 2, None = 3 };
 
+    // ---- what the waterfalls did in this run, per format and tier (main thread)
+    enum class Format { Interstitial, RewardedVideo, RewardedInterstitial, SmallBanner, SmallAdaptiveBanner, MediumBanner, AppOpen };
+    static constexpr int format_count = 7;
+    struct TierStats {
+        int requests = 0, fills = 0, no_fills = 0, impressions = 0, clicks = 0, rewards = 0;
+    };
+    using AdStats = std::array<std::array<TierStats, 3>, format_count>;
+    const AdStats& stats() const { return stats_; }
+    static const char* FormatName(Format f);
+
 private:
+    friend struct Waterfall;
     struct Tiers {
         bool* high;
         bool* medium;
@@ -240,12 +254,12 @@ private:
                 &appOpenLowECPM};
     }
 
-    void ResetInterstitialTiers() { interstitial_tiers().start(OneIds_Interstitial_Setting, TwoIds_Interstitial_Setting); }
-    void ResetRewardedTiers() { rewarded_tiers().start(OneIds_Setting, TwoIds_Setting); }
-    void ResetRewardedInterstitialTiers() { rewarded_interstitial_tiers().start(OneIds_Setting, TwoIds_Setting); }
-    void ResetAppOpenTiers() { app_open_tiers().start(OneIds_Setting, TwoIds_Setting); }
-    void ResetAdaptiveTiers() { adaptive_tiers().start(OneIdsBanner_Setting, TwoIdsBanner_Setting); }
-    void ResetMediumBannerTiers() { medium_banner_tiers().start(OneIdsBanner_Setting, TwoIdsBanner_Setting); }
+    void ResetInterstitialTiers() { ResetToStart(Def(Format::Interstitial)); }
+    void ResetRewardedTiers() { ResetToStart(Def(Format::RewardedVideo)); }
+    void ResetRewardedInterstitialTiers() { ResetToStart(Def(Format::RewardedInterstitial)); }
+    void ResetAppOpenTiers() { ResetToStart(Def(Format::AppOpen)); }
+    void ResetAdaptiveTiers() { ResetToStart(Def(Format::SmallAdaptiveBanner)); }
+    void ResetMediumBannerTiers() { ResetToStart(Def(Format::MediumBanner)); }
 
     FallbackEntry entry(void (MediationHandler::*op)()) { return FallbackEntry(this, op); }
     bool IsOnline();
@@ -265,7 +279,7 @@ private:
     MainPost Poster() { return {engine::Ref<AdmobAdsManager>(this), &sdk()}; }
 
     // per-format SDK answers (main thread)
-    void OnInterstitialLoaded(Tier t, std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
+    void OnInterstitialLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
     void RegisterInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::InterstitialAd>& ad);
     void OnLowInterstitialLoaded(std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
     void OnRewardedLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError> e);
@@ -277,10 +291,12 @@ private:
     void RegisterRewardedInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad);
     void RewardedInterstitialDisplayed(Tier t);
     void OnRewardedInterstitialReward(Tier t);
-    void BindSmallBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view);
-    void BindAdaptiveBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view);
-    void BindMediumBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view);
-    void OnAppOpenLoaded(Tier t, std::shared_ptr<ads_sdk::AppOpenAd> ad, std::optional<ads_sdk::AdError> e);
+    struct BannerKind;
+    static const BannerKind& Banner(Format f);
+    // Creates, binds, loads and hides the current tier's view of a banner format.
+    void LoadBanner(Format f, ads_sdk::AdSize size, AdPosition pos);
+    void BindBanner(Format f, Tier t, std::uint64_t serial, const std::shared_ptr<ads_sdk::BannerView>& view);
+    void OnAppOpenLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::AppOpenAd> ad, std::optional<ads_sdk::AdError> e);
     void RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sdk::AppOpenAd>& ad);
     void AppOpenClosedOrFailed(Tier t, bool closed);
     void ResumeStep();
@@ -292,12 +308,28 @@ private:
     std::shared_ptr<ads_sdk::AppOpenAd>& AppOpenObject(Tier t);
     bool& AppOpenLoadedFlag(Tier t);
 
+    // The waterfall steps every format shares (ads/waterfall.cpp), driven by its record.
+    static const Waterfall& Def(Format f);
+    // Step-down bookkeeping, the request line and event, status Loading; the tier to request
+    // (None: no tier set, nothing done) and the request's serial.
+    Tier BeginLoad(const Waterfall& w, std::uint64_t& serial);
+    // A filled answer of tier `t`: true when `t` is current (status Loaded, line, event, the
+    // tier's entry dropped, flags exactly `t`).
+    bool AnswerFilled(const Waterfall& w, Tier t, std::uint64_t serial);
+    // A no-fill answer: true when `t` was current (status, line with the error, event; then
+    // `before_step_down`, and the next tier requested, or after Low the starting tier and the
+    // failed flag).
+    bool AnswerNoFill(const Waterfall& w, Tier t, std::uint64_t serial, const std::string& error,
+                      const std::function<void()>& before_step_down = nullptr);
+    // A display, click or close step (see SettleRow); true when `t` was current.
+    bool Settle(const Waterfall& w, const SettleRow& row, Tier t);
+    void ResetToStart(const Waterfall& w);
+    TierStats& Stat(Format f, Tier t) { return stats_[static_cast<int>(f)][static_cast<int>(t)]; }
+
     // Serial of the latest load request per format: only the answer to that request may end
     // its format's Loading status when the answer's tier is no longer current.
-    std::uint64_t rewarded_request_ = 0, rewarded_interstitial_request_ = 0;
-    static void EndStaleLoad(AdLoadingStatus& status, std::uint64_t answered, std::uint64_t latest) {
-        if (answered == latest && status == AdLoadingStatus::Loading) status = AdLoadingStatus::NotLoaded;
-    }
+    std::array<std::uint64_t, format_count> latest_request_{};
+    AdStats stats_{};
 
     // Where a shown banner view stood when it failed to fill: the next tier's view takes that
     // place once it fills. Cleared by the format's show and hide operations.

@@ -1,10 +1,14 @@
 // ads_session: starts the ad manager headless against a scripted ads SDK configuration and
 // prints the log of the session, so a developer can watch a waterfall happen.
 //
-//   ads_session [CONFIG.json] [--seconds N] [--network online|offline|probe]
+//   ads_session [CONFIG.json] [--seconds N] [--network online|offline|probe] [--ads-remote-config 0|1]
+//               [--json FILE]
 //
+// The session ends with a summary per format and tier (requests, fills, no-fills, impressions,
+// clicks, rewards paid, fill rate); --json also writes it to FILE as JSON.
 // CONFIG is an SDK configuration (assets/ads/waterfall_demo.json by default) with an optional
-// "session" object: "seconds", "manager" (scene-set fields of AdmobAdsManager, as in a scene
+// "session" object: "seconds", "adsRemoteConfig" ("0" or "1", the ads remote setting read at
+// start-up; the option wins), "manager" (scene-set fields of AdmobAdsManager, as in a scene
 // file) and "script" (a list of {"at": seconds, "call": name} steps). Calls are the manager's
 // UI-callable operations plus ShowAppOpenAd, RequestLowInterstitial, LoadRewardedVideo,
 // ShowRewardedVideo, pause, resume, offline, online and close (the shown ad's close button).
@@ -18,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/admob_ads_manager.h"
+#include "ads/ads_summary.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/engine.h"
 #include "engine/core/paths.h"
@@ -44,7 +49,9 @@ public:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: ads_session [CONFIG.json] [--seconds N] [--network online|offline|probe]\n");
+    std::fprintf(stderr,
+                 "usage: ads_session [CONFIG.json] [--seconds N] [--network online|offline|probe] "
+                 "[--ads-remote-config 0|1] [--json FILE]\n");
     return 2;
 }
 
@@ -55,10 +62,14 @@ int main(int argc, char** argv) {
     std::string path = assets ? *assets + "/ads/waterfall_demo.json" : "waterfall_demo.json";
     double seconds = -1;
     std::string network = "online";
+    std::string remote_config;
+    std::string json_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
         else if (a == "--network" && i + 1 < argc) network = argv[++i];
+        else if (a == "--ads-remote-config" && i + 1 < argc) remote_config = argv[++i];
+        else if (a == "--json" && i + 1 < argc) json_path = argv[++i];
         else if (!a.empty() && a[0] != '-') path = a;
         else return usage();
     }
@@ -83,6 +94,7 @@ int main(int argc, char** argv) {
         session = nlohmann::json::parse(*text).value("session", nlohmann::json::object());
         if (!session.is_object()) throw std::runtime_error("\"session\" must be an object");
         if (seconds < 0) seconds = session.value("seconds", 20.0);
+        if (remote_config.empty()) remote_config = session.value("adsRemoteConfig", std::string("1"));
         const nlohmann::json steps = session.value("script", nlohmann::json::array());
         if (!steps.is_array()) throw std::runtime_error("\"session.script\" must be a list");
         for (const auto& s : steps) {
@@ -93,6 +105,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ads_session: %s: %s\n", path.c_str(), e.what());
         return 1;
     }
+    if (remote_config != "0" && remote_config != "1") {
+        std::fprintf(stderr, "ads_session: the ads remote setting is 0 or 1, not '%s'\n", remote_config.c_str());
+        return 2;
+    }
+    Constantss::adsRemoteConfigStatus = remote_config;
     std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
 
     engine::Engine engine;
@@ -142,7 +159,7 @@ int main(int argc, char** argv) {
         {"close", [&] { install_ads_sdk(engine).sdk.close_full_screen(); }},
     };
 
-    engine::log_info("session: " + path + ", " + std::to_string(seconds) + " s");
+    engine::log_info("session: " + path + ", " + std::to_string(seconds) + " s, adsRemoteConfigStatus " + remote_config);
     std::size_t next = 0;
     engine.tick(0);
     while (engine.time().unscaled_time < seconds) {
@@ -153,7 +170,7 @@ int main(int argc, char** argv) {
             engine::log_info(stamp);
             if (auto c = calls.find(s.call); c != calls.end()) {
                 c->second();
-            } else if (auto m = type->methods.find(s.call); m != type->methods.end() && m->second.arg_kind == 0) {
+            } else if (auto m = type->methods.find(s.call); m != type->methods.end() && m->second.arg_kind == engine::ArgKind::none) {
                 m->second.call(*manager, {});
             } else {
                 engine::log_error("session: no operation " + s.call);
@@ -162,5 +179,10 @@ int main(int argc, char** argv) {
         engine.tick(0.02f);
     }
     engine::log_info("session: end");
+    std::fputs(("session: summary\n" + ads_summary_table(manager->stats())).c_str(), stdout);
+    if (!json_path.empty() && !engine::net::write_text(json_path, ads_summary_json(manager->stats()))) {
+        std::fprintf(stderr, "ads_session: cannot write %s\n", json_path.c_str());
+        return 1;
+    }
     return 0;
 }

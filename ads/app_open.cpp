@@ -2,11 +2,11 @@
 // failure steps that restore banners, and the step run when the app returns to the foreground.
 #include "ads/admob_ads_manager.h"
 #include "ads/tier_pick.h"
+#include "ads/waterfall.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 using E = AdmobGAEvents;
-using Tier = AdmobAdsManager::Tier;
 using ads_sdk::AdPosition;
 
 std::shared_ptr<ads_sdk::AppOpenAd>& AdmobAdsManager::AppOpenObject(Tier t) {
@@ -31,70 +31,28 @@ void AdmobAdsManager::LoadAppOpenAd() {
         return;
     }
     if (!IsOnline()) return;
-    auto self = entry(&MediationHandler::LoadAppOpenAd);
-    auto request = [this](Tier t, const std::string& unit) {
-        aoAdStatus = AdLoadingStatus::Loading;
-        sdk().load_app_open(unit, {}, [post = Poster(), this, t](auto ad, auto e) {
-            post([this, t, ad, e] { OnAppOpenLoaded(t, ad, e); });
-        });
-    };
-    // Tested one after the other: with one tier flag set, exactly one request goes out.
-    if (appOpen_High) {
-        appOpenMediumECPM.add(self);
-        appOpenLowECPM.remove(self);
-        Logging::Log("QZ >> Admob:aoad:LoadRequest_H_Ecpm");
-        AdmobGA_Helper::GA_Log(E::LoadAppOpenHighAd);
-        request(Tier::High, ADMOB_ID.ADMOB_APPOPEN_AD_ID_HIGH_ECPM);
-    }
-    if (appOpen_Medium) {
-        appOpenMediumECPM.remove(self);
-        appOpenLowECPM.add(self);
-        Logging::Log("QZ >> Admob:aoad:LoadRequest_M_Ecpm");
-        AdmobGA_Helper::GA_Log(E::LoadAppOpenMediumAd);
-        request(Tier::Medium, ADMOB_ID.ADMOB_APPOPEN_AD_ID_MEDIUM_ECPM);
-    }
-    if (appOpen_Low) {
-        Logging::Log("QZ >> Admob:aoad:LoadRequest_L_Ecpm");
-        AdmobGA_Helper::GA_Log(E::LoadAppOpenLowAd);
-        request(Tier::Low, ADMOB_ID.ADMOB_APPOPEN_AD_ID_LOW_ECPM);
-    }
+    const Waterfall& w = Def(Format::AppOpen);
+    std::uint64_t serial = 0;
+    const Tier t = BeginLoad(w, serial);
+    if (t == Tier::None) return;
+    sdk().load_app_open(ADMOB_ID.*w.units[static_cast<int>(t)], {}, [post = Poster(), this, t, serial](auto ad, auto e) {
+        post([this, t, serial, ad, e] { OnAppOpenLoaded(t, serial, ad, e); });
+    });
 }
 
-void AdmobAdsManager::OnAppOpenLoaded(Tier t, std::shared_ptr<ads_sdk::AppOpenAd> ad, std::optional<ads_sdk::AdError> e) {
-    Tiers tiers = app_open_tiers();
-    auto self = entry(&MediationHandler::LoadAppOpenAd);
+void AdmobAdsManager::OnAppOpenLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::AppOpenAd> ad,
+                                      std::optional<ads_sdk::AdError> e) {
     if (!ad || e) {
         Logging::Log(by_tier(t, "Failed to load the appOpen_High. (reason: ", "Failed to load the appOpen_Medium. (reason: ",
                              "Failed to load the appOpen_Low. (reason: ") +
                      error_text(e) + ")");
-        if (!tiers.is(t)) return;
-        aoAdStatus = AdLoadingStatus::NoInventory;
-        Logging::Log(by_tier(t, "QZ >> Admob:aoad:NoInventory_H_Ecpm :: ", "QZ >> Admob:aoad:NoInventory_M_Ecpm :: ",
-                             "QZ >> Admob:aoad:NoInventory_L_Ecpm :: ") +
-                     error_text(e));
-        AdmobGA_Helper::GA_Log(by_tier(t, E::AppOpenAdNoInventoryHigh, E::AppOpenAdNoInventoryMedium, E::AppOpenAdNoInventorylow));
-        if (t == Tier::High) {
-            tiers.exactly(Tier::Medium);
-            if (appOpenMediumECPM.has_entries()) appOpenMediumECPM.raise();
-        } else if (t == Tier::Medium) {
-            tiers.exactly(Tier::Low);
-            if (appOpenLowECPM.has_entries()) appOpenLowECPM.raise();
-        } else {
-            ResetAppOpenTiers();
-        }
+        AnswerNoFill(Def(Format::AppOpen), t, serial, error_text(e));
         return;
     }
     AppOpenObject(t) = ad;
     AppOpenAdloadTime = utc_now();
     RegisterAppOpenEvents(t, ad);
-    if (!tiers.is(t)) return;
-    aoAdStatus = AdLoadingStatus::Loaded;
-    Logging::Log(by_tier(t, "QZ >> Admob:aoad:Loaded_H_Ecpm", "QZ >> Admob:aoad:Loaded_M_Ecpm", "QZ >> Admob:aoad:Loaded_L_Ecpm"));
-    AdmobGA_Helper::GA_Log(by_tier(t, E::AppOpenAdLoadedHigh, E::AppOpenAdLoadedMedium, E::AppOpenAdLoadedLow));
-    if (t == Tier::High) appOpenMediumECPM.remove(self);
-    if (t == Tier::Medium) appOpenLowECPM.remove(self);
-    AppOpenLoadedFlag(t) = true;
-    tiers.exactly(t);
+    if (AnswerFilled(Def(Format::AppOpen), t, serial)) AppOpenLoadedFlag(t) = true;
 }
 
 void AdmobAdsManager::RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sdk::AppOpenAd>& ad) {
@@ -106,8 +64,18 @@ void AdmobAdsManager::RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sd
             Logging::Log(letter + "App open ad paid " + std::to_string(v.value_micros) + " " + v.currency_code + ".");
         });
     };
-    h.on_impression = [post, letter] { post([letter] { Logging::Log(letter + "App open ad recorded an impression."); }); };
-    h.on_clicked = [post, letter] { post([letter] { Logging::Log(letter + "App open ad was clicked."); }); };
+    h.on_impression = [post, this, t, letter] {
+        post([this, t, letter] {
+            ++Stat(Format::AppOpen, t).impressions;
+            Logging::Log(letter + "App open ad recorded an impression.");
+        });
+    };
+    h.on_clicked = [post, this, t, letter] {
+        post([this, t, letter] {
+            ++Stat(Format::AppOpen, t).clicks;
+            Logging::Log(letter + "App open ad was clicked.");
+        });
+    };
     h.on_opened = [post, this, t] {
         post([this, t] {
             auto self = entry(&MediationHandler::LoadAppOpenAd);
@@ -149,18 +117,15 @@ void AdmobAdsManager::AppOpenClosedOrFailed(Tier t, bool closed) {
     if (closed) isShowingAppOpenAd = false;
     AdmobGA_Helper::GA_Log(by_tier(t, E::AppOpenAdClosed_High_ECPM, E::AppOpenAdClosed_Medium_ECPM, E::AppOpenAdClosed_Low_ECPM));
     aoAdStatus = AdLoadingStatus::NotLoaded;
+    static const SettleRow close = {
+        {"QZ >> Admob:aoad:Closed_H_Ecpm", "QZ >> Admob:aoad:Closed_M_Ecpm", "QZ >> Admob:aoad:Closed_L_Ecpm"},
+        {std::nullopt, std::nullopt, std::nullopt}, false, {TierAfter::High, TierAfter::Start, TierAfter::Start}};
+    static const SettleRow failure = {
+        {"QZ >> Admob:aoad:FailedToShow_H_Ecpm", "QZ >> Admob:aoad:FailedToShow_M_Ecpm", "QZ >> Admob:aoad:FailedToShow_L_Ecpm"},
+        {std::nullopt, std::nullopt, std::nullopt}, false, {TierAfter::High, TierAfter::Start, TierAfter::Start}};
     if (!app_open_tiers().is(t)) return;
-    auto self = entry(&MediationHandler::LoadAppOpenAd);
-    if (t == Tier::High) appOpenMediumECPM.remove(self);
-    if (t == Tier::Medium) appOpenLowECPM.remove(self);
     AppOpenLoadedFlag(t) = false;
-    if (t == Tier::High) app_open_tiers().exactly(Tier::High);
-    else ResetAppOpenTiers();
-    if (closed)
-        Logging::Log(by_tier(t, "QZ >> Admob:aoad:Closed_H_Ecpm", "QZ >> Admob:aoad:Closed_M_Ecpm", "QZ >> Admob:aoad:Closed_L_Ecpm"));
-    else
-        Logging::Log(by_tier(t, "QZ >> Admob:aoad:FailedToShow_H_Ecpm", "QZ >> Admob:aoad:FailedToShow_M_Ecpm",
-                             "QZ >> Admob:aoad:FailedToShow_L_Ecpm"));
+    Settle(Def(Format::AppOpen), closed ? close : failure, t);
     HideLoadingScreen();
     // A failed show hid the banners as much as a shown ad did: both bring them back.
     RestoreBannersAfterAppOpen();

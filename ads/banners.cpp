@@ -3,10 +3,10 @@
 
 #include "ads/admob_ads_manager.h"
 #include "ads/tier_pick.h"
+#include "ads/waterfall.h"
 #include "engine/core/log.h"
 
 using E = AdmobGAEvents;
-using Tier = AdmobAdsManager::Tier;
 using ads_sdk::AdPosition;
 
 bool AdmobAdsManager::IsSmallBannerReady() { return isSmallBannerLoaded; }
@@ -20,64 +20,100 @@ void AdmobAdsManager::LoadSmallBanner() {
     if (!isAdmobInitialized || IsSmallBannerReady() || smallBannerStatus == AdLoadingStatus::Loading ||
         AdTypes != AdType::Ad || isSmallBannerFailed || !IsOnline())
         return;
-    Tier t = small_banner_tiers().current();
-    if (t == Tier::None) return;
-    if (t == Tier::High) SmallBannerMediumECPM.add(entry(&MediationHandler::LoadSmallBanner));
-    if (t == Tier::Medium) SmallBannerLowEcpm.add(entry(&MediationHandler::LoadSmallBanner));
-    Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:LoadRequest_H_Ecpm", "QZ >> Admob:smallBanner:LoadRequest_M_Ecpm",
-                         "QZ >> Admob:smallBanner:LoadRequest_L_Ecpm"));
-    AdmobGA_Helper::GA_Log(by_tier(t, E::LoadSmallBanner_H_Ecpm, E::LoadSmallBanner_M_Ecpm, E::LoadSmallBanner_L_Ecpm));
-    auto view = sdk().create_banner(by_tier(t, ADMOB_ID.ADMOB_BANNER_AD_ID_HIGH__ECPM, ADMOB_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM,
-                                            ADMOB_ID.ADMOB_BANNER_AD_ID_LOW__ECPM),
-                                    ads_sdk::AdSize::banner(), AdPosition::top);
-    *by_tier(t, &SmallBanner_High_ECPM, &SmallBanner_Medium_ECPM, &SmallBanner_Low_ECPM) = view;
-    BindSmallBanner(t, view);
-    smallBannerStatus = AdLoadingStatus::Loading;
-    view->load({});
-    view->hide();
+    LoadBanner(Format::SmallBanner, ads_sdk::AdSize::banner(), AdPosition::top);
 }
 
 void AdmobAdsManager::LoadSmallAdaptiveBanner() {
     if (IsSmallAdaptiveBannerReady() || smallAdaptiveBannerStatus == AdLoadingStatus::Loading ||
         AdTypes != AdType::Ad || !IsOnline())
         return;
-    Tier t = adaptive_tiers().current();
-    if (t == Tier::None) return;
-    if (t == Tier::High) SmallAdaptivebannerMediumEcpm.add(entry(&MediationHandler::LoadSmallAdaptiveBanner));
-    if (t == Tier::Medium) SmallAdaptivebannerLowEcpm.add(entry(&MediationHandler::LoadSmallAdaptiveBanner));
-    Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:LoadRequest_H_Ecpm", "QZ >> Admob:smallAdaptiveBanner:LoadRequest_M_Ecpm",
-                         "QZ >> Admob:smallAdaptiveBanner:LoadRequest_L_Ecpm"));
-    AdmobGA_Helper::GA_Log(by_tier(t, E::LoadSmallAdaptiveBanner_H_Ecpm, E::LoadSmallAdaptiveBanner_M_Ecpm,
-                                   E::LoadSmallAdaptiveBanner_L_Ecpm));
-    auto view = sdk().create_banner(by_tier(t, ADMOB_ID.ADMOB_BANNER_AD_ID_HIGH__ECPM, ADMOB_ID.ADMOB_BANNER_AD_ID_MEDIUM__ECPM,
-                                            ADMOB_ID.ADMOB_BANNER_AD_ID_LOW__ECPM),
-                                    ads_sdk::AdSize::anchored_adaptive(sdk().config().screen_width), AdPosition::top);
-    *by_tier(t, &SmallAdaptiveBannerhighEcpm, &SmallAdaptiveBannerMediumEcpm, &SmallAdaptiveBannerLowEcpm) = view;
-    BindAdaptiveBanner(t, view);
-    smallAdaptiveBannerStatus = AdLoadingStatus::Loading;
-    view->load({});
-    view->hide();
+    LoadBanner(Format::SmallAdaptiveBanner, ads_sdk::AdSize::anchored_adaptive(sdk().config().screen_width), AdPosition::top);
 }
 
 void AdmobAdsManager::LoadMediumBanner() {
     if (!isAdmobInitialized || IsMediumBannerReady() || mediumBannerStatus == AdLoadingStatus::Loading ||
         AdTypes != AdType::Ad || isMediumBannerFailed || !IsOnline())
         return;
-    Tier t = medium_banner_tiers().current();
+    LoadBanner(Format::MediumBanner, ads_sdk::AdSize::medium_rectangle(), AdPosition::bottom_left);
+}
+
+// ------------------------------------------------------------------ the three banner formats
+
+// What the banner formats do besides the shared waterfall: their views, loaded flag, take-over
+// slot, the plain lines some of their events write on any tier, and their click and close rows.
+struct AdmobAdsManager::BannerKind {
+    std::array<std::shared_ptr<ads_sdk::BannerView> AdmobAdsManager::*, 3> views;
+    bool& (*loaded)(AdmobAdsManager&);
+    std::optional<AdPosition> AdmobAdsManager::*take_over;
+    std::array<const char*, 3> loaded_line;   // followed by the response text
+    std::array<const char*, 3> failed_error;  // an error line, followed by the error text
+    std::array<const char*, 3> clicked_line;
+    std::array<const char*, 3> closed_line;
+    SettleRow clicked, closed;
+};
+
+const AdmobAdsManager::BannerKind& AdmobAdsManager::Banner(Format f) {
+    using M = AdmobAdsManager;
+    constexpr std::array<const char*, 3> none = {nullptr, nullptr, nullptr};
+    static const BannerKind small = {
+        {&M::SmallBanner_High_ECPM, &M::SmallBanner_Medium_ECPM, &M::SmallBanner_Low_ECPM},
+        [](M&) -> bool& { return isSmallBannerLoaded; },
+        &M::smallBannerTakeOver_,
+        {"SmallBanner_High_ECPM view loaded an ad with response : ", "Banner view loaded an ad with response : ", nullptr},
+        {nullptr, "SmallBanner_Medium_Ecpm view failed to load an ad with error : ", nullptr},
+        {"SmallBanner_High_Ecpm view was clicked.", "SmallBanner_Medium_Ecpm view was clicked.",
+         "SmallBanner_Low_ECPM view was clicked."},
+        {nullptr, "SmallBanner_Medium_Ecpm view full screen content closed.", nullptr},
+        {{"QZ >> Admob:smallBanner:Displayed_H_Ecpm", "QZ >> Admob:smallBanner:Displayed_M_Ecpm",
+          "QZ >> Admob:smallBanner:Displayed_L_Ecpm"},
+         {E::SmallBannerDisplayed_H_Ecpm, E::SmallBannerDisplayed_M_Ecpm, E::SmallBannerDisplayed_L_Ecpm},
+         false, {TierAfter::Keep, TierAfter::Keep, TierAfter::Keep}},
+        {{"QZ >> Admob:smallBanner:Closed_H_Ecpm", "QZ >> Admob:smallBanner:Closed_M_Ecpm",
+          "QZ >> Admob:smallBanner:Closed_L_Ecpm"},
+         {E::SmallBannerClosed_H_Ecpm, E::SmallBannerClosed_M_Ecpm, E::SmallBannerClosed_L_Ecpm},
+         false, {TierAfter::High, TierAfter::High, TierAfter::High}},
+    };
+    // The adaptive banner's Medium click writes no line; its close line has no tier.
+    static const BannerKind adaptive = {
+        {&M::SmallAdaptiveBannerhighEcpm, &M::SmallAdaptiveBannerMediumEcpm, &M::SmallAdaptiveBannerLowEcpm},
+        [](M& m) -> bool& { return m.isSmallAdaptiveBannerLoaded; },
+        &M::adaptiveBannerTakeOver_,
+        none, none, none, none,
+        {{"QZ >> Admob:smallAdaptiveBanner:Displayed_H_Ecpm", nullptr, "QZ >> Admob:smallAdaptiveBanner:Displayed_L_Ecpm"},
+         {E::SmallAdaptiveBannerDisplayed_H_Ecpm, E::SmallAdaptiveBannerDisplayed_M_Ecpm,
+          E::SmallAdaptiveBannerDisplayed_L_Ecpm},
+         false, {TierAfter::High, TierAfter::Keep, TierAfter::Start}},
+        {{"QZ >> Admob:smallAdaptiveBanner:Closed", "QZ >> Admob:smallAdaptiveBanner:Closed",
+          "QZ >> Admob:smallAdaptiveBanner:Closed"},
+         {E::SmallAdaptiveBannerClosed_H_Ecpm, E::SmallAdaptiveBannerClosed_M_Ecpm, E::SmallAdaptiveBannerClosed_L_Ecpm},
+         false, {TierAfter::High, TierAfter::Start, TierAfter::Start}},
+    };
+    static const BannerKind medium = {
+        {&M::MediumBannerHighEcpm, &M::MediumBannerMediumEcpm, &M::MediumBannerLowEcpm},
+        [](M&) -> bool& { return isMediumBannerLoaded; },
+        &M::mediumBannerTakeOver_,
+        none, none, none, none,
+        {{"QZ >> Admob:mediumBanner:Displayed_H_Ecpm", "QZ >> Admob:mediumBanner:Displayed_M_Ecpm",
+          "QZ >> Admob:mediumBanner:Displayed_L_Ecpm"},
+         {E::MediumBannerDisplayed_H_Ecpm, E::MediumBannerDisplayed_M_Ecpm, E::MediumBannerDisplayed_L_Ecpm},
+         false, {TierAfter::High, TierAfter::Keep, TierAfter::Start}},
+        {{"QZ >> Admob:mediumBanner:Closed", "QZ >> Admob:mediumBanner:Closed", "QZ >> Admob:mediumBanner:Closed"},
+         {E::MediumBannerClosed_H_Ecpm, E::MediumBannerClosed_M_Ecpm, E::MediumBannerClosed_L_Ecpm},
+         false, {TierAfter::High, TierAfter::Start, TierAfter::Start}},
+    };
+    return f == Format::SmallBanner ? small : f == Format::SmallAdaptiveBanner ? adaptive : medium;
+}
+
+void AdmobAdsManager::LoadBanner(Format f, ads_sdk::AdSize size, AdPosition pos) {
+    const Waterfall& w = Def(f);
+    std::uint64_t serial = 0;
+    const Tier t = BeginLoad(w, serial);
     if (t == Tier::None) return;
-    if (t == Tier::High) MediumbannerMediumEcpm.add(entry(&MediationHandler::LoadMediumBanner));
-    if (t == Tier::Medium) MediumbannerLowEcpm.add(entry(&MediationHandler::LoadMediumBanner));
-    Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:LoadRequest_H_Ecpm", "QZ >> Admob:mediumBanner:LoadRequest_M_Ecpm",
-                         "QZ >> Admob:mediumBanner:LoadRequest_L_Ecpm"));
-    AdmobGA_Helper::GA_Log(by_tier(t, E::LoadMediumBanner_H_Ecpm, E::LoadMediumBanner_M_Ecpm, E::LoadMediumBanner_L_Ecpm));
-    auto view = sdk().create_banner(by_tier(t, ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_HIGH__ECPM, ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_MEDIUM__ECPM,
-                                            ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_LOW__ECPM),
-                                    ads_sdk::AdSize::medium_rectangle(), AdPosition::bottom_left);
-    *by_tier(t, &MediumBannerHighEcpm, &MediumBannerMediumEcpm, &MediumBannerLowEcpm) = view;
-    BindMediumBanner(t, view);
-    mediumBannerStatus = AdLoadingStatus::Loading;
+    auto view = sdk().create_banner(ADMOB_ID.*w.units[static_cast<int>(t)], size, pos);
+    this->*Banner(f).views[static_cast<int>(t)] = view;
+    BindBanner(f, t, serial, view);
     view->load({});
-    view->hide();
+    view->hide();  // it stays hidden until a show operation
 }
 
 // ------------------------------------------------------------------ view events
@@ -97,231 +133,45 @@ void AdmobAdsManager::TakeOverOnLoad(std::optional<AdPosition>& takeOver, const 
     takeOver.reset();
 }
 
-void AdmobAdsManager::BindSmallBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
+void AdmobAdsManager::BindBanner(Format f, Tier t, std::uint64_t serial, const std::shared_ptr<ads_sdk::BannerView>& view) {
     auto post = Poster();
-    auto self = entry(&MediationHandler::LoadSmallBanner);
+    const int i = static_cast<int>(t);
     std::weak_ptr<ads_sdk::BannerView> weak = view;
     ads_sdk::BannerHandlers h;
-    h.on_loaded = [post, this, t, self, weak] {
-        post([this, t, self, weak] {
+    h.on_loaded = [post, this, f, t, i, serial, weak] {
+        post([this, f, t, i, serial, weak] {
+            const BannerKind& k = Banner(f);
             auto v = weak.lock();
-            std::string response = v ? v->response_info().text() : std::string();
-            if (t == Tier::High) Logging::Log("SmallBanner_High_ECPM view loaded an ad with response : " + response);
-            if (t == Tier::Medium) Logging::Log("Banner view loaded an ad with response : " + response);
-            if (!small_banner_tiers().is(t)) return;
-            smallBannerStatus = AdLoadingStatus::Loaded;
-            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:Loaded_H_Ecpm", "QZ >> Admob:smallBanner:Loaded_M_Ecpm",
-                                 "QZ >> Admob:smallBanner:Loaded_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallBannerLoaded_H_Ecpm, E::SmallBannerLoaded_M_Ecpm, E::SmallBannerLoaded_L_Ecpm));
-            if (t == Tier::High) SmallBannerMediumECPM.remove(self);
-            if (t == Tier::Medium) SmallBannerLowEcpm.remove(self);
-            isSmallBannerLoaded = true;
-            small_banner_tiers().exactly(t);
-            TakeOverOnLoad(smallBannerTakeOver_, v);
+            if (k.loaded_line[i]) Logging::Log(k.loaded_line[i] + (v ? v->response_info().text() : std::string()));
+            if (!AnswerFilled(Def(f), t, serial)) return;
+            k.loaded(*this) = true;
+            TakeOverOnLoad(this->*k.take_over, v);
         });
     };
-    h.on_failed = [post, this, t, weak](ads_sdk::AdError e) {
-        post([this, t, weak, e] {
-            if (t == Tier::Medium) engine::log_error("SmallBanner_Medium_Ecpm view failed to load an ad with error : " + e.text());
-            if (!small_banner_tiers().is(t)) return;
-            LeaveScreenOnFailure(smallBannerTakeOver_, weak.lock());
-            smallBannerStatus = AdLoadingStatus::NoInventory;
-            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:NoInventory_H_Ecpm :: ", "QZ >> Admob:smallBanner:NoInventory_M_Ecpm :: ",
-                                 "QZ >> Admob:smallBanner:NoInventory_L_Ecpm :: ") +
-                         e.text());
-            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallBannerNoInventory_H_Ecpm, E::SmallBannerNoInventory_M_Ecpm,
-                                           E::SmallBannerNoInventory_L_Ecpm));
-            isSmallBannerLoaded = false;
-            if (t == Tier::High) {
-                small_banner_tiers().exactly(Tier::Medium);
-                SmallBannerMediumECPM.raise();
-            } else if (t == Tier::Medium) {
-                small_banner_tiers().exactly(Tier::Low);
-                SmallBannerLowEcpm.raise();
-            } else {
-                small_banner_tiers().exactly(Tier::High);
-                isSmallBannerFailed = true;
-            }
+    h.on_failed = [post, this, f, t, i, serial, weak](ads_sdk::AdError e) {
+        post([this, f, t, i, serial, weak, e] {
+            const BannerKind& k = Banner(f);
+            if (k.failed_error[i]) engine::log_error(k.failed_error[i] + e.text());
+            AnswerNoFill(Def(f), t, serial, e.text(), [&] {
+                LeaveScreenOnFailure(this->*k.take_over, weak.lock());
+                k.loaded(*this) = false;  // before the next tier's load tests it
+            });
         });
     };
-    h.on_clicked = [post, this, t, self] {
-        post([this, t, self] {
-            Logging::Log(by_tier(t, "SmallBanner_High_Ecpm view was clicked.", "SmallBanner_Medium_Ecpm view was clicked.",
-                                 "SmallBanner_Low_ECPM view was clicked."));
-            if (!small_banner_tiers().is(t)) return;
-            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:Displayed_H_Ecpm", "QZ >> Admob:smallBanner:Displayed_M_Ecpm",
-                                 "QZ >> Admob:smallBanner:Displayed_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallBannerDisplayed_H_Ecpm, E::SmallBannerDisplayed_M_Ecpm,
-                                           E::SmallBannerDisplayed_L_Ecpm));
-            if (t == Tier::High) SmallBannerMediumECPM.remove(self);
-            if (t == Tier::Medium) SmallBannerLowEcpm.remove(self);
+    h.on_impression = [post, this, f, t] { post([this, f, t] { ++Stat(f, t).impressions; }); };
+    h.on_clicked = [post, this, f, t, i] {
+        post([this, f, t, i] {
+            const BannerKind& k = Banner(f);
+            ++Stat(f, t).clicks;
+            if (k.clicked_line[i]) Logging::Log(k.clicked_line[i]);
+            Settle(Def(f), k.clicked, t);
         });
     };
-    h.on_closed = [post, this, t, self] {
-        post([this, t, self] {
-            if (t == Tier::Medium) Logging::Log("SmallBanner_Medium_Ecpm view full screen content closed.");
-            if (!small_banner_tiers().is(t)) return;
-            Logging::Log(by_tier(t, "QZ >> Admob:smallBanner:Closed_H_Ecpm", "QZ >> Admob:smallBanner:Closed_M_Ecpm",
-                                 "QZ >> Admob:smallBanner:Closed_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallBannerClosed_H_Ecpm, E::SmallBannerClosed_M_Ecpm, E::SmallBannerClosed_L_Ecpm));
-            if (t == Tier::High) SmallBannerMediumECPM.remove(self);
-            if (t == Tier::Medium) SmallBannerLowEcpm.remove(self);
-            small_banner_tiers().exactly(Tier::High);
-        });
-    };
-    view->set_handlers(std::move(h));
-}
-
-void AdmobAdsManager::BindAdaptiveBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
-    auto post = Poster();
-    auto self = entry(&MediationHandler::LoadSmallAdaptiveBanner);
-    std::weak_ptr<ads_sdk::BannerView> weak = view;
-    ads_sdk::BannerHandlers h;
-    h.on_loaded = [post, this, t, self, weak] {
-        post([this, t, self, weak] {
-            if (!adaptive_tiers().is(t)) return;
-            smallAdaptiveBannerStatus = AdLoadingStatus::Loaded;
-            Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:Loaded_H_Ecpm", "QZ >> Admob:smallAdaptiveBanner:Loaded_M_Ecpm",
-                                 "QZ >> Admob:smallAdaptiveBanner:Loaded_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallAdaptiveBannerLoaded_H_Ecpm, E::SmallAdaptiveBannerLoaded_M_Ecpm,
-                                           E::SmallAdaptiveBannerLoaded_L_Ecpm));
-            isSmallAdaptiveBannerLoaded = true;
-            if (t == Tier::High) SmallAdaptivebannerMediumEcpm.remove(self);
-            if (t == Tier::Medium) SmallAdaptivebannerLowEcpm.remove(self);
-            adaptive_tiers().exactly(t);
-            TakeOverOnLoad(adaptiveBannerTakeOver_, weak.lock());
-        });
-    };
-    h.on_failed = [post, this, t, weak](ads_sdk::AdError e) {
-        post([this, t, weak, e] {
-            if (!adaptive_tiers().is(t)) return;
-            LeaveScreenOnFailure(adaptiveBannerTakeOver_, weak.lock());
-            smallAdaptiveBannerStatus = AdLoadingStatus::NoInventory;
-            Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:NoInventory_H_Ecpm :: ",
-                                 "QZ >> Admob:smallAdaptiveBanner:NoInventory_M_Ecpm :: ",
-                                 "QZ >> Admob:smallAdaptiveBanner:NoInventory_L_Ecpm :: ") +
-                         e.text());
-            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallAdaptiveBannerNoInventory_H_Ecpm, E::SmallAdaptiveBannerNoInventory_M_Ecpm,
-                                           E::SmallAdaptiveBannerNoInventory_L_Ecpm));
-            isSmallAdaptiveBannerLoaded = false;
-            if (t == Tier::High) {
-                adaptive_tiers().exactly(Tier::Medium);
-                SmallAdaptivebannerMediumEcpm.raise();
-            } else if (t == Tier::Medium) {
-                adaptive_tiers().exactly(Tier::Low);
-                SmallAdaptivebannerLowEcpm.raise();
-            } else {
-                ResetAdaptiveTiers();
-            }
-        });
-    };
-    h.on_clicked = [post, this, t, self] {
-        post([this, t, self] {
-            if (!adaptive_tiers().is(t)) return;
-            if (t != Tier::Medium)
-                Logging::Log(by_tier(t, "QZ >> Admob:smallAdaptiveBanner:Displayed_H_Ecpm", "",
-                                     "QZ >> Admob:smallAdaptiveBanner:Displayed_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallAdaptiveBannerDisplayed_H_Ecpm, E::SmallAdaptiveBannerDisplayed_M_Ecpm,
-                                           E::SmallAdaptiveBannerDisplayed_L_Ecpm));
-            if (t == Tier::High) {
-                SmallAdaptivebannerMediumEcpm.remove(self);
-                adaptive_tiers().exactly(Tier::High);
-            } else if (t == Tier::Medium) {
-                SmallAdaptivebannerLowEcpm.remove(self);
-            } else {
-                ResetAdaptiveTiers();
-            }
-        });
-    };
-    h.on_closed = [post, this, t, self] {
-        post([this, t, self] {
-            if (!adaptive_tiers().is(t)) return;
-            Logging::Log("QZ >> Admob:smallAdaptiveBanner:Closed");
-            AdmobGA_Helper::GA_Log(by_tier(t, E::SmallAdaptiveBannerClosed_H_Ecpm, E::SmallAdaptiveBannerClosed_M_Ecpm,
-                                           E::SmallAdaptiveBannerClosed_L_Ecpm));
-            if (t == Tier::High) {
-                SmallAdaptivebannerMediumEcpm.remove(self);
-                adaptive_tiers().exactly(Tier::High);
-            } else {
-                if (t == Tier::Medium) SmallAdaptivebannerLowEcpm.remove(self);
-                ResetAdaptiveTiers();
-            }
-        });
-    };
-    view->set_handlers(std::move(h));
-}
-
-void AdmobAdsManager::BindMediumBanner(Tier t, const std::shared_ptr<ads_sdk::BannerView>& view) {
-    auto post = Poster();
-    auto self = entry(&MediationHandler::LoadMediumBanner);
-    std::weak_ptr<ads_sdk::BannerView> weak = view;
-    ads_sdk::BannerHandlers h;
-    h.on_loaded = [post, this, t, self, weak] {
-        post([this, t, self, weak] {
-            if (!medium_banner_tiers().is(t)) return;
-            mediumBannerStatus = AdLoadingStatus::Loaded;
-            Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:Loaded_H_Ecpm", "QZ >> Admob:mediumBanner:Loaded_M_Ecpm",
-                                 "QZ >> Admob:mediumBanner:Loaded_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::MediumBannerLoaded_H_Ecpm, E::MediumBannerLoaded_M_Ecpm, E::MediumBannerLoaded_L_Ecpm));
-            if (t == Tier::High) MediumbannerMediumEcpm.remove(self);
-            if (t == Tier::Medium) MediumbannerLowEcpm.remove(self);
-            isMediumBannerLoaded = true;
-            medium_banner_tiers().exactly(t);
-            TakeOverOnLoad(mediumBannerTakeOver_, weak.lock());
-        });
-    };
-    h.on_failed = [post, this, t, weak](ads_sdk::AdError e) {
-        post([this, t, weak, e] {
-            if (!medium_banner_tiers().is(t)) return;
-            LeaveScreenOnFailure(mediumBannerTakeOver_, weak.lock());
-            mediumBannerStatus = AdLoadingStatus::NotLoaded;
-            Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:NoInventory_H_Ecpm :: ", "QZ >> Admob:mediumBanner:NoInventory_M_Ecpm :: ",
-                                 "QZ >> Admob:mediumBanner:NoInventory_L_Ecpm :: ") +
-                         e.text());
-            AdmobGA_Helper::GA_Log(by_tier(t, E::MediumBannerNoInventory_H_Ecpm, E::MediumBannerNoInventory_M_Ecpm,
-                                           E::MediumBannerNoInventory_L_Ecpm));
-            isMediumBannerLoaded = false;
-            if (t == Tier::High) {
-                medium_banner_tiers().exactly(Tier::Medium);
-                MediumbannerMediumEcpm.raise();
-            } else if (t == Tier::Medium) {
-                medium_banner_tiers().exactly(Tier::Low);
-                MediumbannerLowEcpm.raise();
-            } else {
-                ResetMediumBannerTiers();
-                isMediumBannerFailed = true;
-            }
-        });
-    };
-    h.on_clicked = [post, this, t, self] {
-        post([this, t, self] {
-            if (!medium_banner_tiers().is(t)) return;
-            Logging::Log(by_tier(t, "QZ >> Admob:mediumBanner:Displayed_H_Ecpm", "QZ >> Admob:mediumBanner:Displayed_M_Ecpm",
-                                 "QZ >> Admob:mediumBanner:Displayed_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::MediumBannerDisplayed_H_Ecpm, E::MediumBannerDisplayed_M_Ecpm,
-                                           E::MediumBannerDisplayed_L_Ecpm));
-            if (t == Tier::High) {
-                MediumbannerMediumEcpm.remove(self);
-                medium_banner_tiers().exactly(Tier::High);
-            } else if (t == Tier::Medium) {
-                MediumbannerLowEcpm.remove(self);
-            } else {
-                ResetMediumBannerTiers();
-            }
-        });
-    };
-    h.on_closed = [post, this, t, self] {
-        post([this, t, self] {
-            if (!medium_banner_tiers().is(t)) return;
-            Logging::Log("QZ >> Admob:mediumBanner:Closed");
-            AdmobGA_Helper::GA_Log(by_tier(t, E::MediumBannerClosed_H_Ecpm, E::MediumBannerClosed_M_Ecpm, E::MediumBannerClosed_L_Ecpm));
-            if (t == Tier::High) {
-                MediumbannerMediumEcpm.remove(self);
-                medium_banner_tiers().exactly(Tier::High);
-            } else {
-                if (t == Tier::Medium) MediumbannerLowEcpm.remove(self);
-                ResetMediumBannerTiers();
-            }
+    h.on_closed = [post, this, f, t, i] {
+        post([this, f, t, i] {
+            const BannerKind& k = Banner(f);
+            if (k.closed_line[i]) Logging::Log(k.closed_line[i]);
+            Settle(Def(f), k.closed, t);
         });
     };
     view->set_handlers(std::move(h));

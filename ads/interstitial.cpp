@@ -2,9 +2,9 @@
 // that loads the Low unit outside the waterfall.
 #include "ads/admob_ads_manager.h"
 #include "ads/tier_pick.h"
+#include "ads/waterfall.h"
 
 using E = AdmobGAEvents;
-using Tier = AdmobAdsManager::Tier;
 
 bool AdmobAdsManager::IsInterstitialAdReady() {
     const auto& ad = Interstitial_High ? interstitial : Interstitial_Medium ? interstitial2 : interstitial3;
@@ -15,73 +15,41 @@ void AdmobAdsManager::LoadInterstitial() {
     if (!isAdmobInitialized || IsInterstitialAdReady() || iAdStatus == AdLoadingStatus::Loading ||
         Constantss::adsRemoteConfigStatus == "0" || AdTypes == AdType::NoAd || isInterstitialADFailed || !IsOnline())
         return;
-    Tier t = interstitial_tiers().current();
-    switch (t) {
-        case Tier::High:
-            Logging::Log("QZ >> Admob:iad:LoadRequest_H_Ecpm");
-            AdmobGA_Helper::GA_Log(E::LoadInterstitialHighAd);
-            mediumECPM.add(entry(&MediationHandler::LoadInterstitial));
-            break;
-        case Tier::Medium:
-            Logging::Log("QZ >> Admob:iad:LoadRequest_M_Ecpm");
-            lowEcpm.add(entry(&MediationHandler::LoadInterstitial));
-            AdmobGA_Helper::GA_Log(E::LoadInterstitialMediumAd);
-            break;
-        case Tier::Low:
-            Logging::Log("QZ >> Admob:iad:LoadRequest_L_Ecpm");
-            AdmobGA_Helper::GA_Log(E::LoadInterstitialLowAd);
-            break;
-        case Tier::None: return;
-    }
-    const std::string& unit = by_tier(t, ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM,
-                                      ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_MEDIUM_ECPM, ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM);
-    iAdStatus = AdLoadingStatus::Loading;
-    sdk().load_interstitial(unit, {}, [post = Poster(), this, t](auto ad, auto e) {
-        post([this, t, ad, e] { OnInterstitialLoaded(t, ad, e); });
+    const Waterfall& w = Def(Format::Interstitial);
+    std::uint64_t serial = 0;
+    const Tier t = BeginLoad(w, serial);
+    if (t == Tier::None) return;
+    sdk().load_interstitial(ADMOB_ID.*w.units[static_cast<int>(t)], {}, [post = Poster(), this, t, serial](auto ad, auto e) {
+        post([this, t, serial, ad, e] { OnInterstitialLoaded(t, serial, ad, e); });
     });
 }
 
-void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::shared_ptr<ads_sdk::InterstitialAd> ad,
+void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::InterstitialAd> ad,
                                            std::optional<ads_sdk::AdError> e) {
-    Tiers tiers = interstitial_tiers();
+    const Waterfall& w = Def(Format::Interstitial);
+    const char* name = by_tier(t, "Interstitial_High", "Interstitial_Medium", "Interstitial_Low");
     if (!ad || e) {
-        Logging::Log(by_tier(t, "Interstitial_High", "Interstitial_Medium", "Interstitial_Low") +
-                     std::string(" ad failed to load an ad with error : ") + error_text(e));
-        if (tiers.is(t)) {
-            iAdStatus = AdLoadingStatus::NoInventory;
-            Logging::Log(by_tier(t, "QZ >> Admob:iad:NoInventory_H_Ecpm :: ", "QZ >> Admob:iad:NoInventory_M_Ecpm :: ",
-                                 "QZ >> Admob:iad:NoInventory_L_Ecpm :: ") +
-                         error_text(e));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::InterstitialAdNoInventoryHigh, E::InterstitialAdNoInventoryMedium,
-                                           E::InterstitialAdNoInventorylow));
-            if (t == Tier::High) {
-                Interstitial_High = false;
-                Interstitial_Medium = true;
-                if (mediumECPM.has_entries()) mediumECPM.raise();
-            } else if (t == Tier::Medium) {
-                tiers.exactly(Tier::Low);
-                if (lowEcpm.has_entries()) lowEcpm.raise();
-            } else {
-                ResetInterstitialTiers();
-                isInterstitialADFailed = true;
-            }
-        }
-        LoadInterstitial();
+        Logging::Log(name + std::string(" ad failed to load an ad with error : ") + error_text(e));
+        AnswerNoFill(w, t, serial, error_text(e));
+        LoadInterstitial();  // also when the tier had moved on
         return;
     }
-    Logging::Log(by_tier(t, "Interstitial_High", "Interstitial_Medium", "Interstitial_Low") +
-                 std::string(" ad loaded with response : ") + ad->response_info().text());
-    by_tier(t, &interstitial, &interstitial2, &interstitial3)->operator=(ad);
-    if (tiers.is(t)) {
-        iAdStatus = AdLoadingStatus::Loaded;
-        Logging::Log(by_tier(t, "QZ >> Admob:iad:Loaded_H_Ecpm", "QZ >> Admob:iad:Loaded_M_Ecpm", "QZ >> Admob:iad:Loaded_L_Ecpm"));
-        AdmobGA_Helper::GA_Log(by_tier(t, E::InterstitialAdLoadedHigh, E::InterstitialAdLoadedMedium, E::InterstitialAdLoadedLow));
-        if (t == Tier::High) mediumECPM.remove(entry(&MediationHandler::LoadInterstitial));
-        if (t == Tier::Medium) lowEcpm.remove(entry(&MediationHandler::LoadInterstitial));
-        tiers.exactly(t);
-    }
+    Logging::Log(name + std::string(" ad loaded with response : ") + ad->response_info().text());
+    *by_tier(t, &interstitial, &interstitial2, &interstitial3) = ad;
+    AnswerFilled(w, t, serial);
     RegisterInterstitialEvents(t, ad);
 }
+
+namespace {
+const SettleRow interstitial_impression = {
+    {"QZ >> Admob:iad:Displayed_H_Ecpm", "QZ >> Admob:iad:Displayed_M_Ecpm", "QZ >> Admob:iad:Displayed_L_Ecpm"},
+    {E::InterstitialAdDisplayedHigh, E::InterstitialAdDisplayedMedium, E::InterstitialAdDisplayedLow},
+    false, {TierAfter::Keep, TierAfter::Keep, TierAfter::Keep}};
+const SettleRow interstitial_close = {
+    {"QZ >> Admob:iad:Closed_H_Ecpm", "QZ >> Admob:iad:Closed_M_Ecpm", "QZ >> Admob:iad:Closed_L_Ecpm"},
+    {std::nullopt, std::nullopt, std::nullopt},  // the closed event is raised on every tier, before
+    false, {TierAfter::High, TierAfter::Start, TierAfter::Start}};
+}  // namespace
 
 void AdmobAdsManager::RegisterInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::InterstitialAd>& ad) {
     auto post = Poster();
@@ -89,22 +57,19 @@ void AdmobAdsManager::RegisterInterstitialEvents(Tier t, const std::shared_ptr<a
     h.on_impression = [post, this, t] {
         post([this, t] {
             iAdStatus = AdLoadingStatus::NotLoaded;
-            if (t == Tier::High && Interstitial_High) {
-                AdmobGA_Helper::GA_Log(E::InterstitialAdDisplayedHigh);
-                Logging::Log("QZ >> Admob:iad:Displayed_H_Ecpm");
-                mediumECPM.remove(entry(&MediationHandler::LoadInterstitial));
-            } else if (t == Tier::Medium && Interstitial_Medium) {
-                AdmobGA_Helper::GA_Log(E::InterstitialAdDisplayedMedium);
-                Logging::Log("QZ >> Admob:iad:Displayed_M_Ecpm");
-                lowEcpm.remove(entry(&MediationHandler::LoadInterstitial));
-            } else if (t == Tier::Low) {
+            ++Stat(Format::Interstitial, t).impressions;
+            // The Low tier's display is written even when the tier has moved on.
+            if (!Settle(Def(Format::Interstitial), interstitial_impression, t) && t == Tier::Low) {
                 AdmobGA_Helper::GA_Log(E::InterstitialAdDisplayedLow);
                 Logging::Log("QZ >> Admob:iad:Displayed_L_Ecpm");
             }
         });
     };
-    h.on_clicked = [post, t] {
-        post([t] { Logging::Log(by_tier(t, "H", "M", "L") + std::string("_Interstitial ad was clicked.")); });
+    h.on_clicked = [post, this, t] {
+        post([this, t] {
+            ++Stat(Format::Interstitial, t).clicks;
+            Logging::Log(by_tier(t, "H", "M", "L") + std::string("_Interstitial ad was clicked."));
+        });
     };
     h.on_opened = [post, t] {
         post([t] { Logging::Log(by_tier(t, "H", "M", "L") + std::string("_Interstitial ad full screen content opened.")); });
@@ -126,14 +91,7 @@ void AdmobAdsManager::RegisterInterstitialEvents(Tier t, const std::shared_ptr<a
                 closed->destroy();
                 if (field == closed) field = nullptr;
             }
-            if (t == Tier::High) {
-                mediumECPM.remove(entry(&MediationHandler::LoadInterstitial));
-                interstitial_tiers().exactly(Tier::High);
-            } else {
-                if (t == Tier::Medium) lowEcpm.remove(entry(&MediationHandler::LoadInterstitial));
-                ResetInterstitialTiers();
-            }
-            Logging::Log(by_tier(t, "QZ >> Admob:iad:Closed_H_Ecpm", "QZ >> Admob:iad:Closed_M_Ecpm", "QZ >> Admob:iad:Closed_L_Ecpm"));
+            Settle(Def(Format::Interstitial), interstitial_close, t);
             LoadInterstitial();
         });
     };
@@ -186,6 +144,7 @@ void AdmobAdsManager::RequestLowInterstitial() {
     Logging::Log("QZ >> Admob:iad:LoadRequest_L_Ecpm");
     AdmobGA_Helper::GA_Log(E::LoadInterstitialLowAd);
     iAdStatus = AdLoadingStatus::Loading;
+    ++Stat(Format::Interstitial, Tier::Low).requests;
     sdk().load_interstitial(ADMOB_ID.ADMOB_INTERTITIAL_AD_ID_LOW_ECPM, {}, [post = Poster(), this](auto ad, auto e) {
         post([this, ad, e] { OnLowInterstitialLoaded(ad, e); });
     });
@@ -193,6 +152,8 @@ void AdmobAdsManager::RequestLowInterstitial() {
 
 void AdmobAdsManager::OnLowInterstitialLoaded(std::shared_ptr<ads_sdk::InterstitialAd> ad,
                                               std::optional<ads_sdk::AdError> e) {
+    TierStats& stat = Stat(Format::Interstitial, Tier::Low);
+    ++(ad && !e ? stat.fills : stat.no_fills);
     if (ad && !e) {
         Logging::Log("Interstitial_Low ad loaded with response : " + ad->response_info().text());
         interstitial3 = ad;

@@ -4,9 +4,9 @@
 
 #include "ads/admob_ads_manager.h"
 #include "ads/tier_pick.h"
+#include "ads/waterfall.h"
 
 using E = AdmobGAEvents;
-using Tier = AdmobAdsManager::Tier;
 
 // ------------------------------------------------------------------ rewarded video
 
@@ -21,97 +21,60 @@ void AdmobAdsManager::LoadRewardedVideo() {
     if (!isAdmobInitialized || IsRewardedAdReady() || rAdStatus == AdLoadingStatus::Loading ||
         Constantss::adsRemoteConfigStatus == "0" || AdTypes == AdType::NoAd || isRewardedAdFailed || !IsOnline())
         return;
-    Tier t = rewarded_tiers().current();
-    auto self = entry(&MediationHandler::LoadRewardedVideo);
-    switch (t) {
-        case Tier::High:
-            RewardVideoMediumECPM.add(self);
-            RewardVideoLowECPM.remove(self);
-            Logging::Log("QZ >> Admob:rad:LoadRequest_H_Ecpm");
-            AdmobGA_Helper::GA_Log(E::LoadRewardedAd_H_Ecpm);
-            break;
-        case Tier::Medium:
-            RewardVideoMediumECPM.remove(self);
-            RewardVideoLowECPM.add(self);
-            Logging::Log("QZ >> Admob:rad:LoadRequest_M_Ecpm");
-            AdmobGA_Helper::GA_Log(E::LoadRewardedAd_M_Ecpm);
-            break;
-        case Tier::Low:
-            Logging::Log("QZ >> Admob:rad:LoadRequest_L_Ecpm");
-            AdmobGA_Helper::GA_Log(E::LoadRewardedAd_L_Ecpm);
-            break;
-        case Tier::None: return;
-    }
-    rAdStatus = AdLoadingStatus::Loading;
-    const std::uint64_t serial = ++rewarded_request_;
-    sdk().load_rewarded(by_tier(t, ADMOB_ID.ADMOB_REWARDED_AD_ID_High_ECPM, ADMOB_ID.ADMOB_REWARDED_AD_ID_Medium_ECPM,
-                                ADMOB_ID.ADMOB_REWARDED_AD_ID_Low_ECPM),
-                        {}, [post = Poster(), this, t, serial](auto ad, auto e) {
-                            post([this, t, serial, ad, e] { OnRewardedLoaded(t, serial, ad, e); });
-                        });
+    const Waterfall& w = Def(Format::RewardedVideo);
+    std::uint64_t serial = 0;
+    const Tier t = BeginLoad(w, serial);
+    if (t == Tier::None) return;
+    sdk().load_rewarded(ADMOB_ID.*w.units[static_cast<int>(t)], {}, [post = Poster(), this, t, serial](auto ad, auto e) {
+        post([this, t, serial, ad, e] { OnRewardedLoaded(t, serial, ad, e); });
+    });
 }
 
 void AdmobAdsManager::OnRewardedLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::RewardedAd> ad,
                                        std::optional<ads_sdk::AdError> e) {
-    Tiers tiers = rewarded_tiers();
-    if (!tiers.is(t)) EndStaleLoad(rAdStatus, serial, rewarded_request_);
-    auto self = entry(&MediationHandler::LoadRewardedVideo);
     const char* name = by_tier(t, "RewardVideo_High_ECPM", "RewardVideo_Medium_Ecpm", "RewardVideo_Low_Ecpm");
     if (ad && !e) {
         Logging::Log(name + std::string(" ad loaded with response : ") + ad->response_info().text());
         *by_tier(t, &rewardBasedVideoHighEcpm, &rewardBasedVideoMediumEcpm, &rewardBasedVideoLowEcpm) = ad;
-        if (tiers.is(t)) {
-            if (t == Tier::High) RewardVideoMediumECPM.remove(self);
-            if (t == Tier::Medium) RewardVideoLowECPM.remove(self);
-            rAdStatus = AdLoadingStatus::Loaded;
-            Logging::Log(by_tier(t, "QZ >> Admob:rad:Loaded_H_Ecpm", "QZ >> Admob:rad:Loaded_M_Ecpm", "QZ >> Admob:rad:Loaded_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::RewardedAdLoaded_H_Ecpm, E::RewardedAdLoaded_M_Ecpm, E::RewardedAdLoaded_L_Ecpm));
-            tiers.exactly(t);
-        }
+        AnswerFilled(Def(Format::RewardedVideo), t, serial);
         RegisterRewardedEvents(t, ad);
         return;
     }
     Logging::Log(name + std::string(" ad failed to load an ad with error : ") + error_text(e));
-    if (!tiers.is(t)) return;
-    rAdStatus = AdLoadingStatus::NoInventory;
-    Logging::Log(by_tier(t, "QZ >> Admob:rad:NoInventory_H_Ecpm :: ", "QZ >> Admob:rad:NoInventory_M_Ecpm :: ",
-                         "QZ >> Admob:rad:NoInventory_L_Ecpm :: ") +
-                 error_text(e));
-    AdmobGA_Helper::GA_Log(by_tier(t, E::RewardedAdNoInventory_H_ECPM, E::RewardedAdNoInventory_M_ECPM,
-                                   E::RewardedAdNoInventory_L_ECPM));
-    if (t == Tier::High) {
-        RewardVideo_High_ECPM = false;
-        RewardVideo_Medium_Ecpm = true;
-        if (RewardVideoMediumECPM.has_entries()) RewardVideoMediumECPM.raise();
-    } else if (t == Tier::Medium) {
-        RewardVideo_Medium_Ecpm = false;
-        RewardVideo_Low_Ecpm = true;
-        if (RewardVideoLowECPM.has_entries()) RewardVideoLowECPM.raise();
-    } else {
-        ResetRewardedTiers();
-        isRewardedAdFailed = true;
-    }
+    AnswerNoFill(Def(Format::RewardedVideo), t, serial, error_text(e));
 }
 
+namespace {
+const SettleRow rewarded_display = {
+    {"QZ >> Admob:rad:Displayed_H_Ecpm", "QZ >> Admob:rad:Displayed_M_Ecpm", "QZ >> Admob:rad:Displayed_L_ecpm"},
+    {E::RewardedAdDisplayed_H_Ecpm, E::RewardedAdDisplayed_M_Ecpm, E::RewardedAdDisplayed_L_Ecpm},
+    true, {TierAfter::Keep, TierAfter::Keep, TierAfter::Keep}};
+// Only the High close writes its line.
+const SettleRow rewarded_close = {
+    {"QZ >> Admob:rad:Closed_H_Ecpm", nullptr, nullptr},
+    {E::RewardedAdClosed_H_ECPM, E::RewardedAdClosed_M_ECPM, E::RewardedAdClosed_L_ECPM},
+    true, {TierAfter::Keep, TierAfter::Keep, TierAfter::Keep}};
+const SettleRow rewarded_interstitial_display = {
+    {"QZ >> Admob:riad:Displayed_H_Ecpm", "QZ >> Admob:riad:Displayed_M_Ecpm", "QZ >> Admob:riad:Displayed_L_Ecpm"},
+    {E::RewardedInterstitialAdDisplayed_H_ECPM, E::RewardedInterstitialAdDisplayed_M_ECPM,
+     E::RewardedInterstitialAdDisplayed_L_ECPM},
+    true, {TierAfter::Keep, TierAfter::Keep, TierAfter::Keep}};
+}  // namespace
+
 void AdmobAdsManager::RewardedDisplayedOrClosed(Tier t, bool closed) {
-    if (!rewarded_tiers().is(t)) return;
-    auto self = entry(&MediationHandler::LoadRewardedVideo);
-    if (t == Tier::High) RewardVideoMediumECPM.remove(self);
-    if (t == Tier::Medium) RewardVideoLowECPM.remove(self);
-    rAdStatus = AdLoadingStatus::NotLoaded;
-    if (!closed) {
-        Logging::Log(by_tier(t, "QZ >> Admob:rad:Displayed_H_Ecpm", "QZ >> Admob:rad:Displayed_M_Ecpm", "QZ >> Admob:rad:Displayed_L_ecpm"));
-        AdmobGA_Helper::GA_Log(by_tier(t, E::RewardedAdDisplayed_H_Ecpm, E::RewardedAdDisplayed_M_Ecpm, E::RewardedAdDisplayed_L_Ecpm));
-        return;
-    }
-    if (t == Tier::High) Logging::Log("QZ >> Admob:rad:Closed_H_Ecpm");
-    AdmobGA_Helper::GA_Log(by_tier(t, E::RewardedAdClosed_H_ECPM, E::RewardedAdClosed_M_ECPM, E::RewardedAdClosed_L_ECPM));
+    Settle(Def(Format::RewardedVideo), closed ? rewarded_close : rewarded_display, t);
 }
 
 void AdmobAdsManager::RegisterRewardedEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedAd>& ad) {
     auto post = Poster();
     ads_sdk::FullScreenHandlers h;
-    h.on_impression = [post, this, t] { post([this, t] { RewardedDisplayedOrClosed(t, false); }); };
+    h.on_impression = [post, this, t] {
+        post([this, t] {
+            ++Stat(Format::RewardedVideo, t).impressions;
+            RewardedDisplayedOrClosed(t, false);
+        });
+    };
+    h.on_clicked = [post, this, t] { post([this, t] { ++Stat(Format::RewardedVideo, t).clicks; }); };
     h.on_closed = [post, this, t] { post([this, t] { RewardedDisplayedOrClosed(t, true); }); };
     h.on_failed_to_show = [post, this, t](ads_sdk::AdError) { post([this, t] { RewardedDisplayedOrClosed(t, true); }); };
     ad->set_handlers(std::move(h));
@@ -142,6 +105,7 @@ void AdmobAdsManager::OnRewardEarned(Tier t) {
                          "QZ >> give reward to user after watching rAd_M_Ecpm",
                          "QZ >> give reward to user after watching rAd_L_Ecpm"));
     if (NotifyReward) NotifyReward();
+    ++Stat(Format::RewardedVideo, t).rewards;
     AdmobGA_Helper::GA_Log(by_tier(t, E::RewardedAdReward_H_ECPM, E::RewardedAdReward_M_ECPM, E::RewardedAdReward_L_ECPM));
     if (!current) return;
     if (t == Tier::High) RewardVideoMediumECPM.remove(self);
@@ -162,100 +126,51 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
     if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || riAdStatus == AdLoadingStatus::Loading ||
         Constantss::adsRemoteConfigStatus == "0" || !IsOnline())
         return;
-    Tier t = rewarded_interstitial_tiers().current();
-    auto self = entry(&MediationHandler::LoadRewardedInterstitial);
-    switch (t) {
-        case Tier::High:
-            RewardInterstitialMediumECPM.add(self);
-            RewardInterstitialLowECPM.remove(self);
-            Logging::Log("QZ >> Admob:riad:LoadRequest_H_Ecpm");
-            AdmobGA_Helper::GA_Log(E::LoadRewardedInterstitialAd_H_ECPM);
-            break;
-        case Tier::Medium:
-            RewardInterstitialMediumECPM.remove(self);
-            RewardInterstitialLowECPM.add(self);
-            Logging::Log("QZ >> Admob:riad:LoadRequest_M_Ecpm");
-            AdmobGA_Helper::GA_Log(E::LoadRewardedInterstitialAd_M_ECPM);
-            break;
-        case Tier::Low:
-            Logging::Log("QZ >> Admob:riad:LoadRequest_L_Ecpm");
-            AdmobGA_Helper::GA_Log(E::LoadRewardedInterstitialAd_L_ECPM);
-            break;
-        case Tier::None: return;
-    }
-    riAdStatus = AdLoadingStatus::Loading;
-    const std::uint64_t serial = ++rewarded_interstitial_request_;
-    sdk().load_rewarded_interstitial(
-        by_tier(t, ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM, ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM,
-                ADMOB_ID.ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM),
-        {}, [post = Poster(), this, t, serial](auto ad, auto e) {
-            post([this, t, serial, ad, e] { OnRewardedInterstitialLoaded(t, serial, ad, e); });
-        });
+    const Waterfall& w = Def(Format::RewardedInterstitial);
+    std::uint64_t serial = 0;
+    const Tier t = BeginLoad(w, serial);
+    if (t == Tier::None) return;
+    sdk().load_rewarded_interstitial(ADMOB_ID.*w.units[static_cast<int>(t)], {},
+                                     [post = Poster(), this, t, serial](auto ad, auto e) {
+                                         post([this, t, serial, ad, e] { OnRewardedInterstitialLoaded(t, serial, ad, e); });
+                                     });
 }
 
 void AdmobAdsManager::OnRewardedInterstitialLoaded(Tier t, std::uint64_t serial,
                                                    std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
                                                    std::optional<ads_sdk::AdError> e) {
-    Tiers tiers = rewarded_interstitial_tiers();
-    if (!tiers.is(t)) EndStaleLoad(riAdStatus, serial, rewarded_interstitial_request_);
-    auto self = entry(&MediationHandler::LoadRewardedInterstitial);
     const char* name = by_tier(t, "RewardInterstitial_High_ECPM", "RewardInterstitial_Medium_Ecpm", "RewardInterstitial_Low_Ecpm");
     if (ad && !e) {
         Logging::Log(name + std::string(" ad loaded with response : ") + ad->response_info().text());
         *by_tier(t, &rewardedInterstitialAdHighECPM, &rewardedInterstitialAdMediumECPM, &rewardedInterstitialAdLowECPM) = ad;
-        if (tiers.is(t)) {
-            if (t == Tier::High) RewardInterstitialMediumECPM.remove(self);
-            if (t == Tier::Medium) RewardInterstitialLowECPM.remove(self);
-            riAdStatus = AdLoadingStatus::Loaded;
-            Logging::Log(by_tier(t, "QZ >> Admob:riad:Loaded_H_Ecpm", "QZ >> Admob:riad:Loaded_M_Ecpm", "QZ >> Admob:riad:Loaded_L_Ecpm"));
-            AdmobGA_Helper::GA_Log(by_tier(t, E::RewardedAdLoaded_H_Ecpm, E::RewardedAdLoaded_M_Ecpm, E::RewardedAdLoaded_L_Ecpm));
-            // The ready test reads these; they hold while the tier's object waits to be shown.
+        // The ready test reads these; they hold while the tier's object waits to be shown.
+        if (AnswerFilled(Def(Format::RewardedInterstitial), t, serial))
             *by_tier(t, &rewardedInterstitialHighECPMLoaded, &rewardedInterstitialMediumECPMLoaded,
                      &rewardedInterstitialLowECPMLoaded) = true;
-            tiers.exactly(t);
-        }
         RegisterRewardedInterstitialEvents(t, ad);
         return;
     }
     Logging::Log(name + std::string(" ad failed to load an ad with error : ") + error_text(e));
-    if (!tiers.is(t)) return;
-    riAdStatus = AdLoadingStatus::NoInventory;
-    Logging::Log(by_tier(t, "QZ >> Admob:riad:NoInventory_H_Ecpm :: ", "QZ >> Admob:riad:NoInventory_M_Ecpm :: ",
-                         "QZ >> Admob:riad:NoInventory_L_Ecpm :: ") +
-                 error_text(e));
-    AdmobGA_Helper::GA_Log(by_tier(t, E::RewardedAdNoInventory_H_ECPM, E::RewardedAdNoInventory_M_ECPM,
-                                   E::RewardedAdNoInventory_L_ECPM));
-    if (t == Tier::High) {
-        RewardInterstitial_High_ECPM = false;
-        RewardInterstitial_Medium_Ecpm = true;
-        RewardInterstitialMediumECPM.raise();
-    } else if (t == Tier::Medium) {
-        RewardInterstitial_Medium_Ecpm = false;
-        RewardInterstitial_Low_Ecpm = true;
-        RewardInterstitialLowECPM.raise();
-    } else {
-        ResetRewardedInterstitialTiers();
-    }
+    AnswerNoFill(Def(Format::RewardedInterstitial), t, serial, error_text(e));
 }
 
 void AdmobAdsManager::RewardedInterstitialDisplayed(Tier t) {
     // Shown (or spent): the tier no longer holds an ad to show.
     *by_tier(t, &rewardedInterstitialHighECPMLoaded, &rewardedInterstitialMediumECPMLoaded,
              &rewardedInterstitialLowECPMLoaded) = false;
-    if (!rewarded_interstitial_tiers().is(t)) return;
-    auto self = entry(&MediationHandler::LoadRewardedInterstitial);
-    if (t == Tier::High) RewardInterstitialMediumECPM.remove(self);
-    if (t == Tier::Medium) RewardInterstitialLowECPM.remove(self);
-    riAdStatus = AdLoadingStatus::NotLoaded;
-    Logging::Log(by_tier(t, "QZ >> Admob:riad:Displayed_H_Ecpm", "QZ >> Admob:riad:Displayed_M_Ecpm", "QZ >> Admob:riad:Displayed_L_Ecpm"));
-    AdmobGA_Helper::GA_Log(by_tier(t, E::RewardedInterstitialAdDisplayed_H_ECPM, E::RewardedInterstitialAdDisplayed_M_ECPM,
-                                   E::RewardedInterstitialAdDisplayed_L_ECPM));
+    Settle(Def(Format::RewardedInterstitial), rewarded_interstitial_display, t);
 }
 
 void AdmobAdsManager::RegisterRewardedInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad) {
     auto post = Poster();
     ads_sdk::FullScreenHandlers h;
-    h.on_impression = [post, this, t] { post([this, t] { RewardedInterstitialDisplayed(t); }); };
+    h.on_impression = [post, this, t] {
+        post([this, t] {
+            ++Stat(Format::RewardedInterstitial, t).impressions;
+            RewardedInterstitialDisplayed(t);
+        });
+    };
+    h.on_clicked = [post, this, t] { post([this, t] { ++Stat(Format::RewardedInterstitial, t).clicks; }); };
     h.on_closed = [post, this, t] { post([this, t] { RewardedInterstitialDisplayed(t); }); };
     h.on_failed_to_show = [post, this, t](ads_sdk::AdError) { post([this, t] { RewardedInterstitialDisplayed(t); }); };
     ad->set_handlers(std::move(h));
@@ -285,6 +200,7 @@ void AdmobAdsManager::OnRewardedInterstitialReward(Tier t) {
                          "QZ >> give reward to user after watching riAd_M_Ecpm",
                          "QZ >> give reward to user after watching riAd_L_Ecpm"));
     if (NotifyReward) NotifyReward();
+    ++Stat(Format::RewardedInterstitial, t).rewards;
     AdmobGA_Helper::GA_Log(by_tier(t, E::ShowRewardedInterstitialAd_H_ECPM, E::ShowRewardedInterstitialAd_M_ECPM,
                                    E::ShowRewardedInterstitialAd_L_ECPM));
     if (!current) return;

@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/presses.h"
+
 #include <charconv>
 #include <chrono>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "engine/core/paths.h"
 #include "engine/input/register.h"
 #include "engine/input/ui_bridge.h"
+#include "engine/media/model_instance.h"
 #include "engine/media/register.h"
 #include "engine/net/net_system.h"
 #include "engine/physics/register.h"
@@ -18,8 +21,11 @@
 #include "engine/render/desktop_front_end.h"
 #include "engine/ui/register.h"
 #include "game/flow/scene_flow.h"
+#include "game/flow/level_set.h"
+#include "game/missions/level_records.h"
 #include "game/missions/register.h"
 #include "game/menu/register.h"
+#include "app/level_runs.h"
 #include "kits/analytics/analytics.h"
 #include "game/flow/prefs_keys.h"
 #include "kits/vehicle/register.h"
@@ -29,6 +35,11 @@
 #include "ui/animation/animation_types.h"
 
 using namespace engine;
+
+void configure_loader(JsonSceneLoader& loader, const std::string& assets_dir) {
+    add_model_key(loader);
+    loader.add_generator("level_set", [assets_dir](const json& v) { return generate_level_set(assets_dir, v); });
+}
 
 void register_all_types(Registry& registry) {
     register_flow_types(registry);
@@ -49,6 +60,14 @@ void register_all_types(Registry& registry) {
 bool Game::init(const Options& options, std::string& error) {
     options_ = options;
     data_dir_ = options.data_dir.empty() ? default_data_dir() : options.data_dir;
+    // The level check starts from nothing saved, as a new player would.
+    if (options.check_levels && options.data_dir.empty()) {
+        data_dir_ = make_fresh_data_dir();
+        if (data_dir_.empty()) {
+            error = "cannot make a fresh data folder for the level check";
+            return false;
+        }
+    }
     std::error_code ec;
     std::filesystem::create_directories(data_dir_, ec);
     if (ec || !std::filesystem::is_directory(data_dir_)) {
@@ -68,12 +87,15 @@ bool Game::init(const Options& options, std::string& error) {
     prefs_ = Prefs::open(data_dir_ + "/prefs.db");
     register_all_types(registry_);
     loader_ = std::make_unique<JsonSceneLoader>(registry_, assets_dir_);
+    configure_loader(*loader_, assets_dir_);
+    level_loader_ = std::make_unique<LevelSetSceneLoader>(*loader_, assets_dir_ + "/scenes");
     engine_ = std::make_unique<Engine>();
     engine_->set_prefs(prefs_.get());
     engine_->set_data_dir(data_dir_);
     engine_->set_assets_dir(assets_dir_);
-    engine_->set_scene_loader(loader_.get());
+    engine_->set_scene_loader(level_loader_.get());
     build_scene_list();
+    if (!add_field_overrides(error)) return false;
     if (start_scene() < 0) {
         error = "no scene '" + options.scene + "'";
         return false;
@@ -83,6 +105,8 @@ bool Game::init(const Options& options, std::string& error) {
     if (!options.headless) {
         DesktopOptions desktop;
         desktop.vsync = options.vsync;
+        desktop.width = options.window_width;
+        desktop.height = options.window_height;
         front_end_ = make_desktop_front_end(desktop);
     }
     if (!front_end_) options_.headless = true;
@@ -91,14 +115,43 @@ bool Game::init(const Options& options, std::string& error) {
     return true;
 }
 
+bool Game::add_field_overrides(std::string& error) {
+    for (const FieldOverride& o : options_.sets) {
+        const auto slash = o.object_path.find('/');
+        const std::string root = o.object_path.substr(0, slash);
+        const std::string below = slash == std::string::npos ? "" : o.object_path.substr(slash + 1);
+        // The root must be in some scene now; the rest of the path, the component and the field
+        // are checked when that scene loads, which fails with the problem named.
+        std::vector<std::string> files;
+        for (const SceneInfo& scene : engine_->build_list()) files.push_back(scene.path);
+        files.push_back(assets_dir_ + "/scenes/" + scenes::timed_levels_file);  // swapped in for "Gameplay"
+        bool known = false;
+        for (const std::string& file : files)
+            for (const std::string& name : JsonSceneLoader::root_names_of(file)) known |= name == root;
+        if (!known) {
+            error = "--set " + o.object_path + ":" + o.component + "." + o.field + ": no scene has an object '" + root + "'";
+            return false;
+        }
+        json value = json::parse(o.value, nullptr, false);
+        if (value.is_discarded()) value = o.value;  // plain text, such as an address
+        log_info("Override: " + o.object_path + ":" + o.component + "." + o.field + " = " + value.dump());
+        loader_->add_scene_override(root, below + "#" + o.component + "." + o.field, std::move(value));
+    }
+    return true;
+}
+
 void Game::build_scene_list() {
     const std::string dir = assets_dir_ + "/scenes/";
     engine_->set_build_list({
         {"Loading", dir + "loading.json"},
         {"Menu", dir + "menu.json"},
-        {scenes::gameplay_name, dir + "gameplay.json"},
+        // The file of the level set that "LevelSet" names is swapped in when it loads.
+        {scenes::gameplay_name, dir + scenes::checkpoint_levels_file},
+        {"Level Selection", dir + "level_selection.json"},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
+        {"ui_demo", dir + "ui_demo.json"},
+        {"model_gallery", dir + "model_gallery.json"},
         {"world_demo", dir + "world_demo.json"},
     });
     if (options_.scene.ends_with(".json")) {
@@ -110,6 +163,7 @@ void Game::build_scene_list() {
 
 int Game::start_scene() const {
     if (!options_.demo.empty()) return engine_->scene_index_of("demo_drive");
+    if (options_.check_levels || (options_.level && options_.scene.empty())) return scenes::gameplay;
     if (options_.scene.empty()) return scenes::loading;
     if (options_.scene.ends_with(".json")) return static_cast<int>(engine_->build_list().size()) - 1;
     bool digits = options_.scene.find_first_not_of("0123456789") == std::string::npos;
@@ -126,8 +180,16 @@ void Game::install_systems() {
     if (options_.offline) net.reachability = net::ReachabilityMode::force_offline;
     // A person at a window gets the system browser; headless runs only record what they would open.
     net.open_mode = options_.headless ? net::OpenMode::record_only : net::OpenMode::system;
+    // Headless frames wait for downloads in flight, so a run of N seconds fetches the same on
+    // any machine.
+    net.headless_waits_for_downloads = options_.headless;
     net::install_net(*engine_, net);
 
+    // The ads remote setting is read once, at start-up, before the ad manager's first load.
+    if (!options_.ads_remote_config.empty()) {
+        Constantss::adsRemoteConfigStatus = options_.ads_remote_config;
+        log_info("Ads remote configuration: adsRemoteConfigStatus = " + options_.ads_remote_config);
+    }
     AdsSdkSettings ads;
     ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path(assets_dir_) : options_.ads_config);
     install_ads_sdk(*engine_, std::move(ads));
@@ -141,6 +203,13 @@ void Game::install_systems() {
     if (!options_.analytics_check.empty())  // checked by the option parser
         analytics.dependency_status = *analytics::status_from_name(options_.analytics_check);
     engine_->add_system(std::make_unique<analytics::Analytics>(std::move(analytics)));
+
+    if (!options_.presses.empty()) {
+        std::vector<Press> presses;
+        for (const std::string& text : options_.presses)
+            if (Press p; parse_press(text, p)) presses.push_back(std::move(p));  // checked by the option parser
+        engine_->add_system(std::make_unique<ScriptedPresses>(std::move(presses)));
+    }
 }
 
 bool Game::start() {
@@ -159,13 +228,35 @@ bool Game::frame(float dt) {
 
 int Game::run() {
     Engine& e = *engine_;
+    // As the menu would: the level to play is written before the level scene loads.
+    if (options_.level) keys::Level.set(e.prefs(), *options_.level);
+    // --level and --check-levels name their set; without --level-set it is the checkpoint missions.
+    if (options_.level || options_.check_levels) keys::LevelSet.set(e.prefs(), options_.level_set.value_or(0));
+    for (const Options::Pref& p : options_.prefs) {
+        if (p.is_float) e.prefs().set_float(p.key, float(p.value));
+        else e.prefs().set_int(p.key, int(p.value));
+    }
+    if (options_.check_levels) return run_level_check(e);
     if (!e.load_scene_now(start_scene())) return 1;
+    if (options_.level && e.active_scene_index() == scenes::gameplay) write_garage_defaults(e);
+    AutopilotRun pilot;
+    auto after_frame = [&] {
+        if (!options_.autopilot) return;
+        pilot.watch(e);
+        if (pilot.outcome() && !e.quit_requested()) e.request_quit();
+    };
     // The drive demo quits by itself once its route is driven; a car stuck on the course must
     // still end the run, as a failure.
     const bool demo = !options_.demo.empty();
     const double limit = options_.seconds.value_or(demo ? drive_demo_time_limit : -1);
     auto done = [&] { return e.quit_requested() || (limit >= 0 && e.time().unscaled_time + 1e-9 >= limit); };
     auto outcome = [&] {
+        if (pilot.outcome()) {
+            const LevelOutcome& o = *pilot.outcome();
+            if (o.completed) log_info(outcome_line(o));
+            else log_error(outcome_line(o));
+            return o.completed ? 0 : 1;
+        }
         if (!demo || e.quit_requested()) return 0;
         log_error("Drive demo: the route was not finished within " + std::to_string(static_cast<int>(limit)) + " s");
         return 1;
@@ -177,7 +268,11 @@ int Game::run() {
     if (!front_end_) {
         // Simulated clock: frames of 1/60 s, as fast as the machine goes.
         e.tick(0);
-        while (!done()) e.tick(1.0f / 60.0f);
+        after_frame();
+        while (!done()) {
+            e.tick(1.0f / 60.0f);
+            after_frame();
+        }
         return outcome();
     }
     double last = front_end_->now_seconds();
@@ -196,6 +291,7 @@ int Game::run() {
         float dt = screenshot ? 1.0f / 60.0f : static_cast<float>(std::min(now - last, 0.25));
         last = now;
         e.tick(dt);
+        after_frame();
         front_end_->end_frame(e);
     }
     if (screenshot && !write_screenshot(*front_end_, e, options_.screenshot)) return 1;

@@ -36,6 +36,8 @@ public:
 private:
     void install_systems();
     void build_scene_list();
+    // Hands --set overrides to the scene loader; false with `error` for an unknown object.
+    bool add_field_overrides(std::string& error);
 
     Options options_;
     std::string data_dir_;
@@ -43,6 +45,7 @@ private:
     engine::Registry registry_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::JsonSceneLoader> loader_;
+    std::unique_ptr<engine::SceneLoader> level_loader_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::FrontEnd> front_end_;
 };
@@ -52,3 +55,5 @@ inline constexpr double drive_demo_time_limit = 300;
 
 // All component types of the game and its engine.
 void register_all_types(engine::Registry& registry);
+// The scene keys the game adds to its loader: "model" and the level-set generator.
+void configure_loader(engine::JsonSceneLoader& loader, const std::string& assets_dir);

@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "app/presses.h"
+
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,13 +17,25 @@ const char* usage_text() {
            "  --scene NAME|INDEX|FILE.json\n"
            "                        start from this scene (or scene file) instead of scene 0\n"
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
+           "  --window WxH          window size in pixels (default 1280x720)\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
+           "  --ads-remote-config 0|1  the ads remote setting: 0 stops interstitial and rewarded\n"
+           "                        loads (default 1)\n"
+           "  --set PATH:TYPE.FIELD=VALUE  override a scene-set field when its scene loads, e.g.\n"
+           "                        MenuCanvas/MoreApps:MoreAppsHandler.configFileUrl=URL\n"
            "  --offline             behave as if the device had no network\n"
            "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
            "  --no-vsync            draw frames as fast as they come\n"
+           "  --level N             start the level scene at level N (from 0)\n"
+           "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
+           "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
+           "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
+           "  --pref KEY=NUMBER     write a saved value first (Weather=1, Time=2, Sound=0.5); repeatable\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
+           "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
+           "                        repeat it to walk through screens\n"
            "  --help                show this text\n";
 }
 
@@ -28,6 +43,44 @@ std::string default_data_dir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pickup";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pickup";
     return "./pickup-data";
+}
+
+namespace {
+// "1920x1080": two whole numbers of pixels, each in a size a window can have.
+bool parse_window_size(const std::string& v, int& w, int& h) {
+    const size_t x = v.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(s);
+        return out >= 64 && out <= 16384;
+    };
+    int a = 0, b = 0;
+    if (!side(v.substr(0, x), a) || !side(v.substr(x + 1), b)) return false;
+    w = a;
+    h = b;
+    return true;
+}
+}  // namespace
+bool parse_field_override(const std::string& text, FieldOverride& out, std::string& error) {
+    const auto eq = text.find('=');
+    const auto colon = text.find(':');
+    const auto dot = colon == std::string::npos ? std::string::npos : text.find('.', colon);
+    if (eq == std::string::npos || colon == std::string::npos || dot == std::string::npos || dot > eq) {
+        error = "--set takes Object/Path:Component.field=value, not '" + text + "'";
+        return false;
+    }
+    out.object_path = text.substr(0, colon);
+    out.component = text.substr(colon + 1, dot - colon - 1);
+    out.field = text.substr(dot + 1, eq - dot - 1);
+    out.value = text.substr(eq + 1);
+    const bool bad_path = out.object_path.empty() || out.object_path.front() == '/' || out.object_path.back() == '/' ||
+                          out.object_path.find("//") != std::string::npos;
+    if (bad_path || out.component.empty() || out.field.empty()) {
+        error = "--set takes Object/Path:Component.field=value, not '" + text + "'";
+        return false;
+    }
+    return true;
 }
 
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -75,8 +128,24 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             }
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            if (!parse_window_size(v, out.window_width, out.window_height)) {
+                error = "--window takes a size such as 1920x1080 (each side 64 to 16384), not '" + v + "'";
+                return false;
+            }
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
+        } else if (a == "--set") {
+            FieldOverride o;
+            if (!value(v) || !parse_field_override(v, o, error)) return false;
+            out.sets.push_back(std::move(o));
+        } else if (a == "--ads-remote-config") {
+            if (!value(out.ads_remote_config)) return false;
+            if (out.ads_remote_config != "0" && out.ads_remote_config != "1") {
+                error = "--ads-remote-config takes 0 or 1, not '" + out.ads_remote_config + "'";
+                return false;
+            }
         } else if (a == "--analytics-check") {
             if (!value(out.analytics_check)) return false;
             if (!analytics::status_from_name(out.analytics_check)) {
@@ -84,6 +153,50 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                         out.analytics_check + "'";
                 return false;
             }
+        } else if (a == "--press") {
+            if (!value(v)) return false;
+            if (Press p; !parse_press(v, p)) {
+                error = "--press takes PATH@SECONDS, not '" + v + "'";
+                return false;
+            }
+            out.presses.push_back(v);
+        } else if (a == "--autopilot") {
+            out.autopilot = true;
+        } else if (a == "--check-levels") {
+            out.check_levels = true;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            try {
+                size_t used = 0;
+                const long n = std::stol(v, &used);
+                if (used != v.size() || n < 0 || n > 999) throw std::invalid_argument(v);
+                out.level = int(n);
+            } catch (const std::exception&) {
+                error = "--level takes a level number from 0, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--pref") {
+            // KEY=VALUE: a saved value written before the first scene, as the menu would.
+            if (!value(v)) return false;
+            const size_t eq = v.find('=');
+            const std::string key = v.substr(0, eq);
+            const std::string number = eq == std::string::npos ? "" : v.substr(eq + 1);
+            char* end = nullptr;
+            const double d = number.empty() ? 0 : std::strtod(number.c_str(), &end);
+            const bool plain_key = !key.empty() && key.find_first_not_of(
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
+            if (!plain_key || number.empty() || *end != '\0' || !std::isfinite(d)) {
+                error = "--pref takes KEY=NUMBER (Weather=1, Sound=0.5), not '" + v + "'";
+                return false;
+            }
+            out.prefs.push_back({key, number.find_first_of(".eE") != std::string::npos, d});
+        } else if (a == "--level-set") {
+            if (!value(v)) return false;
+            if (v != "checkpoint" && v != "timed") {
+                error = "--level-set is 'checkpoint' or 'timed', not '" + v + "'";
+                return false;
+            }
+            out.level_set = v == "timed" ? 1 : 0;
         } else if (a == "--demo") {
             if (!value(out.demo)) return false;
             if (out.demo != "drive") {
@@ -94,6 +207,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (out.check_levels && (out.level || !out.scene.empty() || !out.demo.empty())) {
+        error = "--check-levels plays every level; it does not go with --level, --scene or --demo";
+        return false;
     }
     if (!out.screenshot.empty() && !out.seconds) {
         error = "--screenshot needs --seconds";

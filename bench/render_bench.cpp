@@ -100,7 +100,7 @@ void BM_BuildRenderList(benchmark::State& state) {
     Engine e;
     build_scene(e);
     e.tick(1.0f / 60);
-    MeshLibrary meshes(Assets::of(e).root());
+    MeshLibrary meshes(Assets::of(e).root(), &Assets::of(e));
     RenderList list;
     for (auto _ : state) {
         build_render_list(e, 16.0f / 9, meshes, list);

@@ -3,6 +3,7 @@
 // strictly greater version), the descriptor and icon downloads, and the store-page action.
 // Each handler class supplies its names (Traits) and its panel refresh, updateUI.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,16 @@ public:
             co_return;
         }
         const std::string path = files().GetImagePath(index);
+        // Only a picture that decodes within the icon size limit is cached: an error page or a
+        // huge image kept under the icon's name would be shown (or refused) on every later run
+        // and never fetched again.
+        const engine::TextureResult picture =
+            engine::decode_texture(download.request->bytes(), address, Files::max_icon_side);
+        if (!picture.texture) {
+            error("Not an icon: " + address + ": " + picture.error);
+            co_yield false;
+            co_return;
+        }
         if (!engine::net::write_bytes(path, download.request->bytes())) {
             error("Cannot write " + path);
             co_yield false;
@@ -176,13 +187,15 @@ protected:
                 info("Downloaded version is not new.");
                 co_return;
             }
-            for (int i = response->AppsCount; i < _currentDesc->AppsCount; ++i) {
-                const std::string icon = f.GetImagePath(i);
-                if (engine::net::file_exists(icon)) engine::net::delete_file(icon);
-            }
+            // Every cached icon belongs to the old version: dropped before the new descriptor is
+            // stored, so an icon that fails to arrive (or a run that ends first) leaves a gap
+            // that a later run fills, never the old app's picture beside the new app's name.
+            dropIcons(f, std::max(response->AppsCount, _currentDesc->AppsCount));
             forceReplace = true;
         } else {
             info("First time file load");
+            // Icon files without a descriptor are of no known version either.
+            dropIcons(f, response->AppsCount);
             forceReplace = replaceIconsOnFirstLoad_;
         }
         if (!engine::net::write_text(f.GetSettingsFilePath(), responseJson)) {
@@ -202,6 +215,13 @@ protected:
     }
 
 private:
+    static void dropIcons(const Files& f, int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string icon = f.GetImagePath(i);
+            if (engine::net::file_exists(icon)) engine::net::delete_file(icon);
+        }
+    }
+
     bool replaceIconsOnFirstLoad_ = false;
 };
 

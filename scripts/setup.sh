@@ -10,8 +10,9 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libsdl2-dev libsdl2-mixer-dev libglew-dev libimgui-dev
-  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libcpp-httplib-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libcpp-httplib-dev libtinygltf-dev
   xvfb xauth libgl1-mesa-dri imagemagick
+  fonts-dejavu-core
 )
 
 install_missing() {

@@ -291,7 +291,8 @@ void Engine::run_list(List l) {
 
 void Engine::run_pending_starts() {
     // Starts can enable further components; run those too before the frame goes on.
-    for (int round = 0; round < 16 && !pending_start_.empty(); ++round) {
+    constexpr int k_rounds = 16;
+    for (int round = 0; round < k_rounds && !pending_start_.empty(); ++round) {
         std::vector<Ref<Component>> batch;
         batch.swap(pending_start_);
         for (auto& r : batch) {
@@ -304,6 +305,10 @@ void Engine::run_pending_starts() {
             if (c->live_enabled_ && !c->destroying_) join_lists(*c);
         }
     }
+    // Starts that keep enabling more are cut off so a frame always ends; say so.
+    if (!pending_start_.empty())
+        log_error("start cascade hit its cap of " + std::to_string(k_rounds) + " rounds; " +
+                  std::to_string(pending_start_.size()) + " component(s) wait for the next pass");
 }
 
 void Engine::set_application_paused(bool paused) {
@@ -329,7 +334,8 @@ void Engine::destroy_now(Object* o) {
 }
 
 void Engine::process_destroys() {
-    for (int round = 0; round < 16; ++round) {
+    constexpr int k_rounds = 16;
+    for (int round = 0; round < k_rounds; ++round) {
         if (pending_destroy_components_.empty() && pending_destroy_objects_.empty()) return;
         auto comps = std::move(pending_destroy_components_);
         pending_destroy_components_.clear();
@@ -346,6 +352,11 @@ void Engine::process_destroys() {
         for (auto& r : objs)
             if (Object* o = r.get()) destroy_now(o);
     }
+    // Destroys that keep queuing more are cut off so a frame always ends; say so.
+    if (!pending_destroy_components_.empty() || !pending_destroy_objects_.empty())
+        log_error("destroy cascade hit its cap of " + std::to_string(k_rounds) + " rounds; " +
+                  std::to_string(pending_destroy_objects_.size() + pending_destroy_components_.size()) +
+                  " destroy(s) wait for the next pass");
 }
 
 // ---------------------------------------------------------------- frame

@@ -2,6 +2,7 @@
 // listeners come from scene data and stay; run-time listeners are added and removed by code,
 // and remove_all_listeners() clears only those.
 #pragma once
+#include <any>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -22,8 +23,13 @@ public:
         std::erase_if(listeners_, [id](const auto& p) { return p.first == id; });
     }
     void remove_all_listeners() { listeners_.clear(); }
-    void add_persistent(Listener fn) { persistent_.push_back(std::move(fn)); }
+    // `note` says what the listener was made from (for tools that save scenes); any value.
+    void add_persistent(Listener fn, std::any note = {}) {
+        persistent_.push_back(std::move(fn));
+        notes_.push_back(std::move(note));
+    }
     size_t persistent_count() const { return persistent_.size(); }
+    const std::vector<std::any>& persistent_notes() const { return notes_; }
     size_t listener_count() const { return listeners_.size(); }
 
     // Persistent listeners first, in scene order, then run-time ones in the order added.
@@ -37,6 +43,7 @@ public:
 
 private:
     std::vector<Listener> persistent_;
+    std::vector<std::any> notes_;  // one per persistent listener
     std::vector<std::pair<int, Listener>> listeners_;
     int next_id_ = 1;
 };

@@ -67,6 +67,10 @@ bool Input::get_gamepad_button(GamepadButton b) const {
     return b < GamepadButton::count && pad_buttons_[size_t(b)];
 }
 
+bool Input::get_gamepad_button_down(GamepadButton b) const {
+    return b < GamepadButton::count && pad_down_[size_t(b)];
+}
+
 float Input::gamepad_axis(GamepadAxis a) const { return a < GamepadAxis::count ? pad_axes_[size_t(a)] : 0.0f; }
 
 bool Input::is_over_ui(Vec2 screen) const { return sink_ && sink_->is_over_ui(screen); }
@@ -105,6 +109,11 @@ void Input::feed_mouse_motion(Vec2 screen, Vec2 delta) {
     mouse_position_ = screen;
     mouse_delta_ += delta;
     if (mouse_[0] && mouse_as_touch_) feed_touch(mouse_finger, TouchPhase::moved, screen);
+    else if (!mouse_[0]) {
+        // Only where the mouse ends up matters for a hover.
+        if (!pending_.empty() && pending_.back().kind == PointerKind::hover) pending_.back().position = screen;
+        else pending_.push_back({PointerKind::hover, mouse_finger, screen, {}});
+    }
 }
 
 Touch* Input::find_touch(int finger) {
@@ -154,7 +163,9 @@ void Input::feed_gamepad_axis(GamepadAxis a, float value) {
 }
 
 void Input::feed_gamepad_button(GamepadButton b, bool down) {
-    if (b < GamepadButton::count) pad_buttons_[size_t(b)] = down;
+    if (b >= GamepadButton::count) return;
+    if (down && !pad_buttons_[size_t(b)]) pad_down_[size_t(b)] = true;
+    pad_buttons_[size_t(b)] = down;
 }
 
 void Input::feed_acceleration(Vec3 g) {
@@ -186,6 +197,7 @@ void Input::frame_begin(Engine& engine) {
             case PointerKind::move: sink_->pointer_move(p.id, p.position); break;
             case PointerKind::up: sink_->pointer_up(p.id, p.position); break;
             case PointerKind::scroll: sink_->scroll(p.position, p.delta); break;
+            case PointerKind::hover: sink_->hover(p.position); break;
         }
     }
 }
@@ -194,6 +206,7 @@ void Input::frame_end(Engine&) {
     down_.fill(false);
     up_.fill(false);
     mouse_down_.fill(false);
+    pad_down_.fill(false);
     mouse_delta_ = {};
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; });
     for (Touch& t : touches_) {

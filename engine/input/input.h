@@ -54,6 +54,8 @@ public:
     virtual void pointer_up(int pointer_id, Vec2 screen) = 0;
     // A mouse wheel turned over `screen`; `delta` in notches, y > 0 away from the user.
     virtual void scroll(Vec2 /*screen*/, Vec2 /*delta*/) {}
+    // The mouse moved to `screen` with no button held (hover looks).
+    virtual void hover(Vec2 /*screen*/) {}
 };
 
 class Input : public System {
@@ -71,6 +73,7 @@ public:
     bool get_mouse_button_down(int button) const;
     Vec2 mouse_position() const { return mouse_position_; }
     bool get_gamepad_button(GamepadButton b) const;
+    bool get_gamepad_button_down(GamepadButton b) const;  // pressed during this frame
     float gamepad_axis(GamepadAxis a) const;
 
     int touch_count() const { return int(touches_.size()); }
@@ -115,7 +118,7 @@ public:
     static constexpr float axis_speed = 3.0f;  // units per second for smoothed key axes
 
 private:
-    enum class PointerKind { down, move, up, scroll };
+    enum class PointerKind { down, move, up, scroll, hover };
     struct PendingPointer {
         PointerKind kind;
         int id;
@@ -132,7 +135,7 @@ private:
     std::array<bool, size_t(Key::count)> up_{};
     std::array<bool, 3> mouse_{}, mouse_down_{};
     std::array<float, size_t(GamepadAxis::count)> pad_axes_{};
-    std::array<bool, size_t(GamepadButton::count)> pad_buttons_{};
+    std::array<bool, size_t(GamepadButton::count)> pad_buttons_{}, pad_down_{};
     Vec2 mouse_position_, mouse_delta_;
     std::vector<Touch> touches_;
     std::vector<PendingPointer> pending_;

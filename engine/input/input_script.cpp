@@ -15,7 +15,8 @@ void InputStep::reflect(FieldTable<InputStep>& t) {
         .field("value", &InputStep::value)
         .field("touch", &InputStep::touch)
         .field("finger", &InputStep::finger)
-        .field("position", &InputStep::position);
+        .field("position", &InputStep::position)
+        .field("mouse", &InputStep::mouse);
 }
 
 std::optional<TouchPhase> touch_phase_from_name(std::string_view name) {
@@ -60,6 +61,7 @@ void InputScript::update() {
             if (k == Key::none) log_error("InputScript: unknown key \"" + s.key + "\"");
             else in.feed_key(k, s.value != 0);
         }
+        if (s.mouse) in.feed_mouse_motion(s.position, {});
         if (!s.touch.empty()) {
             if (auto phase = touch_phase_from_name(s.touch)) in.feed_touch(s.finger, *phase, s.position);
             else log_error("InputScript: unknown touch phase \"" + s.touch + "\"");

@@ -4,7 +4,8 @@
 //                                     {"at": 3, "touch": "began", "finger": 1, "position": [150, 60]}]}
 // Times are real-time seconds since the component started; a key is down while value != 0.
 // A touch step moves a finger (screen pixels, origin bottom-left) through "began", "moved",
-// "stationary", "ended" or "canceled", so scripted presses reach the UI as a person's would.
+// "stationary", "ended" or "canceled", so scripted presses reach the UI as a person's would;
+// a step with "mouse": true moves the mouse there without a button (hover).
 #pragma once
 #include "engine/core/component.h"
 #include "engine/input/input.h"
@@ -26,6 +27,7 @@ struct InputStep {
     std::string touch{};  // a touch phase name, or empty
     int finger = 1;
     Vec2 position{};
+    bool mouse = false;  // moves the mouse (no button held) to `position`: hover looks
     static void reflect(FieldTable<InputStep>& t);
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/media/model_instance.h"
 
 namespace engine {
 
@@ -38,6 +39,12 @@ void Animator::update() {
         applied_offset_ = offset;
     }
     if (!(spin_degrees_per_second == Vec3{})) o.rotate(spin_degrees_per_second * dt);
+    if (clip.empty()) return;
+    auto* inst = o.get_component<ModelInstance>();
+    const ModelAnimation* anim = inst && inst->model ? inst->model->find_animation(clip) : nullptr;
+    if (!anim) return;
+    const float d = anim->duration;
+    inst->pose(*anim, d > 0 ? std::fmod(std::fmod(clip_time_, d) + d, d) : 0);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // Animator: an animation component with named parameters that scene code sets ("pess" = 1.5)
-// and a small procedural clip standing in for authored animation: a bob along an axis and a
-// spin, both played at a speed read from a float parameter. Disabling the component freezes
-// the pose; the motion is applied as an offset, so other movers of the object still work.
+// playing a clip at a speed read from a float parameter: a node animation of the object's
+// model ("walk" of a figure built with the "model" key), looped, and a small procedural
+// motion (a bob along an axis and a spin). Disabling the component freezes the pose; the bob
+// is applied as an offset, so other movers of the object still work.
 #pragma once
 #include <map>
 #include <string>
@@ -21,6 +22,7 @@ public:
     float bob_height = 0;                 // metres, peak offset
     float bob_cycles_per_second = 1;
     Vec3 spin_degrees_per_second{0, 0, 0};
+    std::string clip;                     // animation of the object's model; empty: none
 
     void set_float(std::string_view name, float value);
     float get_float(std::string_view name) const;  // 0 when never set

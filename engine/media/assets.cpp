@@ -8,6 +8,7 @@
 #include "engine/media/audio.h"
 #include "engine/media/audio_clip.h"
 #include "engine/media/material.h"
+#include "engine/media/model.h"
 
 namespace engine {
 namespace {
@@ -80,6 +81,14 @@ std::shared_ptr<AudioClip> Assets::clip(const std::string& relative) {
 
 std::shared_ptr<Material> Assets::material(const std::string& relative) {
     return cached(materials_, relative, [&](const std::string& path) { return load_material(path, relative); });
+}
+
+std::shared_ptr<const Model> Assets::model(const std::string& relative) {
+    return cached(models_, relative, [&](const std::string&) -> std::shared_ptr<const Model> {
+        auto r = load_model(root_, relative);
+        if (!r.model) log_error("Assets: " + r.error);
+        return r.model;
+    });
 }
 
 std::shared_ptr<Material> Assets::load_material(const std::string& path, const std::string& relative) {

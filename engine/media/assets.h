@@ -1,5 +1,5 @@
 // Assets: the engine's cache of files under the assets folder (textures, materials, audio
-// clips), so every user of "textures/flag.png" shares one texture. Paths in scene data are
+// clips, models), so every user of "textures/flag.png" shares one texture. Paths in scene data are
 // relative to the assets folder; absolute paths and ".." are refused so data cannot reach
 // files outside it.
 #pragma once
@@ -15,6 +15,7 @@ namespace engine {
 
 struct AudioClip;
 struct Material;
+struct Model;
 
 class Assets : public System {
 public:
@@ -33,8 +34,22 @@ public:
     std::shared_ptr<AudioClip> clip(const std::string& relative);
     // A material file (JSON: color, texture, texture_offset, texture_scale).
     std::shared_ptr<Material> material(const std::string& relative);
+    // A glTF model (.gltf or .glb); its image files load through texture().
+    std::shared_ptr<const Model> model(const std::string& relative);
+
+    // The relative path an asset was loaded from, or nullopt for one made in code.
+    std::optional<std::string> path_of(const Texture* asset) const { return find_path(textures_, asset); }
+    std::optional<std::string> path_of(const AudioClip* asset) const { return find_path(clips_, asset); }
+    std::optional<std::string> path_of(const Material* asset) const { return find_path(materials_, asset); }
 
 private:
+    template <class T>
+    static std::optional<std::string> find_path(const std::map<std::string, std::shared_ptr<T>, std::less<>>& cache,
+                                                const T* asset) {
+        for (const auto& [path, a] : cache)
+            if (a.get() == asset) return path;
+        return std::nullopt;
+    }
     std::string root_;
     // The cached asset, else `load(resolved path)` (which reports its own failure), cached when
     // it gives one. A path that leaves the asset folder is refused.
@@ -46,6 +61,7 @@ private:
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
+    std::map<std::string, std::shared_ptr<const Model>, std::less<>> models_;
 };
 
 }  // namespace engine

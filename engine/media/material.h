@@ -53,7 +53,8 @@ private:
 
 class MeshRenderer : public Component {
 public:
-    // "box", "cylinder", "sphere", "plane", "quad", or a model file ("models/truck.obj").
+    // "box", "cylinder", "sphere", "plane", "quad", a model file ("models/truck.obj"), or a
+    // mesh of a glTF model ("models/pickup_1.gltf#Body").
     std::string mesh = "box";
     // One material per sub-mesh of the model; a mesh with fewer parts uses the first slots.
     std::vector<std::shared_ptr<Material>> materials;

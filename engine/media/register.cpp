@@ -3,6 +3,7 @@
 #include "engine/media/animator.h"
 #include "engine/media/asset_codecs.h"
 #include "engine/media/audio.h"
+#include "engine/media/model_instance.h"
 #include "engine/media/particles.h"
 #include "engine/media/road.h"
 #include "engine/media/terrain.h"
@@ -16,6 +17,14 @@ Engine& engine_of(const LoadContext& ctx, Object* template_root) {
     for (Object* o : ctx.roots)
         if (o) return o->engine();
     throw SceneError("asset field outside any object");
+}
+
+Engine* engine_of(const WriteContext& w) {
+    if (w.engine()) return w.engine();
+    if (w.template_root) return &w.template_root->engine();
+    for (const Object* o : w.roots)
+        if (o) return &o->engine();
+    return nullptr;
 }
 
 void register_media_types(Registry& r) {
@@ -35,6 +44,7 @@ void register_media_types(Registry& r) {
         .field("bob_height", &Animator::bob_height)
         .field("bob_cycles_per_second", &Animator::bob_cycles_per_second)
         .field("spin_degrees_per_second", &Animator::spin_degrees_per_second)
+        .field("clip", &Animator::clip)
         .method("set_speed", &Animator::set_speed);
     r.add<ParticleSystem>("ParticleSystem")
         .field("duration", &ParticleSystem::duration)
@@ -60,6 +70,7 @@ void register_media_types(Registry& r) {
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
         .field("visible", &MeshRenderer::visible);
+    r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
     r.add<Terrain>("Terrain")
         .field("size", &Terrain::size)
         .field("resolution", &Terrain::resolution)

@@ -15,6 +15,11 @@ struct NetSettings {
     OpenMode open_mode = OpenMode::record_only;
     WebOptions web;
     int web_workers = 2;
+    // Headless only: a frame does not end while a web download is in flight. The simulated
+    // clock outruns real transfers by far; waiting for them makes what a run of N simulated
+    // seconds has fetched the same on a slow and on a fast machine (each transfer is bounded
+    // by its own time-outs).
+    bool headless_waits_for_downloads = false;
 };
 
 class Net : public System {
@@ -22,11 +27,19 @@ public:
     explicit Net(NetSettings settings = {})
         : reachability(settings.reachability),
           web(settings.web, &reachability, settings.web_workers),
-          opener(settings.open_mode) {}
+          opener(settings.open_mode),
+          waits_for_downloads_(settings.headless_waits_for_downloads) {}
+
+    void frame_end(Engine& engine) override {
+        if (waits_for_downloads_ && engine.headless()) web.wait_idle();
+    }
 
     Reachability reachability;
     WebClient web;  // after reachability: it holds a pointer to it
     UrlOpener opener;
+
+private:
+    bool waits_for_downloads_;
 };
 
 // Adds a Net to `engine` (or returns the one it has).

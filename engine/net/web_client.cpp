@@ -119,9 +119,25 @@ void WebClient::work() {
             if (stopping_.load()) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            ++running_;
         }
         run(job);
+        {
+            std::lock_guard lock(mutex_);
+            --running_;
+        }
+        idle_cv_.notify_all();
     }
+}
+
+std::size_t WebClient::in_flight() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size() + running_;
+}
+
+void WebClient::wait_idle() const {
+    std::unique_lock lock(mutex_);
+    idle_cv_.wait(lock, [this] { return (queue_.empty() && running_ == 0) || stopping_.load(); });
 }
 
 void WebClient::run(Job& job) {

@@ -86,6 +86,11 @@ public:
     std::shared_ptr<WebRequest> get(std::string url) { return get(std::move(url), defaults_); }
     std::shared_ptr<WebRequest> get(std::string url, const WebOptions& options);
 
+    // Requests queued or being transferred.
+    std::size_t in_flight() const;
+    // Blocks until no request is queued or being transferred.
+    void wait_idle() const;
+
 private:
     struct Job {
         std::shared_ptr<WebRequest> request;
@@ -96,9 +101,11 @@ private:
 
     WebOptions defaults_;
     const Reachability* reachability_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable cv_;
+    mutable std::condition_variable idle_cv_;
     std::deque<Job> queue_;
+    std::size_t running_ = 0;  // jobs taken by a worker and not finished
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;
 };

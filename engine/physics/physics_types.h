@@ -21,6 +21,7 @@ struct Handle {
 using BodyId = Handle<struct BodyTag>;
 using VehicleId = Handle<struct VehicleTag>;
 using CharacterId = Handle<struct CharacterTag>;
+using JointId = Handle<struct JointTag>;
 
 enum class BodyType { static_body, kinematic, dynamic };
 

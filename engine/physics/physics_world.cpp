@@ -32,6 +32,11 @@ struct World::Body {
     btVector3 angular_before{0, 0, 0};
 };
 
+struct World::Joint {
+    BodyId a, b;
+    std::unique_ptr<btPoint2PointConstraint> constraint;
+};
+
 World::World(const WorldSettings& settings) : settings_(settings) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
@@ -46,6 +51,9 @@ World::World(const WorldSettings& settings) : settings_(settings) {
 }
 
 World::~World() {
+    std::vector<JointId> js;
+    joints_.for_each([&](JointId id, Joint&) { js.push_back(id); });
+    for (auto id : js) destroy_joint(id);
     // Vehicles and characters hold actions in the Bullet world; they go first.
     std::vector<VehicleId> vs;
     vehicles_.for_each([&](VehicleId id, Vehicle&) { vs.push_back(id); });
@@ -175,6 +183,11 @@ void World::destroy_body(BodyId id) {
         if (v.chassis() == id) doomed.push_back(vid);
     });
     for (auto vid : doomed) destroy_vehicle(vid);
+    std::vector<JointId> joints;
+    joints_.for_each([&](JointId jid, Joint& j) {
+        if (j.a == id || j.b == id) joints.push_back(jid);
+    });
+    for (auto jid : joints) destroy_joint(jid);
     remove_from_world(*b);
     std::erase_if(pairs_, [k = id.key()](const auto& p) { return p.first.first == k || p.first.second == k; });
     bodies_.remove(id);
@@ -466,6 +479,28 @@ void World::collect_events() {
         events_.push_back({trigger ? EventKind::trigger_exit : EventKind::collision_exit, x, y});
     }
     pairs_ = std::move(now);
+}
+
+JointId World::create_ball_joint(BodyId a, BodyId b, const btVector3& pivot_a, const btVector3& pivot_b) {
+    Body* ba = body(a);
+    Body* bb = body(b);
+    if (!ba || !bb || !ba->rb || !bb->rb || a == b) return {};
+    // Bullet places pivots in the centre-of-mass frame; ours are in the body origin's.
+    const btVector3 pa = ba->com.inverse() * pivot_a;
+    const btVector3 pb = bb->com.inverse() * pivot_b;
+    auto j = std::make_unique<Joint>();
+    j->a = a;
+    j->b = b;
+    j->constraint = std::make_unique<btPoint2PointConstraint>(*ba->rb, *bb->rb, pa, pb);
+    world_->addConstraint(j->constraint.get(), true);  // the joined bodies do not collide
+    ba->rb->activate(true);
+    bb->rb->activate(true);
+    return joints_.insert(std::move(j));
+}
+
+void World::destroy_joint(JointId id) {
+    auto j = joints_.remove(id);
+    if (j) world_->removeConstraint(j->constraint.get());
 }
 
 }  // namespace engine::physics

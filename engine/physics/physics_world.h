@@ -83,6 +83,12 @@ public:
     void destroy_vehicle(VehicleId id);
     Vehicle* vehicle(VehicleId id) const { return vehicles_.get(id); }
 
+    // Ball joints: `a` and `b` share one point, given in each body's origin frame, and turn
+    // freely about it (a tow bar's hitch). A joint goes with either of its bodies.
+    JointId create_ball_joint(BodyId a, BodyId b, const btVector3& pivot_a, const btVector3& pivot_b);
+    void destroy_joint(JointId id);
+    bool alive(JointId id) const { return joints_.get(id) != nullptr; }
+
     // Capsule character movers; each owns a body id that appears in events.
     CharacterId create_character(const CharacterDef& def);
     void destroy_character(CharacterId id);
@@ -123,6 +129,8 @@ private:
     SlotMap<Body, BodyId> bodies_;
     SlotMap<Vehicle, VehicleId> vehicles_;
     SlotMap<CharacterMover, CharacterId> characters_;
+    struct Joint;
+    SlotMap<Joint, JointId> joints_;
 
     // Pairs touching after the previous step, keyed by the two ids in order; value: trigger pair.
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;

@@ -2,6 +2,7 @@
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/physics/wheel_dust.h"
@@ -54,6 +55,10 @@ void register_physics_types(Registry& r) {
         .field("suspension_damper", &WheelCollider::suspension_damper)
         .field("friction", &WheelCollider::friction)
         .field("roll_influence", &WheelCollider::roll_influence);
+    r.add<BallJoint>("BallJoint")
+        .field("connected_body", &BallJoint::connected_body)
+        .field("anchor", &BallJoint::anchor)
+        .field("connected_anchor", &BallJoint::connected_anchor);
     r.add<CharacterController>("CharacterController")
         .field("radius", &CharacterController::radius)
         .field("height", &CharacterController::height)

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -11,13 +14,18 @@ namespace engine {
 
 namespace {
 
+bool is_corrupt(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 // Renames a damaged store (and its WAL files) out of the way; false when it could not be moved.
-bool move_aside(const std::string& path) {
+bool move_aside(const std::string& path, std::string& aside) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true;
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                      std::chrono::system_clock::now().time_since_epoch()).count();
-    std::string aside = path + ".corrupt-" + std::to_string(stamp);
+    aside = path + ".corrupt-" + std::to_string(stamp);
     std::filesystem::rename(path, aside, ec);
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ec2;
@@ -31,23 +39,59 @@ bool move_aside(const std::string& path) {
     return true;
 }
 
+// A store that exists and may be read, in a folder (or as a file) this process may not write.
+bool readable_but_not_writable(const std::string& path) {
+    if (path == ":memory:" || access(path.c_str(), R_OK) != 0) return false;
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    return access(dir.c_str(), W_OK) != 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// `path` as the file name of an SQLite URI.
+std::string uri_path(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '?' || c == '#' || c == '%' || u < 0x20 || u >= 0x7f) {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::unique_ptr<Prefs> Prefs::open(const std::string& path) {
     std::unique_ptr<Prefs> p(new Prefs());
     p->path_ = path;
-    if (p->open_db(path) && p->load_all()) return p;
-    p->close_db();
-    p->values_.clear();
+    p->scan_complete_ = false;  // until a load reads the table to its end
+    if (readable_but_not_writable(path)) {
+        if (p->open_read_only(path) && p->load_all()) {
+            log_error("Preference store " + path + " is read-only: playing with the saved progress; changes will not be saved");
+            return p;
+        }
+        p->close_db();
+        p->values_.clear();
+        p->read_only_ = false;
+    } else if (p->open_db(path) && p->load_all() && p->quick_check()) {
+        return p;
+    }
     // Only a file SQLite finds damaged is moved aside. One that is locked by another program or
     // not permitted is healthy: it is left as it is and this run keeps its settings in memory.
-    const int primary = p->failure_ & 0xff;
-    const bool corrupt = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    const bool corrupt = is_corrupt(p->failure_);
     if (path != ":memory:") {
-        if (corrupt && move_aside(path) && p->open_db(path) && p->load_all()) return p;
+        // The rows read before the damage showed are in values_ and go into the fresh store.
+        if (corrupt && p->recover("found when it was opened")) return p;
         p->close_db();
         log_error("Preference store " + path + " cannot be used; settings will not be saved this run");
     }
+    // Whatever could be read stays in use for this run.
+    if (!corrupt) p->values_.clear();
     p->path_ = ":memory:";
     p->open_db(":memory:");
     p->load_all();
@@ -92,8 +136,65 @@ bool Prefs::open_db(const std::string& path) {
     return true;
 }
 
+bool Prefs::open_read_only(const std::string& path) {
+    read_only_ = true;
+    // Plain read-only first; a WAL store in a folder where no shared-memory file can be made
+    // opens only as immutable, which nobody can contradict there since nobody may write.
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        const std::string uri = "file:" + uri_path(path) + mode;
+        failure_ = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (failure_ == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            failure_ = sqlite3_prepare_v2(db_, "SELECT count(*) FROM prefs", -1, &st, nullptr);
+            if (failure_ == SQLITE_OK) failure_ = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
+            sqlite3_finalize(st);
+            if (failure_ == SQLITE_OK) return true;
+        }
+        close_db();
+    }
+    return false;
+}
+
+bool Prefs::quick_check() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(3)", -1, &st, nullptr);
+    std::string answer;
+    bool answered = false;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(st)) != SQLITE_ROW) break;
+        answered = true;
+        if (!answer.empty()) answer += "; ";
+        answer += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    if (rc != SQLITE_DONE) answer = sqlite3_errmsg(db_), rc = sqlite3_extended_errcode(db_);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE && answer == "ok") return true;
+    std::replace(answer.begin(), answer.end(), '\n', ' ');
+    failure_ = rc == SQLITE_DONE && answered ? SQLITE_CORRUPT : rc;
+    log_error("Preference store " + path_ + " failed its check: " + answer);
+    return false;
+}
+
+bool Prefs::recover(const std::string& why) {
+    const bool complete = scan_complete_;
+    close_db();
+    std::string aside;
+    if (!move_aside(path_, aside) || !open_db(path_)) return false;
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    std::size_t kept = 0;
+    for (const auto& [key, value] : values_) kept += store(key, value) == SQLITE_DONE;
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const std::size_t lost = values_.size() - kept;
+    log_error("Preference store " + path_ + " was damaged (" + why + "): kept " + std::to_string(kept) +
+              " values in the fresh store" + (lost ? ", " + std::to_string(lost) + " could not be written" : "") +
+              (complete ? "; every row could be read" : "; rows in the damaged part of " + aside + " could not be read"));
+    scan_complete_ = true;
+    return true;
+}
+
 bool Prefs::load_all() {
     sqlite3_stmt* st = nullptr;
+    scan_complete_ = false;
     if ((failure_ = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr)) != SQLITE_OK)
         return false;
     int rc;
@@ -107,6 +208,7 @@ bool Prefs::load_all() {
     }
     sqlite3_finalize(st);
     failure_ = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    scan_complete_ = rc == SQLITE_DONE;
     if (rc != SQLITE_DONE) {
         log_error("Preference store " + path_ + ": " + sqlite3_errmsg(db_));
         return false;
@@ -141,6 +243,16 @@ void Prefs::write(std::string_view key, const std::variant<int, float>& value) {
     else
         it->second = value;
     if (!upsert_) return;
+    const int rc = store(key, value);
+    if (rc == SQLITE_DONE) return;
+    const std::string why = sqlite3_errmsg(db_);
+    // A damaged file refuses this write and every later one: its rows (values_ holds them all,
+    // this write too) move into a fresh store.
+    if (is_corrupt(rc) && recover("a write of " + std::string(key) + " was refused: " + why)) return;
+    log_error("Preference store " + path_ + ": write of " + std::string(key) + " failed: " + why);
+}
+
+int Prefs::store(std::string_view key, const std::variant<int, float>& value) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (auto* i = std::get_if<int>(&value)) {
         sqlite3_bind_int(upsert_, 2, 0);
@@ -150,10 +262,10 @@ void Prefs::write(std::string_view key, const std::variant<int, float>& value) {
         sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<float>(value)));
     }
     int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE)
-        log_error("Preference store " + path_ + ": write of " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+    return rc;
 }
 
 }  // namespace engine

@@ -15,9 +15,12 @@ namespace engine {
 
 class Prefs {
 public:
-    // Opens (or creates) the store at `path`; ":memory:" keeps it in memory. A file that cannot
-    // be opened or is corrupt is moved aside (its name gains ".corrupt-<time>"), an error line is
-    // written and a fresh store is used; if even that fails, the store lives in memory only.
+    // Opens (or creates) the store at `path`; ":memory:" keeps it in memory. The file is checked
+    // when it opens; a damaged one (found then, or by any later statement) has every row that
+    // can still be read copied into a fresh store, and is itself moved aside (its name gains
+    // ".corrupt-<time>"); the log says what was kept. A store in a folder that may be read but
+    // not written is opened read-only: its values are used and changes stay in memory. If no
+    // file can be used at all, the store lives in memory only.
     static std::unique_ptr<Prefs> open(const std::string& path);
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -30,14 +33,21 @@ public:
     bool has_key(std::string_view key) const;
 
     const std::string& path() const { return path_; }
-    // False when writes only live in memory (the file could not be used).
-    bool persistent() const { return db_ != nullptr && path_ != ":memory:"; }
+    // False when writes only live in memory (the file could not be used, or is read-only).
+    bool persistent() const { return db_ != nullptr && path_ != ":memory:" && !read_only_; }
+    bool read_only() const { return read_only_; }
 
 private:
     Prefs() = default;
     bool open_db(const std::string& path);
+    bool open_read_only(const std::string& path);
     void close_db();
     bool load_all();
+    bool quick_check();
+    // The file is damaged: its readable rows (already in values_) go into a fresh store.
+    bool recover(const std::string& why);
+    // One upsert: SQLITE_DONE, or SQLite's extended code for why not.
+    int store(std::string_view key, const std::variant<int, float>& value);
     void write(std::string_view key, const std::variant<int, float>& value);
 
     struct Hash {
@@ -48,6 +58,8 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     int failure_ = 0;  // SQLite's code for why the last open or load failed
+    bool read_only_ = false;
+    bool scan_complete_ = true;  // the last load read the table to its end
     std::unordered_map<std::string, std::variant<int, float>, Hash, std::equal_to<>> values_;
 };
 

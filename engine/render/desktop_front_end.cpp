@@ -21,15 +21,11 @@
 #include "engine/render/imgui_ui.h"
 #include "engine/render/overlay_draw.h"
 #include "engine/render/scene_render.h"
+#include "engine/render/ui_fonts.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
-
-// Fonts tried for UI text; ImGui's built-in font when none is installed.
-const char* const font_files[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                  "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"};
-constexpr float font_bake_px = 48;  // baked large, drawn scaled down
 
 class DesktopFrontEnd : public FrontEnd {
 public:
@@ -96,13 +92,7 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // nothing written next to the binary
         io.LogFilename = nullptr;
-        for (const char* f : font_files)
-            if (std::filesystem::exists(f) && (font_ = io.Fonts->AddFontFromFileTTF(f, font_bake_px))) break;
-        if (!font_) {
-            ImFontConfig cfg;
-            cfg.SizePixels = 26;
-            font_ = io.Fonts->AddFontDefault(&cfg);
-        }
+        fonts_.emplace();
         ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
         ImGui_ImplOpenGL3_Init("#version 330 core");
         log_info(std::string("Window: ") + std::to_string(o.width) + "x" + std::to_string(o.height) + ", OpenGL " +
@@ -132,6 +122,7 @@ public:
                     else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine.application_paused())
                         engine.set_application_paused(false);
                     else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_screen(engine);
+                    else if (e.window.event == SDL_WINDOWEVENT_LEAVE) UiSystem::of(engine).pointer_hover(std::nullopt);
                     break;
                 default: input_.handle(engine, e, screen_, pixels_per_point()); break;
             }
@@ -185,7 +176,7 @@ private:
     void draw(Engine& engine) {
         UiSystem& ui = UiSystem::of(engine);
         update_screen(engine);
-        if (!meshes_) meshes_.emplace(Assets::of(engine).root());
+        if (!meshes_) meshes_.emplace(Assets::of(engine).root(), &Assets::of(engine));
         build_render_list(engine, screen_.x / screen_.y, *meshes_, list_);
         for (const DrawItem& d : list_.items)
             if (!renderer_->has_mesh(d.mesh))
@@ -195,10 +186,17 @@ private:
         ui.layout();
         auto commands = ui.draw_list();
         append_overlay_commands(Overlay::of(engine), commands);  // last: above every canvas
+        // Sizes new to the font atlas are baked before the frame that draws them.
+        // (The back end makes the first texture itself, in its first NewFrame.)
+        if (fonts_->prepare(commands) && ui_frames_ > 0) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+        ++ui_frames_;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        draw_ui_with_imgui(commands, screen_, pixels_per_point(), *renderer_, font_);
+        draw_ui_with_imgui(commands, screen_, pixels_per_point(), *renderer_, &*fonts_);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
@@ -210,7 +208,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     ImGuiContext* imgui_ = nullptr;
-    ImFont* font_ = nullptr;
+    std::optional<UiFonts> fonts_;
+    long ui_frames_ = 0;
     std::unique_ptr<GlRenderer> renderer_;
     std::optional<MeshLibrary> meshes_;  // models resolve against the engine's assets folder
     RenderList list_;

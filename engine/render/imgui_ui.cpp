@@ -14,20 +14,121 @@ ImU32 to_imgui(Color c) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
 }
 
+Color mix(Color a, Color b, float t) { return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)}; }
+
+// Screen pixels (bottom-left origin) to ImGui points and back.
+struct Space {
+    Vec2 screen;
+    float ppp;
+    ImVec2 pt(Vec2 p) const { return ImVec2(p.x / ppp, (screen.y - p.y) / ppp); }
+    Vec2 px(ImVec2 p) const { return {p.x * ppp, screen.y - p.y * ppp}; }
+};
+
+// A quad's own frame: point(s, t) = origin + u * s + v * t.
+struct Frame {
+    Vec2 origin, u, v;
+    float w, h;
+    explicit Frame(const UiDrawCommand& c) : origin(c.corners[0]), u(c.corners[1] - c.corners[0]), v(c.corners[3] - c.corners[0]) {
+        w = u.length();
+        h = v.length();
+    }
+    // (s, t) of a screen point.
+    Vec2 local(Vec2 p) const {
+        const float det = u.x * v.y - u.y * v.x;
+        if (std::fabs(det) < 1e-9f) return {0, 0};
+        const Vec2 d = p - origin;
+        return {(d.x * v.y - d.y * v.x) / det, (u.x * d.y - u.y * d.x) / det};
+    }
+};
+
+// The rounded outline `inset` pixels inside the quad, counter-clockwise from the lower-left
+// in the quad's frame (clockwise on ImGui's y-down screen, as its anti-aliasing wants).
+void outline(const Frame& f, float radius, float inset, const Space& s, std::vector<ImVec2>& out) {
+    out.clear();
+    if (f.w <= 0 || f.h <= 0) return;
+    const Vec2 eu = f.u * (1 / f.w), ev = f.v * (1 / f.h);
+    const float w = std::max(f.w - 2 * inset, 0.0f), h = std::max(f.h - 2 * inset, 0.0f);
+    const float r = std::clamp(radius - inset, 0.0f, std::min(w, h) * 0.5f);
+    const Vec2 o = f.origin + eu * inset + ev * inset;
+    const Vec2 centres[4] = {o + eu * r + ev * r, o + eu * (w - r) + ev * r, o + eu * (w - r) + ev * (h - r),
+                             o + eu * r + ev * (h - r)};
+    const int n = r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
+    const bool mirrored = f.u.x * f.v.y - f.u.y * f.v.x < 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float a0 = 3.14159265f * (1.0f + 0.5f * static_cast<float>(corner));  // ll starts at 180 degrees
+        for (int i = 0; i <= n; ++i) {
+            const float a = a0 + 1.5707963f * static_cast<float>(i) / static_cast<float>(std::max(n, 1));
+            const ImVec2 p = s.pt(centres[corner] + eu * (r * std::cos(a)) + ev * (r * std::sin(a)));
+            // A pill's or circle's arcs meet end to end; a repeated point spikes the outline.
+            const bool repeat = !out.empty() && std::fabs(out.back().x - p.x) + std::fabs(out.back().y - p.y) < 0.05f;
+            if (!repeat) out.push_back(p);
+            if (n == 0) break;
+        }
+    }
+    if (out.size() > 1 && std::fabs(out.back().x - out.front().x) + std::fabs(out.back().y - out.front().y) < 0.05f)
+        out.pop_back();
+    if (mirrored) std::reverse(out.begin(), out.end());
+}
+
+// A rounded, shaded, bordered or soft-edged quad.
+void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture) {
+    const Frame f(c);
+    static thread_local std::vector<ImVec2> points;
+    const Color top = c.top_color.value_or(c.color);
+    const bool has_fill = c.color.a > 0 || top.a > 0;
+    if (has_fill) {
+        const float feather = std::min(c.feather, std::min(f.w, f.h) * 0.5f) / s.ppp;
+        outline(f, c.radius, 0, s, points);
+        if (points.size() < 3) return;
+        const float fringe = dl->_FringeScale;
+        if (feather > 1) dl->_FringeScale = feather;
+        if (c.texture) dl->PushTextureID(texture);
+        const int first = dl->VtxBuffer.Size;
+        dl->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), IM_COL32_WHITE);
+        if (c.texture) dl->PopTextureID();
+        dl->_FringeScale = fringe;
+        // The white fill's alpha is the edge coverage; colour, gradient and texture go on top.
+        for (int i = first; i < dl->VtxBuffer.Size; ++i) {
+            ImDrawVert& vert = dl->VtxBuffer[i];
+            const Vec2 st = f.local(s.px(vert.pos));
+            Color col = mix(c.color, top, std::clamp(st.y, 0.0f, 1.0f));
+            col.a *= static_cast<float>((vert.col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+            vert.col = to_imgui(col);
+            if (c.texture) {
+                const float a = std::clamp(st.x, 0.0f, 1.0f), b = std::clamp(st.y, 0.0f, 1.0f);
+                const Vec2 bottom = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * a, top = c.uvs[3] + (c.uvs[2] - c.uvs[3]) * a;
+                const Vec2 uv = bottom + (top - bottom) * b;
+                vert.uv = ImVec2(uv.x, uv.y);
+            }
+        }
+    }
+    if (c.border_px > 0 && c.border_color.a > 0) {
+        outline(f, c.radius, c.border_px * 0.5f, s, points);
+        if (points.size() >= 2)
+            dl->AddPolyline(points.data(), static_cast<int>(points.size()), to_imgui(c.border_color), ImDrawFlags_Closed,
+                            c.border_px / s.ppp);
+    }
+}
+
+bool plain(const UiDrawCommand& c) {
+    return c.radius <= 0 && c.border_px <= 0 && c.feather <= 0 && !c.top_color;
+}
+
 // Lays the text out in its box (top-left corner and size in ImGui points).
-void draw_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, float size, ImVec2 top_left, float box_w,
-               float box_h) {
+void draw_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, ImU32 colour, float size, ImVec2 top_left,
+               float box_w, float box_h) {
     float wrap = c.wrap ? std::max(box_w, 1.0f) : 0.0f;
     const char* begin = c.text.c_str();
     const char* end = begin + c.text.size();
     ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
     int a = static_cast<int>(c.alignment);
     int col = a % 3, row = a / 3;  // upper/middle/lower, left/center/right
-    float x = top_left.x + (box_w - extent.x) * 0.5f * static_cast<float>(col);
-    float y = top_left.y + (box_h - extent.y) * 0.5f * static_cast<float>(row);
+    // Whole pixels: glyphs baked at this size stay crisp only on the pixel grid.
+    float x = std::round(top_left.x + (box_w - extent.x) * 0.5f * static_cast<float>(col));
+    float y = std::round(top_left.y + (box_h - extent.y) * 0.5f * static_cast<float>(row));
     // Centred lines of a wrapped block are laid out one by one so each line centres.
     if (col == 0 || wrap == 0) {
-        dl->AddText(font, size, ImVec2(x, y), to_imgui(c.color), begin, end, wrap, nullptr);
+        dl->AddText(font, size, ImVec2(x, y), colour, begin, end, wrap, nullptr);
         return;
     }
     const char* line = begin;
@@ -38,22 +139,42 @@ void draw_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, float size,
         const char* nl = std::find(line, line_end, '\n');
         if (nl != line_end) line_end = nl;
         ImVec2 w = font->CalcTextSizeA(size, FLT_MAX, 0, line, line_end);
-        float lx = top_left.x + (box_w - w.x) * 0.5f * static_cast<float>(col);
-        dl->AddText(font, size, ImVec2(lx, line_y), to_imgui(c.color), line, line_end);
+        float lx = std::round(top_left.x + (box_w - w.x) * 0.5f * static_cast<float>(col));
+        dl->AddText(font, size, ImVec2(lx, line_y), colour, line, line_end);
         line_y += size;
         line = line_end;
         while (line < end && (*line == ' ' || *line == '\n')) ++line;
     }
 }
 
+// The text with its outline and shadow under it.
+void draw_styled_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, float size, const Space& s) {
+    const ImVec2 top_left = s.pt({c.box_min.x, c.box_max.y});
+    const float box_w = (c.box_max.x - c.box_min.x) / s.ppp, box_h = (c.box_max.y - c.box_min.y) / s.ppp;
+    auto at = [&](Vec2 offset_px) { return ImVec2(top_left.x + offset_px.x / s.ppp, top_left.y - offset_px.y / s.ppp); };
+    if (c.shadow_color.a > 0) {
+        Vec2 off = c.shadow_px;
+        if (c.outline_px > 0) off = off + Vec2{0, off.y < 0 ? -c.outline_px : c.outline_px};  // below the outline
+        draw_text(dl, font, c, to_imgui(c.shadow_color), size, at(off), box_w, box_h);
+    }
+    if (c.outline_px > 0 && c.outline_color.a > 0) {
+        const ImU32 oc = to_imgui(c.outline_color);
+        // Copies around a circle, close enough that a thick outline has no notches.
+        const int steps = std::clamp(static_cast<int>(6.2831853f * c.outline_px / (2 * s.ppp)), 8, 32);
+        for (int i = 0; i < steps; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
+            draw_text(dl, font, c, oc, size, at({std::cos(a) * c.outline_px, std::sin(a) * c.outline_px}), box_w, box_h);
+        }
+    }
+    draw_text(dl, font, c, to_imgui(c.color), size, top_left, box_w, box_h);
+}
+
 }  // namespace
 
 void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen, float pixels_per_point,
-                        GlRenderer& renderer, ImFont* font) {
+                        GlRenderer& renderer, const UiFonts* fonts) {
     ImDrawList* dl = ImGui::GetForegroundDrawList();
-    float ppp = pixels_per_point > 0 ? pixels_per_point : 1;
-    auto pt = [&](Vec2 p) { return ImVec2(p.x / ppp, (screen.y - p.y) / ppp); };
-    if (!font) font = ImGui::GetFont();
+    const Space s{screen, pixels_per_point > 0 ? pixels_per_point : 1};
     for (const UiDrawCommand& c : commands) {
         // Clipped commands (inside a RectMask) draw with the mask's rectangle pushed.
         struct ClipScope {
@@ -63,23 +184,28 @@ void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen,
                 if (on) dl->PopClipRect();
             }
         } scope{dl, c.clipped};
-        if (c.clipped) dl->PushClipRect(pt({c.clip_min.x, c.clip_max.y}), pt({c.clip_max.x, c.clip_min.y}), true);
+        if (c.clipped) dl->PushClipRect(s.pt({c.clip_min.x, c.clip_max.y}), s.pt({c.clip_max.x, c.clip_min.y}), true);
         if (c.kind == UiDrawCommand::Kind::quad) {
-            auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer.texture_name(c.texture)));
+            auto id = c.texture ? reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer.texture_name(c.texture)))
+                                : reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer.texture_name(nullptr)));
+            if (!plain(c)) {
+                draw_shape(dl, c, s, id);
+                continue;
+            }
             // ImGui wants the corners clockwise on screen: upper-left first, as y flips.
-            dl->AddImageQuad(id, pt(c.corners[3]), pt(c.corners[2]), pt(c.corners[1]), pt(c.corners[0]),
+            dl->AddImageQuad(id, s.pt(c.corners[3]), s.pt(c.corners[2]), s.pt(c.corners[1]), s.pt(c.corners[0]),
                              ImVec2(c.uvs[3].x, c.uvs[3].y), ImVec2(c.uvs[2].x, c.uvs[2].y),
                              ImVec2(c.uvs[1].x, c.uvs[1].y), ImVec2(c.uvs[0].x, c.uvs[0].y), to_imgui(c.color));
             continue;
         }
-        float size = c.font_px / ppp;
+        float size = c.font_px / s.ppp;
         if (size <= 0.5f) continue;
+        ImFont* font = fonts ? fonts->font(c.bold, c.font_px) : ImGui::GetFont();
         const int first_vertex = dl->VtxBuffer.Size;
-        draw_text(dl, font, c, size, pt({c.box_min.x, c.box_max.y}), (c.box_max.x - c.box_min.x) / ppp,
-                  (c.box_max.y - c.box_min.y) / ppp);
+        draw_styled_text(dl, font, c, size, s);
         if (c.angle != 0) {
             // Turn what was just added about the box's centre; the screen's y grows downwards.
-            const ImVec2 centre = pt((c.box_min + c.box_max) * 0.5f);
+            const ImVec2 centre = s.pt((c.box_min + c.box_max) * 0.5f);
             const float cs = std::cos(c.angle), sn = std::sin(c.angle);
             for (int i = first_vertex; i < dl->VtxBuffer.Size; ++i) {
                 ImVec2& p = dl->VtxBuffer[i].pos;

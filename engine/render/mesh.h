@@ -1,33 +1,14 @@
 // Mesh data on the CPU: the primitive shapes (box, cylinder, sphere, plane) and a reader
 // for simple Wavefront OBJ models. The renderer uploads these once and draws them many times.
 #pragma once
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/media/mesh_data.h"
+
 namespace engine {
-
-struct MeshVertex {
-    std::array<float, 3> position{};
-    std::array<float, 3> normal{};
-    std::array<float, 2> uv{};
-};
-
-// A run of triangles drawn with one material slot.
-struct SubMesh {
-    std::uint32_t first_index = 0;
-    std::uint32_t index_count = 0;
-};
-
-struct MeshData {
-    std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
-    // Parts for material slots, in slot order; empty means one part of every index.
-    std::vector<SubMesh> submeshes;
-};
 
 // Unit-sized shapes centred on the origin (a box of side 1, a cylinder of diameter 1 and
 // height 2 along y, a sphere of diameter 1, a plane of 10 x 10 in x/z facing +y), matching

@@ -6,8 +6,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/media/assets.h"
 #include "engine/media/environment.h"
 #include "engine/media/material.h"
+#include "engine/media/model.h"
 #include "engine/media/particles.h"
 #include "engine/render/camera.h"
 #include "engine/render/world_collect.h"
@@ -23,14 +25,26 @@ void walk_active(Object* o, const std::function<void(Object*)>& fn) {
 
 }  // namespace
 
+MeshLibrary::MeshLibrary(std::string assets_root, Assets* assets)
+    : root_(std::move(assets_root)), own_assets_(assets ? nullptr : std::make_unique<Assets>(root_)),
+      assets_(assets ? assets : own_assets_.get()) {}
+
+MeshLibrary::~MeshLibrary() = default;
+
 const MeshData* MeshLibrary::get(const std::string& name) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.get();
-    std::unique_ptr<MeshData> mesh;
+    std::shared_ptr<const MeshData> mesh;
     if (auto prim = make_primitive(name)) {
-        mesh = std::make_unique<MeshData>(std::move(*prim));
+        mesh = std::make_shared<MeshData>(std::move(*prim));
+    } else if (auto hash = name.find('#'); hash != std::string::npos) {
+        const std::string file = name.substr(0, hash), part = name.substr(hash + 1);
+        if (auto model = assets_->model(file)) {  // the cache logs a file that fails
+            if (const ModelMesh* m = model->find_mesh(part)) mesh = std::shared_ptr<const MeshData>(model, &m->data);
+            else log_error("Render: " + file + " has no mesh '" + part + "'");
+        }
     } else if (name.find("..") == std::string::npos && !name.empty() && name.front() != '/') {
         auto r = load_obj(root_ + "/" + name);
-        if (r.mesh) mesh = std::make_unique<MeshData>(std::move(*r.mesh));
+        if (r.mesh) mesh = std::make_shared<MeshData>(std::move(*r.mesh));
         else log_error("Render: " + r.error);
     } else {
         log_error("Render: refused model path '" + name + "'");

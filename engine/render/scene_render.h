@@ -12,16 +12,24 @@
 
 namespace engine {
 
-// Meshes by name: primitives by their names, models by asset path (loaded once; a model
-// that fails to load is logged once and drawn as nothing).
+class Assets;
+
+// Meshes by name: primitives by their names, OBJ models by asset path, and meshes of glTF
+// models as "<asset path>#<mesh name>" (loaded once; one that fails to load is logged once
+// and drawn as nothing). glTF models come from `assets`, the engine's cache, so a model the
+// scene loader read is not read again; without one the library keeps its own.
 class MeshLibrary {
 public:
-    explicit MeshLibrary(std::string assets_root) : root_(std::move(assets_root)) {}
+    explicit MeshLibrary(std::string assets_root, Assets* assets = nullptr);
+    ~MeshLibrary();
     const MeshData* get(const std::string& name);
 
 private:
     std::string root_;
-    std::map<std::string, std::unique_ptr<MeshData>, std::less<>> meshes_;
+    std::unique_ptr<Assets> own_assets_;
+    Assets* assets_;
+    // Shared with the model that holds the mesh, if any.
+    std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> meshes_;
 };
 
 // Fills `out` (items, lights, camera, sky) for a screen of `aspect` width / height. Without

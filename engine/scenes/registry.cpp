@@ -1,6 +1,9 @@
 #include "engine/scenes/registry.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -43,7 +46,8 @@ LoadContext::ListScope::ListScope(LoadContext& ctx, const void* list) : ctx_(ctx
 }
 
 void LoadContext::defer(std::function<void()> fn) {
-    deferred_.push_back({object_path, std::move(fn), template_root, current_list_});
+    std::string where = in_template.empty() ? object_path : object_path + " (template '" + in_template + "')";
+    deferred_.push_back({std::move(where), std::move(fn), template_root, current_list_});
 }
 
 void LoadContext::run_deferred() {
@@ -65,7 +69,8 @@ void LoadContext::run_deferred() {
 }
 
 Object* LoadContext::resolve_object(const std::string& path) const {
-    if (Object* root = template_root) {
+    // "/Root/Child" starts at the file's roots even inside a template copy or generated content.
+    if (Object* root = template_root; root && !path.starts_with("/")) {
         if (path.empty() || path == ".") return root;
         std::string_view rest = path;
         if (rest.starts_with("./")) rest.remove_prefix(2);
@@ -147,7 +152,7 @@ void read_floats(const json& j, float* out, size_t n, const char* what) {
     field_type_error(what, j);
 }
 
-// A persistent listener: calls `method` on the target component, or an object's SetActive.
+// A persistent listener: calls `method` on the target component, or an object's set_active.
 template <class... Args>
 void read_bindings(const json& j, EventOf<Args...>& event, LoadContext& ctx) {
     if (!j.is_array()) field_type_error("a list of bindings", j);
@@ -166,16 +171,18 @@ void read_bindings(const json& j, EventOf<Args...>& event, LoadContext& ctx) {
         bool has_arg = b.contains("arg");
         ctx.defer([&event, &ctx, target, method, arg, has_arg, where] {
             if (target.find('#') == std::string::npos) {
-                if (method != "SetActive") throw SceneError(where + ": objects offer only SetActive");
+                if (method != "set_active") throw SceneError(where + ": objects offer only set_active");
                 Ref<Object> obj = ctx.resolve_object(target)->ref();
+                BindingNote note{obj, "", method, std::nullopt};
                 if (has_arg) {
-                    if (!arg.is_boolean()) throw SceneError(where + ": SetActive takes a boolean");
+                    if (!arg.is_boolean()) throw SceneError(where + ": set_active takes a boolean");
                     bool on = arg.get<bool>();
-                    event.add_persistent([obj, on](Args...) { if (obj) obj->set_active(on); });
+                    note.arg = on;
+                    event.add_persistent([obj, on](Args...) { if (obj) obj->set_active(on); }, note);
                 } else if constexpr (sizeof...(Args) == 1 && (std::is_same_v<Args, bool> && ...)) {
-                    event.add_persistent([obj](Args... v) { if (obj) obj->set_active(v...); });
+                    event.add_persistent([obj](Args... v) { if (obj) obj->set_active(v...); }, note);
                 } else {
-                    throw SceneError(where + ": SetActive needs an 'arg'");
+                    throw SceneError(where + ": set_active needs an 'arg'");
                 }
                 return;
             }
@@ -184,33 +191,48 @@ void read_bindings(const json& j, EventOf<Args...>& event, LoadContext& ctx) {
             if (!info) throw SceneError(where + ": unknown component type '" + type + "'");
             auto m = info->methods.find(method);
             if (m == info->methods.end()) throw SceneError(where + ": " + type + " has no method '" + method + "'");
-            Ref<Component> comp(ctx.resolve_component(target, nullptr));
+            Component* resolved = ctx.resolve_component(target, nullptr);
+            Ref<Component> comp(resolved);
             MethodInfo mi = m->second;
+            BindingNote note{resolved->object().ref(), type, method, std::nullopt};
             BindingArg value;
             if (has_arg) {
                 switch (mi.arg_kind) {
-                    case 0: throw SceneError(where + ": " + method + " takes no argument");
-                    case 1: if (!arg.is_boolean()) field_type_error("a boolean argument", arg); value = arg.get<bool>(); break;
-                    case 2: if (!arg.is_number_integer()) field_type_error("an integer argument", arg); value = arg.get<int>(); break;
-                    case 3: if (!arg.is_number()) field_type_error("a number argument", arg); value = arg.get<float>(); break;
-                    case 4: if (!arg.is_string()) field_type_error("a text argument", arg); value = arg.get<std::string>(); break;
-                    case 5:
+                    case ArgKind::none: throw SceneError(where + ": " + method + " takes no argument");
+                    case ArgKind::boolean:
+                        if (!arg.is_boolean()) field_type_error("a boolean argument", arg);
+                        value = arg.get<bool>();
+                        break;
+                    case ArgKind::integer:
+                        if (!arg.is_number_integer()) field_type_error("an integer argument", arg);
+                        value = arg.get<int>();
+                        break;
+                    case ArgKind::number:
+                        if (!arg.is_number()) field_type_error("a number argument", arg);
+                        value = arg.get<float>();
+                        break;
+                    case ArgKind::text:
+                        if (!arg.is_string()) field_type_error("a text argument", arg);
+                        value = arg.get<std::string>();
+                        break;
+                    case ArgKind::object:
                         if (!arg.is_string()) field_type_error("an object path argument", arg);
                         value = ctx.resolve_object(arg.get<std::string>())->ref();
                         break;
                 }
-                event.add_persistent([comp, mi, value](Args...) { if (comp) mi.call(*comp.get(), value); });
+                note.arg = value;
+                event.add_persistent([comp, mi, value](Args...) { if (comp) mi.call(*comp.get(), value); }, note);
                 return;
             }
-            if (mi.arg_kind == 0) {
-                event.add_persistent([comp, mi](Args...) { if (comp) mi.call(*comp.get(), {}); });
+            if (mi.arg_kind == ArgKind::none) {
+                event.add_persistent([comp, mi](Args...) { if (comp) mi.call(*comp.get(), {}); }, note);
                 return;
             }
             // No fixed argument: pass the event's own value (a slider's float, a toggle's bool).
             if constexpr (sizeof...(Args) == 1) {
-                constexpr int kind = detail::arg_kind<Args...>();
+                constexpr ArgKind kind = detail::arg_kind<Args...>();
                 if (mi.arg_kind != kind) throw SceneError(where + ": " + method + " takes another argument type than the event");
-                event.add_persistent([comp, mi](Args... v) { if (comp) mi.call(*comp.get(), BindingArg(v...)); });
+                event.add_persistent([comp, mi](Args... v) { if (comp) mi.call(*comp.get(), BindingArg(v...)); }, note);
             } else {
                 throw SceneError(where + ": " + method + " needs an 'arg'");
             }
@@ -218,10 +240,102 @@ void read_bindings(const json& j, EventOf<Args...>& event, LoadContext& ctx) {
     }
 }
 
+template <class... Args>
+json write_bindings(const EventOf<Args...>& event, WriteContext& w) {
+    json out = json::array();
+    for (const std::any& a : event.persistent_notes()) {
+        const auto* note = std::any_cast<BindingNote>(&a);
+        // A listener added by code, not by scene data, is not the file's to save.
+        if (!note) continue;
+        auto path = w.path_of(note->target.get());
+        if (!path) continue;  // its target is gone or outside what is written
+        json b = {{"target", note->component.empty() ? *path : *path + "#" + note->component}, {"method", note->method}};
+        if (note->arg) {
+            std::visit(
+                [&](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, std::monostate>) {
+                    } else if constexpr (std::is_same_v<V, Ref<Object>>) {
+                        auto p = w.path_of(v.get());
+                        b["arg"] = p ? json(*p) : json();
+                    } else if constexpr (std::is_same_v<V, float>) {
+                        b["arg"] = float_json(v);
+                    } else {
+                        b["arg"] = v;
+                    }
+                },
+                *note->arg);
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+json floats_json(const float* v, size_t n) {
+    json out = json::array();
+    for (size_t i = 0; i < n; ++i) out.push_back(float_json(v[i]));
+    return out;
+}
+
 }  // namespace
+
+json float_json(float f) {
+    if (!std::isfinite(f)) return nullptr;
+    if (f == std::nearbyint(f) && std::fabs(f) < 1e9f) return static_cast<std::int64_t>(f);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
+}
+
+std::optional<std::string> WriteContext::path_of(const Object* o) const {
+    if (!o) return std::nullopt;
+    std::string path;
+    for (const Object* at = o; at; at = at->parent()) {
+        if (template_root && at == template_root) return path.empty() ? std::string(".") : path;
+        if (!template_root && !at->parent()) {
+            for (const Object* r : roots)
+                if (r == at) return path.empty() ? at->name() : at->name() + "/" + path;
+            return std::nullopt;
+        }
+        path = path.empty() ? at->name() : at->name() + "/" + path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WriteContext::path_of(const Component* c) const {
+    if (!c) return std::nullopt;
+    auto p = path_of(&c->object());
+    if (!p) return std::nullopt;
+    return *p + "#" + c->type_name();
+}
 
 void FieldCodec<Vec2>::read(const json& j, Vec2& v, LoadContext&) { read_floats(j, &v.x, 2, "a 2-vector"); }
 void FieldCodec<Vec3>::read(const json& j, Vec3& v, LoadContext&) { read_floats(j, &v.x, 3, "a 3-vector"); }
+json FieldCodec<Vec2>::write(const Vec2& v, const Vec2&, WriteContext&) { return floats_json(&v.x, 2); }
+json FieldCodec<Vec3>::write(const Vec3& v, const Vec3&, WriteContext&) { return floats_json(&v.x, 3); }
+
+json FieldCodec<Quat>::write(const Quat& v, const Quat&, WriteContext&) {
+    // Angles in (-180, 180], rounded past float noise, so a saved file reads like a written one.
+    Vec3 e = v.euler_angles();
+    for (float* a : {&e.x, &e.y, &e.z}) {
+        float d = *a > 180.0f ? *a - 360.0f : *a;
+        d = std::round(d * 1000.0f) / 1000.0f;
+        if (d <= -180.0f) d += 360.0f;
+        if (d == 0.0f) d = 0.0f;  // no "-0"
+        *a = d;
+    }
+    return floats_json(&e.x, 3);
+}
+
+json FieldCodec<Color>::write(const Color& v, const Color&, WriteContext&) {
+    const float c[4] = {v.r, v.g, v.b, v.a};
+    return floats_json(c, v.a == 1.0f ? 3 : 4);
+}
+
+json FieldCodec<Ref<Object>>::write(const Ref<Object>& v, const Ref<Object>&, WriteContext& w) {
+    auto p = w.path_of(v.get());
+    return p ? json(*p) : json();
+}
 
 void FieldCodec<Quat>::read(const json& j, Quat& v, LoadContext&) {
     Vec3 e;
@@ -260,5 +374,12 @@ void FieldCodec<Ref<Object>>::read(const json& j, Ref<Object>& v, LoadContext& c
 void FieldCodec<Event>::read(const json& j, Event& v, LoadContext& ctx) { read_bindings(j, v, ctx); }
 void FieldCodec<EventOf<float>>::read(const json& j, EventOf<float>& v, LoadContext& ctx) { read_bindings(j, v, ctx); }
 void FieldCodec<EventOf<bool>>::read(const json& j, EventOf<bool>& v, LoadContext& ctx) { read_bindings(j, v, ctx); }
+json FieldCodec<Event>::write(const Event& v, const Event&, WriteContext& w) { return write_bindings(v, w); }
+json FieldCodec<EventOf<float>>::write(const EventOf<float>& v, const EventOf<float>&, WriteContext& w) {
+    return write_bindings(v, w);
+}
+json FieldCodec<EventOf<bool>>::write(const EventOf<bool>& v, const EventOf<bool>&, WriteContext& w) {
+    return write_bindings(v, w);
+}
 
 }  // namespace engine

@@ -5,12 +5,16 @@
 //   registry.add<MianMenu>("MianMenu").method("Select_Level", &MianMenu::Select_Level);
 //
 // Field values are read by FieldCodec<T>; specialise it for a new field type, or give a record
-// type a static `reflect(engine::FieldTable<R>&)` listing its fields.
+// type a static `reflect(engine::FieldTable<R>&)` listing its fields. A codec that also has
+// `static json write(const T& value, const T& base, WriteContext&)` lets the scene writer save
+// the field; `base` is what the loader starts from, so a record writes only what differs.
 #pragma once
+#include <any>
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -52,6 +56,7 @@ public:
     const Registry& registry() const { return registry_; }
     const std::string& file() const { return file_; }
     std::string object_path;  // of the object being read, for messages
+    std::string in_template;  // the template being read into it, if any, for messages
 
     // Where paths start: the file's root objects, or, while a template copy is read, that
     // copy's root ("." names it).
@@ -107,13 +112,58 @@ private:
     std::map<const void*, std::shared_ptr<ListLife>> lists_;
 };
 
+// State of one save: turns objects into the paths the loader reads back.
+class WriteContext {
+public:
+    explicit WriteContext(const Registry& registry, Engine* engine = nullptr) : registry_(registry), engine_(engine) {}
+    const Registry& registry() const { return registry_; }
+    // The engine whose assets fields name (for asset paths); may be null.
+    Engine* engine() const { return engine_; }
+
+    // Where paths start, as in LoadContext: the written roots, or a template's root.
+    std::vector<const Object*> roots;
+    const Object* template_root = nullptr;
+
+    // The path the loader resolves to `o`, or nullopt when `o` is not inside what is written.
+    std::optional<std::string> path_of(const Object* o) const;
+    // "Path#Type" of a component, or nullopt as above.
+    std::optional<std::string> path_of(const Component* c) const;
+
+private:
+    const Registry& registry_;
+    Engine* engine_;
+};
+
+// A number as the shortest text that reads back to the same float (0.1f is 0.1, not
+// 0.10000000149), and whole numbers as integers.
+json float_json(float f);
+
 // Argument passed by a UI binding.
 using BindingArg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
 
+enum class ArgKind { none, boolean, integer, number, text, object };
+
 struct MethodInfo {
-    // 0: none, 1: bool, 2: int, 3: float, 4: string, 5: object.
-    int arg_kind = 0;
+    ArgKind arg_kind = ArgKind::none;
     std::function<void(Component&, const BindingArg&)> call;
+};
+
+// What a scene binding was made from, kept beside its listener so the writer can save it.
+struct BindingNote {
+    Ref<Object> target;
+    std::string component;  // type name; empty for the object's own set_active
+    std::string method;
+    std::optional<BindingArg> arg;  // none: the event's own value (or no argument)
+};
+
+struct FieldInfo {
+    std::function<void(Component&, const json&, LoadContext&)> read;
+    // Empty for a field the writer cannot save (its codec has no write).
+    std::function<json(const Component& value, const Component& base, WriteContext&)> write;
+    // A preset sets several fields at once; it is read before the entry's other fields so
+    // those can adjust it, and it is never written (the type's tidy step may fold fields back into it).
+    bool preset = false;
+    void operator()(Component& c, const json& j, LoadContext& ctx) const { read(c, j, ctx); }
 };
 
 struct TypeInfo {
@@ -121,12 +171,20 @@ struct TypeInfo {
     uint32_t hooks = 0;
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(Component*)> is_instance;
-    std::map<std::string, std::function<void(Component&, const json&, LoadContext&)>, std::less<>> fields;
+    std::map<std::string, FieldInfo, std::less<>> fields;
+    std::vector<std::string> field_order;  // as registered, for the writer
     std::map<std::string, MethodInfo, std::less<>> methods;
+    // Rewrites the writer's fields of a component into a shorter equal form (e.g. a preset).
+    std::function<void(const Component&, json& fields)> tidy;
 };
 
 template <class T>
 struct FieldCodec;  // static void read(const json&, T&, LoadContext&)
+
+template <class T>
+concept Writable = requires(const T& v, WriteContext& w) {
+    { FieldCodec<T>::write(v, v, w) } -> std::same_as<json>;
+};
 
 // Fields of a plain record (a struct inside a component).
 template <class R>
@@ -134,15 +192,26 @@ class FieldTable {
 public:
     template <class F>
     FieldTable& field(std::string name, F R::*member) {
-        fields_[std::move(name)] = [member](R& r, const json& j, LoadContext& ctx) {
-            FieldCodec<F>::read(j, r.*member, ctx);
-        };
+        Entry& e = fields_[name];
+        e.read = [member](R& r, const json& j, LoadContext& ctx) { FieldCodec<F>::read(j, r.*member, ctx); };
+        if constexpr (Writable<F>)
+            e.write = [member](const R& r, const R& base, WriteContext& w) {
+                return FieldCodec<F>::write(r.*member, base.*member, w);
+            };
+        order_.push_back(std::move(name));
         return *this;
     }
     void read(const json& j, R& r, LoadContext& ctx) const;
+    // The fields of `r` that differ from `base`, as an object.
+    json write(const R& r, const R& base, WriteContext& w) const;
 
 private:
-    std::map<std::string, std::function<void(R&, const json&, LoadContext&)>, std::less<>> fields_;
+    struct Entry {
+        std::function<void(R&, const json&, LoadContext&)> read;
+        std::function<json(const R&, const R&, WriteContext&)> write;
+    };
+    std::map<std::string, Entry, std::less<>> fields_;
+    std::vector<std::string> order_;
 };
 
 template <class T>
@@ -150,13 +219,13 @@ concept Reflected = requires(FieldTable<T>& t) { T::reflect(t); };
 
 namespace detail {
 template <class A>
-constexpr int arg_kind() {
+constexpr ArgKind arg_kind() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return 1;
-    else if constexpr (std::is_same_v<D, int>) return 2;
-    else if constexpr (std::is_same_v<D, float>) return 3;
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return 4;
-    else if constexpr (std::is_same_v<D, Object*>) return 5;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::boolean;
+    else if constexpr (std::is_same_v<D, int>) return ArgKind::integer;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::number;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::text;
+    else if constexpr (std::is_same_v<D, Object*>) return ArgKind::object;
     else static_assert(sizeof(A) == 0, "UI methods take no argument or one bool, int, float, text or object");
 }
 template <class A>
@@ -183,16 +252,34 @@ public:
     template <class F, class B>
         requires std::is_base_of_v<B, T>
     TypeBuilder& field(std::string name, F B::*member) {
-        info_.fields[std::move(name)] = [member](Component& c, const json& j, LoadContext& ctx) {
+        FieldInfo& f = info_.fields[name];
+        f.read = [member](Component& c, const json& j, LoadContext& ctx) {
             FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
         };
+        if constexpr (Writable<F>)
+            f.write = [member](const Component& c, const Component& base, WriteContext& w) {
+                return FieldCodec<F>::write(static_cast<const T&>(c).*member, static_cast<const T&>(base).*member, w);
+            };
+        info_.field_order.push_back(std::move(name));
+        return *this;
+    }
+    // A key that sets several fields from one value (read first; never written).
+    TypeBuilder& preset(std::string name, std::function<void(T&, const json&)> apply) {
+        FieldInfo& f = info_.fields[std::move(name)];
+        f.read = [apply](Component& c, const json& j, LoadContext&) { apply(static_cast<T&>(c), j); };
+        f.preset = true;
+        return *this;
+    }
+    TypeBuilder& tidy(std::function<void(const T&, json&)> fn) {
+        info_.tidy = [fn](const Component& c, json& fields) { fn(static_cast<const T&>(c), fields); };
         return *this;
     }
 
     template <class B>
         requires std::is_base_of_v<B, T>
     TypeBuilder& method(std::string name, void (B::*fn)()) {
-        info_.methods[std::move(name)] = {0, [fn](Component& c, const BindingArg&) { (static_cast<T&>(c).*fn)(); }};
+        info_.methods[std::move(name)] = {ArgKind::none,
+                                          [fn](Component& c, const BindingArg&) { (static_cast<T&>(c).*fn)(); }};
         return *this;
     }
     template <class B, class A>
@@ -245,6 +332,7 @@ struct FieldCodec<bool> {
         else if (j.is_number_integer()) v = j.get<int>() != 0;
         else field_type_error("a boolean", j);
     }
+    static json write(const bool& v, const bool&, WriteContext&) { return v; }
 };
 template <>
 struct FieldCodec<int> {
@@ -256,6 +344,7 @@ struct FieldCodec<int> {
         if (!fits) throw SceneError("integer " + j.dump() + " is out of range");
         v = j.get<int>();
     }
+    static json write(const int& v, const int&, WriteContext&) { return v; }
 };
 template <>
 struct FieldCodec<float> {
@@ -263,6 +352,7 @@ struct FieldCodec<float> {
         if (!j.is_number()) field_type_error("a number", j);
         v = j.get<float>();
     }
+    static json write(const float& v, const float&, WriteContext&) { return float_json(v); }
 };
 template <>
 struct FieldCodec<double> {
@@ -270,6 +360,7 @@ struct FieldCodec<double> {
         if (!j.is_number()) field_type_error("a number", j);
         v = j.get<double>();
     }
+    static json write(const double& v, const double&, WriteContext&) { return v; }
 };
 template <>
 struct FieldCodec<std::string> {
@@ -277,22 +368,27 @@ struct FieldCodec<std::string> {
         if (!j.is_string()) field_type_error("a text", j);
         v = j.get<std::string>();
     }
+    static json write(const std::string& v, const std::string&, WriteContext&) { return v; }
 };
 template <>
 struct FieldCodec<Vec2> {
     static void read(const json& j, Vec2& v, LoadContext& ctx);
+    static json write(const Vec2& v, const Vec2& base, WriteContext& w);
 };
 template <>
 struct FieldCodec<Vec3> {
     static void read(const json& j, Vec3& v, LoadContext& ctx);
+    static json write(const Vec3& v, const Vec3& base, WriteContext& w);
 };
 template <>
 struct FieldCodec<Quat> {  // Euler degrees [x, y, z]
     static void read(const json& j, Quat& v, LoadContext& ctx);
+    static json write(const Quat& v, const Quat& base, WriteContext& w);
 };
 template <>
 struct FieldCodec<Color> {  // [r, g, b(, a)] in 0..1 or "#rrggbb(aa)"
     static void read(const json& j, Color& v, LoadContext& ctx);
+    static json write(const Color& v, const Color& base, WriteContext& w);
 };
 template <>
 struct FieldCodec<TemplateRef> {
@@ -300,6 +396,9 @@ struct FieldCodec<TemplateRef> {
         if (j.is_null()) { v = {}; return; }
         if (!j.is_string()) field_type_error("a template name", j);
         v.name = j.get<std::string>();
+    }
+    static json write(const TemplateRef& v, const TemplateRef&, WriteContext&) {
+        return v.empty() ? json() : json(v.name);
     }
 };
 template <class E>
@@ -310,6 +409,7 @@ struct FieldCodec<E> {
         FieldCodec<int>::read(j, i, ctx);
         v = static_cast<E>(i);
     }
+    static json write(const E& v, const E&, WriteContext&) { return static_cast<int>(v); }
 };
 template <class T>
 struct FieldCodec<std::vector<T>> {
@@ -327,10 +427,20 @@ struct FieldCodec<std::vector<T>> {
             }
         }
     }
+    // Each item is read into a fresh T, so that is what it differs from.
+    static json write(const std::vector<T>& v, const std::vector<T>&, WriteContext& w)
+        requires Writable<T>
+    {
+        json out = json::array();
+        const T fresh{};
+        for (const T& item : v) out.push_back(FieldCodec<T>::write(item, fresh, w));
+        return out;
+    }
 };
 template <>
 struct FieldCodec<Ref<Object>> {
     static void read(const json& j, Ref<Object>& v, LoadContext& ctx);
+    static json write(const Ref<Object>& v, const Ref<Object>& base, WriteContext& w);
 };
 template <class T>
     requires std::is_base_of_v<Component, T>
@@ -344,30 +454,42 @@ struct FieldCodec<Ref<T>> {
             v = Ref<T>(static_cast<T*>(ctx.resolve_component(path, is_t)));
         });
     }
+    static json write(const Ref<T>& v, const Ref<T>&, WriteContext& w) {
+        if (!v) return nullptr;
+        auto path = w.path_of(static_cast<const Component*>(v.get()));
+        return path ? json(*path) : json();
+    }
 };
 template <class R>
     requires Reflected<R>
 struct FieldCodec<R> {
     static void read(const json& j, R& v, LoadContext& ctx) {
-        static const FieldTable<R> table = [] {
+        table().read(j, v, ctx);
+    }
+    static json write(const R& v, const R& base, WriteContext& w) { return table().write(v, base, w); }
+    static const FieldTable<R>& table() {
+        static const FieldTable<R> t = [] {
             FieldTable<R> t;
             R::reflect(t);
             return t;
         }();
-        table.read(j, v, ctx);
+        return t;
     }
 };
 template <>
 struct FieldCodec<Event> {
     static void read(const json& j, Event& v, LoadContext& ctx);
+    static json write(const Event& v, const Event& base, WriteContext& w);
 };
 template <>
 struct FieldCodec<EventOf<float>> {
     static void read(const json& j, EventOf<float>& v, LoadContext& ctx);
+    static json write(const EventOf<float>& v, const EventOf<float>& base, WriteContext& w);
 };
 template <>
 struct FieldCodec<EventOf<bool>> {
     static void read(const json& j, EventOf<bool>& v, LoadContext& ctx);
+    static json write(const EventOf<bool>& v, const EventOf<bool>& base, WriteContext& w);
 };
 
 template <class R>
@@ -377,11 +499,23 @@ void FieldTable<R>::read(const json& j, R& r, LoadContext& ctx) const {
         auto it = fields_.find(key);
         if (it == fields_.end()) throw SceneError("unknown field '" + key + "'");
         try {
-            it->second(r, value, ctx);
+            it->second.read(r, value, ctx);
         } catch (const SceneError& e) {
             throw SceneError("field '" + key + "': " + e.what());
         }
     }
+}
+
+template <class R>
+json FieldTable<R>::write(const R& r, const R& base, WriteContext& w) const {
+    json out = json::object();
+    for (const std::string& name : order_) {
+        const Entry& e = fields_.find(name)->second;
+        if (!e.write) throw SceneError("field '" + name + "' cannot be written");
+        json value = e.write(r, base, w);
+        if (value != e.write(base, base, w)) out[name] = std::move(value);
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #include "engine/scenes/scene_loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -39,12 +42,22 @@ struct JsonSceneLoader::Build {
     Engine& engine;
     LoadContext ctx;
     std::vector<Object*> created_roots;  // every staged root, for clean-up on failure
+    std::set<const Object*> stand_ins;    // expanded objects whose source was missing
 };
 
 namespace {
 constexpr int k_max_depth = 64;  // nesting of objects and templates
 const char* const k_object_keys[] = {"name", "tag", "active", "layer", "position", "rotation",
                                      "scale", "components", "children", "template", "set"};
+// Object keys an override may set on a child of a copy.
+const char* const k_override_keys[] = {"active", "tag", "layer", "position", "rotation", "scale"};
+// "button" or "ui/button": segments of letters, digits, '_' and '-' joined by single slashes.
+bool plain_template_name(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string::npos) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/')) return false;
+    return true;
+}
 }  // namespace
 
 JsonSceneLoader::JsonSceneLoader(const Registry& registry, std::string assets_dir)
@@ -61,12 +74,9 @@ std::string JsonSceneLoader::scene_name_of(const std::string& path) {
 const json& JsonSceneLoader::template_json(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second;
-    // Template names are plain names, optionally in subfolders ("world/road"), never paths
+    // Template names are plain names, or plain names in subfolders ("ui/button"): never paths
     // out of the templates folder.
-    const bool bad_segment = name.empty() || name.front() == '/' || name.back() == '/' ||
-                             name.find("//") != std::string::npos;
-    if (bad_segment || name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
-        throw SceneError("bad template name '" + name + "'");
+    if (!plain_template_name(name)) throw SceneError("bad template name '" + name + "'");
     std::string path = assets_dir_ + "/templates/" + name + ".json";
     std::string text;
     if (!read_text_file(path, text)) throw SceneError("template '" + name + "' not found at " + path);
@@ -89,7 +99,15 @@ void JsonSceneLoader::apply_components(Build& b, Object& o, const json& list, bo
             for (auto& existing : o.components())
                 if (existing->type_name() == type) c = existing.get();
         if (!c) c = o.attach(info->create(), info->hooks, info->name);
+        // Presets first, whatever the key order, so the entry's own fields adjust them.
+        std::vector<std::pair<std::string, const json*>> keys;
         for (auto& [key, value] : cj.items()) {
+            auto f = info->fields.find(key);
+            bool preset = f != info->fields.end() && f->second.preset;
+            keys.insert(preset ? keys.begin() : keys.end(), {key, &value});
+        }
+        for (auto& [key, value_ptr] : keys) {
+            const json& value = *value_ptr;
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!value.is_boolean()) throw SceneError(type + ".enabled: expected a boolean, got " + json_kind(value));
@@ -107,30 +125,63 @@ void JsonSceneLoader::apply_components(Build& b, Object& o, const json& list, bo
     }
 }
 
-void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets) {
+void JsonSceneLoader::apply_sets(Build& b, Object& root, const json& sets, bool stand_in) {
     if (!sets.is_object()) field_type_error("an object of overrides", sets);
     for (auto& [key, value] : sets.items()) {
+        const std::string where = "override '" + key + "'";
         size_t hash = key.find('#');
-        size_t dot = key.rfind('.');
-        if (hash == std::string::npos || dot == std::string::npos || dot < hash)
-            throw SceneError("override '" + key + "' is not 'Child/Path#Type.field'");
+        if (hash == std::string::npos) {
+            // "Child/Path.active" and the other keys every object has.
+            size_t dot = key.rfind('.');
+            std::string path = dot == std::string::npos ? std::string() : key.substr(0, dot);
+            std::string prop = dot == std::string::npos ? std::string() : key.substr(dot + 1);
+            bool known = false;
+            for (const char* k : k_override_keys) known = known || prop == k;
+            if (!known)
+                throw SceneError(where + " is not 'Child/Path#Type.field' or 'Child/Path.key' (key: active, tag, "
+                                         "layer, position, rotation, scale)");
+            Object* target = path.empty() || path == "." ? &root : root.find_child(path);
+            if (!target && stand_in) {
+                log_error(b.ctx.file() + ": " + b.ctx.object_path + ": " + where + " skipped: a stand-in has no '" + path +
+                          "'");
+                continue;
+            }
+            if (!target) throw SceneError(where + ": no child '" + path + "'");
+            try {
+                apply_keys(b, *target, json{{prop, value}}, 0, true);
+            } catch (const SceneError& e) {
+                throw SceneError(where + ": " + e.what());
+            }
+            continue;
+        }
+        size_t dot = key.find('.', hash);
+        if (dot == std::string::npos) throw SceneError(where + " is not 'Child/Path#Type.field'");
         std::string path = key.substr(0, hash);
         std::string type = key.substr(hash + 1, dot - hash - 1);
+        // "field.member.member" reaches into a record: the value is wrapped to that depth.
         std::string field = key.substr(dot + 1);
+        json wrapped = value;
+        for (size_t d; (d = field.rfind('.')) != std::string::npos; field.erase(d))
+            wrapped = json{{field.substr(d + 1), std::move(wrapped)}};
         Object* target = path.empty() || path == "." ? &root : root.find_child(path);
-        if (!target) throw SceneError("override '" + key + "': no child '" + path + "'");
+        if (!target && stand_in) {
+            // The source already reported why it is missing; the rest of the scene still loads.
+            log_error(b.ctx.file() + ": " + b.ctx.object_path + ": " + where + " skipped: a stand-in has no '" + path + "'");
+            continue;
+        }
+        if (!target) throw SceneError(where + ": no child '" + path + "'");
         const TypeInfo* info = registry_.find(type);
-        if (!info) throw SceneError("override '" + key + "': unknown component '" + type + "'");
+        if (!info) throw SceneError(where + ": unknown component '" + type + "'");
         Component* c = nullptr;
         for (auto& existing : target->components())
             if (info->is_instance(existing.get())) c = existing.get();
-        if (!c) throw SceneError("override '" + key + "': no " + type + " there");
+        if (!c) throw SceneError(where + ": no " + type + " there");
         auto f = info->fields.find(field);
-        if (f == info->fields.end()) throw SceneError("override '" + key + "': unknown field '" + field + "'");
+        if (f == info->fields.end()) throw SceneError(where + ": unknown field '" + field + "' of " + type);
         try {
-            f->second(*c, value, b.ctx);
+            f->second.read(*c, wrapped, b.ctx);
         } catch (const SceneError& e) {
-            throw SceneError("override '" + key + "': " + e.what());
+            throw SceneError(where + ": " + e.what());
         }
     }
 }
@@ -139,6 +190,16 @@ void JsonSceneLoader::add_expander(std::string key, Expander expander) {
     for (const char* k : k_object_keys)
         if (key == k) throw std::invalid_argument("'" + key + "' is a key of every object");
     expanders_[std::move(key)] = std::move(expander);
+}
+
+void JsonSceneLoader::add_generator(std::string key, Generator generator) {
+    for (const char* k : k_object_keys)
+        if (key == k) throw std::invalid_argument("'" + key + "' is a key of every object");
+    generators_[std::move(key)] = std::move(generator);
+}
+
+bool JsonSceneLoader::known_extra_key(const std::string& key) const {
+    return expanders_.count(key) != 0 || generators_.count(key) != 0;
 }
 
 void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, bool merge) {
@@ -164,15 +225,36 @@ void JsonSceneLoader::apply_keys(Build& b, Object& o, const json& j, int depth, 
     for (auto& [key, expand] : expanders_) {
         if (!j.contains(key)) continue;
         try {
-            expand(b.engine, o, j[key]);
+            if (!expand(b.engine, o, j[key])) b.stand_ins.insert(&o);
         } catch (const SceneError& e) {
             throw SceneError(key + ": " + e.what());
         }
+    }
+    for (auto& [key, generate] : generators_) {
+        if (!j.contains(key)) continue;
+        json list;
+        try {
+            list = generate(j[key]);
+        } catch (const SceneError& e) {
+            throw SceneError(key + ": " + e.what());
+        }
+        if (!list.is_array()) throw SceneError(key + ": the generator gave no list of objects");
+        LoadContext::Scope inner{b.ctx, &o};
+        for (auto& cj : list) build_object(b, cj, &o, depth + 1);
     }
     if (j.contains("components")) apply_components(b, o, j["components"], merge);
     if (j.contains("children")) {
         if (!j["children"].is_array()) throw SceneError("children: expected a list, got " + json_kind(j["children"]));
         for (auto& cj : j["children"]) build_object(b, cj, &o, depth + 1);
+    }
+}
+
+void JsonSceneLoader::check_keys(const json& j) const {
+    if (!j.is_object()) throw SceneError("an object entry must be a JSON object, got " + json_kind(j));
+    for (auto& [key, value] : j.items()) {
+        bool known = known_extra_key(key);
+        for (const char* k : k_object_keys) known = known || key == k;
+        if (!known) throw SceneError("unknown key '" + key + "'");
     }
 }
 
@@ -182,23 +264,28 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     std::string saved_path = b.ctx.object_path;
     if (j.contains("name") && j["name"].is_string())
         b.ctx.object_path = saved_path.empty() ? j["name"].get<std::string>() : saved_path + "/" + j["name"].get<std::string>();
-    for (auto& [key, value] : j.items()) {
-        bool known = expanders_.count(key) != 0;
-        for (const char* k : k_object_keys) known = known || key == k;
-        if (!known) throw SceneError("unknown key '" + key + "'");
-    }
-    const json* tj = nullptr;
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) throw SceneError("template: expected a text, got " + json_kind(j["template"]));
-        tj = &template_json(j["template"].get<std::string>());
-        if (tj->contains("template") || tj->contains("set"))
-            throw SceneError("template '" + j["template"].get<std::string>() + "' cannot itself be a template copy");
+    check_keys(j);
+    // The templates this entry builds on: its own, then the one that template builds on, ...
+    std::vector<const json*> chain;
+    for (const json* at = &j; at->contains("template");) {
+        const json& t = (*at)["template"];
+        if (!t.is_string()) throw SceneError("template: expected a text, got " + json_kind(t));
+        if (depth + static_cast<int>(chain.size()) > k_max_depth)
+            throw SceneError("objects or templates nested too deep (a template that builds on itself?)");
+        try {
+            at = &template_json(t.get<std::string>());
+            check_keys(*at);
+        } catch (const SceneError& e) {
+            throw SceneError(chain.empty() ? std::string(e.what()) : "template '" + t.get<std::string>() + "': " + e.what());
+        }
+        chain.push_back(at);
     }
     std::string name = "Object";
-    for (const json* src : {tj, &j}) {
-        if (!src || !src->contains("name")) continue;
-        if (!(*src)["name"].is_string()) throw SceneError("name: expected a text, got " + json_kind((*src)["name"]));
-        name = (*src)["name"].get<std::string>();
+    for (auto src = chain.rbegin(); src != chain.rend(); ++src)
+        if ((*src)->contains("name")) name = (**src)["name"].is_string() ? (**src)["name"].get<std::string>() : name;
+    if (j.contains("name")) {
+        if (!j["name"].is_string()) throw SceneError("name: expected a text, got " + json_kind(j["name"]));
+        name = j["name"].get<std::string>();
     }
     b.ctx.object_path = saved_path.empty() ? name : saved_path + "/" + name;
 
@@ -207,17 +294,27 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
         b.created_roots.push_back(o);
         b.ctx.roots.push_back(o);
     }
-    if (tj) {
+    bool expanded = false;
+    for (size_t i = chain.size(); i-- > 0;) {
         // The copy's own references resolve inside the copy.
         LoadContext::Scope inner{b.ctx, o};
-        apply_keys(b, *o, *tj, depth + 1, false);
+        const json& t = *chain[i];
+        const std::string tname = (i == 0 ? j : *chain[i - 1])["template"].get<std::string>();
+        const std::string outer = std::exchange(b.ctx.in_template, tname);
+        try {
+            apply_keys(b, *o, t, depth + 1 + static_cast<int>(i), i + 1 != chain.size());
+            if (t.contains("set")) apply_sets(b, *o, t["set"], b.stand_ins.count(o) != 0);
+        } catch (const SceneError& e) {
+            throw SceneError("in template '" + tname + "': " + e.what());
+        }
+        b.ctx.in_template = outer;
+        for (auto& [key, v] : t.items()) expanded = expanded || known_extra_key(key);
     }
-    apply_keys(b, *o, j, depth, tj != nullptr);
+    apply_keys(b, *o, j, depth, !chain.empty());
     if (j.contains("set")) {
-        bool expanded = false;
-        for (auto& [key, expand] : expanders_) expanded = expanded || j.contains(key) || (tj && tj->contains(key));
-        if (!tj && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
-        apply_sets(b, *o, j["set"]);
+        for (auto& [key, v] : j.items()) expanded = expanded || known_extra_key(key);
+        if (chain.empty() && !expanded) throw SceneError("'set' is only for template copies and expanded objects");
+        apply_sets(b, *o, j["set"], b.stand_ins.count(o) != 0);
     }
     b.ctx.object_path = saved_path;
     return o;
@@ -235,7 +332,8 @@ bool JsonSceneLoader::finish(Engine& engine, Build& b, const std::vector<Object*
     return true;
 }
 
-bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
+bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string& error) {
+    const std::string& file = b.ctx.file();
     json j;
     try {
         j = parse_scene_json(text, file);
@@ -243,7 +341,6 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
         error = e.what();
         return false;
     }
-    Build b{engine, LoadContext(registry_, file), {}};
     try {
         if (!j.is_object()) throw SceneError("a scene file must hold an object");
         for (auto& [key, value] : j.items())
@@ -251,12 +348,57 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
         if (!j.contains("objects") || !j["objects"].is_array()) throw SceneError("needs an 'objects' list");
         // Every root is made first so references can point forwards.
         for (auto& oj : j["objects"]) build_object(b, oj, nullptr, 0);
+        for (const SceneOverride& o : overrides_)
+            for (Object* r : b.created_roots)
+                if (r->name() == o.root) {
+                    b.ctx.object_path = o.root;
+                    apply_sets(b, *r, json{{o.key, o.value}}, false);
+                    break;
+                }
+        b.ctx.object_path.clear();
+        b.ctx.run_deferred();
     } catch (const SceneError& e) {
-        error = file + ": " + (b.ctx.object_path.empty() ? std::string("(file)") : b.ctx.object_path) + ": " + e.what();
-        for (Object* r : b.created_roots) engine.discard_staged(r);
+        std::string where = e.object_path.empty() ? b.ctx.object_path : e.object_path;
+        error = file + ": " + (where.empty() ? std::string("(file)") : where) + ": " + e.what();
+        for (Object* r : b.created_roots) b.engine.discard_staged(r);
         return false;
     }
-    return finish(engine, b, b.created_roots, error);
+    return true;
+}
+
+bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
+    Build b{engine, LoadContext(registry_, file), {}, {}};
+    if (!build_file(b, text, error)) return false;
+    for (Object* r : b.created_roots) engine.finish_staging(r);
+    return true;
+}
+
+bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const std::string& file,
+                                 std::vector<Object*>& roots, std::string& error) {
+    Build b{engine, LoadContext(registry_, file), {}, {}};
+    if (!build_file(b, text, error)) return false;
+    roots = b.created_roots;
+    return true;
+}
+
+void JsonSceneLoader::add_scene_override(std::string root, std::string key, json value) {
+    overrides_.push_back({std::move(root), std::move(key), std::move(value)});
+}
+
+std::vector<std::string> JsonSceneLoader::root_names_of(const std::string& path) {
+    std::vector<std::string> names;
+    std::string text;
+    if (!read_text_file(path, text)) return names;
+    json j;
+    try {
+        j = parse_scene_json(text, path);  // comments and all, as the loader reads it
+    } catch (const SceneError&) {
+        return names;
+    }
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) return names;
+    for (const json& o : j["objects"])
+        if (o.is_object() && o.contains("name") && o["name"].is_string()) names.push_back(o["name"].get<std::string>());
+    return names;
 }
 
 bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& error) {
@@ -270,7 +412,7 @@ bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& 
 
 Object* JsonSceneLoader::instantiate(Engine& engine, std::string_view template_name, Object* parent,
                                      std::string& error) {
-    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}};
+    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}, {}};
     Object* o = nullptr;
     try {
         o = build_object(b, json{{"template", std::string(template_name)}}, nullptr, 0);

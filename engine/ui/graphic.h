@@ -39,6 +39,17 @@ public:
 
     float fill_amount = 1.0f;  // 0..1; drawing clamps values set out of range
     void set_fill_amount(float v) { fill_amount = clamp01(v); }
+
+    // The skin's look, all in canvas units. A radius past half the shorter side gives a pill
+    // or a circle. Shadows and borders follow the rounded outline, not the sprite's pixels.
+    float corner_radius = 0;
+    Color border_color = Color::clear();
+    float border_width = 0;
+    Color shadow_color = Color::clear();  // clear: no shadow
+    Vec2 shadow_offset{0, -4};
+    float shadow_softness = 8;  // width of the shadow's blurred edge
+    // Vertical shading: the top edge this much lighter and the bottom this much darker (0 flat).
+    float gradient = 0;
 };
 
 class Text : public Graphic {
@@ -50,6 +61,12 @@ public:
     float font_size = 24;  // canvas units
     Align alignment = Align::middle_center;
     bool wrap = true;
+    bool bold = false;
+    // Readable on any background: a drop shadow and an outline, in canvas units (clear: none).
+    Color shadow_color = Color::clear();
+    Vec2 shadow_offset{0, -2};
+    Color outline_color = Color::clear();
+    float outline_width = 0;
 
     Text() { raycast_target = false; }
     void set_text(std::string t) { text = std::move(t); }

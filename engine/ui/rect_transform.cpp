@@ -27,6 +27,45 @@ Rect RectTransform::parent_rect() const {
     return {};
 }
 
+namespace {
+constexpr LayoutPreset k_presets[] = {
+    {"stretch", {0, 0}, {1, 1}, {0.5f, 0.5f}},
+    {"top_left", {0, 1}, {0, 1}, {0, 1}},
+    {"top", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}},
+    {"top_right", {1, 1}, {1, 1}, {1, 1}},
+    {"left", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}},
+    {"center", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},
+    {"right", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}},
+    {"bottom_left", {0, 0}, {0, 0}, {0, 0}},
+    {"bottom", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}},
+    {"bottom_right", {1, 0}, {1, 0}, {1, 0}},
+    {"top_wide", {0, 1}, {1, 1}, {0.5f, 1}},
+    {"bottom_wide", {0, 0}, {1, 0}, {0.5f, 0}},
+    {"left_wide", {0, 0}, {0, 1}, {0, 0.5f}},
+    {"right_wide", {1, 0}, {1, 1}, {1, 0.5f}},
+};
+}  // namespace
+
+const LayoutPreset* find_layout_preset(std::string_view name) {
+    for (const LayoutPreset& p : k_presets)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+const LayoutPreset* matching_layout_preset(Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot) {
+    for (const LayoutPreset& p : k_presets)
+        if (p.anchor_min == anchor_min && p.anchor_max == anchor_max && p.pivot == pivot) return &p;
+    return nullptr;
+}
+
+void RectTransform::apply_layout(const LayoutPreset& preset) {
+    anchor_min = preset.anchor_min;
+    anchor_max = preset.anchor_max;
+    pivot = preset.pivot;
+    if (anchor_min.x != anchor_max.x) size_delta.x = 0;
+    if (anchor_min.y != anchor_max.y) size_delta.y = 0;
+}
+
 Rect RectTransform::rect() const {
     Rect p = parent_rect();
     float w = p.width * (anchor_max.x - anchor_min.x) + size_delta.x;

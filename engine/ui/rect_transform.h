@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -22,6 +23,19 @@ struct Rect {
 };
 
 class Canvas;
+
+// A named placement in the parent: the anchors and pivot at one point (a corner, an edge's
+// middle, the centre) so anchored_position is the margin from it, or stretched along an axis
+// (size_delta 0 along it fills the parent).
+struct LayoutPreset {
+    const char* name;
+    Vec2 anchor_min, anchor_max, pivot;
+};
+// "stretch", "top_left", "top", "top_right", "left", "center", "right", "bottom_left", "bottom",
+// "bottom_right", and the bands "top_wide", "bottom_wide", "left_wide", "right_wide".
+const LayoutPreset* find_layout_preset(std::string_view name);
+// The preset with exactly these anchors and pivot, if any.
+const LayoutPreset* matching_layout_preset(Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot);
 
 class RectTransform : public Component {
 public:
@@ -38,6 +52,8 @@ public:
     Vec2 size() const { Rect r = rect(); return {r.width, r.height}; }
     // Sets the size along both axes, keeping the anchors.
     void set_size(Vec2 size);
+    // Takes the preset's anchors and pivot; along a stretched axis size_delta becomes 0.
+    void apply_layout(const LayoutPreset& preset);
 
     // Places the object from the parent's rectangle. The UI system calls this top-down
     // every frame. A new anchored_position wins; otherwise a move made to the object since

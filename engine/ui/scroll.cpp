@@ -45,6 +45,16 @@ void ScrollRect::scroll_by(float canvas_units) {
     c->anchored_position = {c->anchored_position.x, base_y_ + offset_};
 }
 
+void ScrollRect::reveal(float bottom, float top) {
+    auto* view = object().get_component<RectTransform>();
+    const float ppu = pixels_per_unit();
+    if (!view || ppu <= 0) return;
+    auto c = view->world_corners();
+    const float view_bottom = std::min(c[0].y, c[3].y), view_top = std::max(c[0].y, c[3].y);
+    if (top > view_top) scroll_by(-(top - view_top) / ppu);
+    else if (bottom < view_bottom) scroll_by((view_bottom - bottom) / ppu);
+}
+
 void ScrollRect::on_pointer_drag(const PointerEvent& e) {
     const float ppu = pixels_per_unit();
     if (ppu > 0) scroll_by(e.delta.y / ppu);  // the content follows the finger

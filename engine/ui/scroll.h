@@ -20,6 +20,9 @@ public:
     float max_offset() const;
     // Positive: towards the end of the content. Clamped to the content.
     void scroll_by(float canvas_units);
+    // Scrolls just enough that a span of the content (screen pixels, bottom and top) shows
+    // inside this rectangle: keys walking a list bring the focused entry into view.
+    void reveal(float screen_bottom, float screen_top);
 
     void on_pointer_drag(const PointerEvent& e) override;
     void update() override { scroll_by(0); }  // the content may have grown or shrunk

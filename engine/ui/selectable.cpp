@@ -15,7 +15,13 @@ void Selectable::refresh_tint() {
     if (!g) return;
     if (!interactable) g->tint = disabled_color;
     else if (pressed_) g->tint = pressed_color;
+    else if (highlighted_) g->tint = highlighted_color;
     else g->tint = normal_color;
+}
+
+float Selectable::visual_scale() const {
+    if (!is_interactable()) return 1;
+    return pressed_ ? pressed_scale : highlighted_ ? highlighted_scale : 1;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // Selectable: the base of interactive widgets (Button, Slider, Toggle). It keeps the
-// interactable flag and tints its target graphic for the normal, pressed and disabled
-// looks. A widget ignores pointers while it is not interactable, disabled or inactive.
+// interactable flag and tints its target graphic for the normal, highlighted (hovered or
+// focused), pressed and disabled looks; the UI system also scales the widget a little while
+// highlighted or pressed and greys it while not interactable. A widget ignores pointers while
+// it is not interactable, disabled or inactive.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -13,12 +15,20 @@ public:
     bool interactable = true;
     Ref<Graphic> target_graphic;  // tinted; defaults to the object's own Graphic
     Color normal_color = Color::white();
+    Color highlighted_color{1.1f, 1.1f, 1.1f, 1};  // above 1 brightens
     Color pressed_color{0.78f, 0.78f, 0.78f, 1};
     Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};
+    float highlighted_scale = 1.04f;  // drawn this much larger about its centre
+    float pressed_scale = 0.94f;
 
     // Interactable, enabled and on an active object.
     bool is_interactable() const;
     bool pressed() const { return pressed_; }
+    // Under the mouse or holding the keyboard focus; the UI system sets it each frame.
+    bool highlighted() const { return highlighted_; }
+    void set_highlighted(bool on) { highlighted_ = on; }
+    // The scale it is drawn at now.
+    float visual_scale() const;
 
     void on_pointer_down(const PointerEvent& e) override;
     void on_pointer_up(const PointerEvent& e) override;
@@ -30,6 +40,7 @@ public:
 
 private:
     bool pressed_ = false;
+    bool highlighted_ = false;
 };
 
 }  // namespace engine

@@ -21,26 +21,14 @@ bool is_root_canvas(const Canvas& c) {
     return !p || !p->get_component_in_parent<Canvas>();
 }
 
-// Depth first over the active part of a canvas tree, parents before children.
-void walk(Object* o, const std::function<void(Object*)>& fn) {
-    if (!o->active_in_hierarchy()) return;
-    fn(o);
-    for (Object* ch : o->children()) walk(ch, fn);
-}
+void walk(Object* o, const std::function<void(Object*)>& fn) { walk_active(o, fn); }
 
 Vec2 xy(Vec3 v) { return {v.x, v.y}; }
 
-// A screen rectangle that RectMasks above an element clip it to.
-struct Clip {
-    Vec2 min, max;
-    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
-};
+using Clip = ScreenClip;
 
-// As walk, with the clip that the RectMasks above each object (not its own) set.
-void walk_clipped(Object* o, const std::optional<Clip>& clip,
-                  const std::function<void(Object*, const std::optional<Clip>&)>& fn) {
-    if (!o->active_in_hierarchy()) return;
-    fn(o, clip);
+// The clip inside `o`: its own RectMask's rectangle cut by the clip above it.
+std::optional<Clip> inner_clip(Object* o, const std::optional<Clip>& clip) {
     std::optional<Clip> inner = clip;
     auto* mask = o->get_component<RectMask>();
     auto* r = o->get_component<RectTransform>();
@@ -54,7 +42,22 @@ void walk_clipped(Object* o, const std::optional<Clip>& clip,
                           {std::min(own.max.x, inner->max.x), std::min(own.max.y, inner->max.y)}};
         inner = own;
     }
+    return inner;
+}
+
+// As walk, with the clip that the RectMasks above each object (not its own) set.
+void walk_clipped(Object* o, const std::optional<Clip>& clip,
+                  const std::function<void(Object*, const std::optional<Clip>&)>& fn) {
+    if (!o->active_in_hierarchy()) return;
+    fn(o, clip);
+    std::optional<Clip> inner = inner_clip(o, clip);
     for (Object* ch : o->children()) walk_clipped(ch, inner, fn);
+}
+
+// Canvas units to screen pixels at an element (its scale, for skin widths and font sizes).
+float px_per_unit(const Object& o) {
+    const Vec3 s = o.lossy_scale();
+    return (std::fabs(s.x) + std::fabs(s.y)) * 0.5f;
 }
 
 // The ScrollRect an element lies in (itself included), up to its canvas; null when none.
@@ -67,6 +70,12 @@ ScrollRect* scroll_rect_of(Object* o) {
 }
 
 }  // namespace
+
+void walk_active(Object* o, const std::function<void(Object*)>& fn) {
+    if (!o->active_in_hierarchy()) return;
+    fn(o);
+    for (Object* ch : o->children()) walk_active(ch, fn);
+}
 
 UiSystem& UiSystem::of(Engine& engine) {
     if (auto* s = engine.system<UiSystem>()) return *s;
@@ -139,6 +148,7 @@ void UiSystem::deliver(Object* target, int kind, const PointerEvent& e) {
 }
 
 void UiSystem::pointer_down(int pointer_id, Vec2 screen) {
+    if (pointer_id == 0) hover_ = screen;  // the mouse: it hovers where it is let go, too
     layout();
     auto hits = raycast(screen);
     Press p;
@@ -180,6 +190,7 @@ void UiSystem::scroll(Vec2 screen, Vec2 delta) {
 }
 
 void UiSystem::pointer_up(int pointer_id, Vec2 screen) {
+    if (pointer_id == 0) hover_ = screen;
     auto it = presses_.find(pointer_id);
     if (it == presses_.end()) return;
     Press p = it->second;
@@ -205,49 +216,84 @@ bool UiSystem::pointer_captured(int pointer_id) const {
 
 std::vector<UiDrawCommand> UiSystem::draw_list() {
     std::vector<UiDrawCommand> out;
+    Object* hovered = nullptr;
+    if (hover_)
+        if (auto hits = raycast(*hover_); !hits.empty()) hovered = handler_for(&hits.front()->object());
+    Selectable* focus = focus_visible_ ? focus_.get() : nullptr;
+    if (focus) {
+        auto candidates = focus_candidates();
+        if (std::find(candidates.begin(), candidates.end(), focus) == candidates.end()) focus = nullptr;
+    }
+    ring_for_ = focus;
     for (Canvas* c : canvases()) {
         walk(&c->object(), [&](Object* o) {
-            for (Selectable* s : o->get_components<Selectable>()) s->refresh_tint();
-        });
-        walk_clipped(&c->object(), std::nullopt, [&](Object* o, const std::optional<Clip>& clip) {
-            auto* r = o->get_component<RectTransform>();
-            if (!r) return;
-            const std::size_t first = out.size();
-            auto wc = r->world_corners();
-            std::array<Vec2, 4> corners{xy(wc[0]), xy(wc[1]), xy(wc[2]), xy(wc[3])};
-            for (Graphic* g : o->get_components<Graphic>()) {
-                if (!g->enabled()) continue;
-                if (auto* img = dynamic_cast<Image*>(g)) {
-                    append_image_quads(*img, corners, out);
-                } else if (auto* txt = dynamic_cast<Text*>(g)) {
-                    if (txt->text.empty()) continue;
-                    UiDrawCommand cmd;
-                    cmd.kind = UiDrawCommand::Kind::text;
-                    cmd.text = txt->text;
-                    cmd.color = txt->tinted_color();
-                    // The element's own box, upright, turned as the element is (an animator
-                    // may spin a caption with its button).
-                    const Vec2 along = corners[1] - corners[0], up = corners[3] - corners[0];
-                    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
-                    const Vec2 half{along.length() * 0.5f, up.length() * 0.5f};
-                    cmd.box_min = centre - half;
-                    cmd.box_max = centre + half;
-                    cmd.angle = std::atan2(along.y, along.x);
-                    cmd.font_px = txt->font_size * std::fabs(o->lossy_scale().y);
-                    cmd.alignment = txt->alignment;
-                    cmd.wrap = txt->wrap;
-                    out.push_back(std::move(cmd));
-                }
+            for (Selectable* s : o->get_components<Selectable>()) {
+                s->set_highlighted(o == hovered || s == focus);
+                s->refresh_tint();
             }
-            if (clip)
-                for (std::size_t i = first; i < out.size(); ++i) {
-                    out[i].clipped = true;
-                    out[i].clip_min = clip->min;
-                    out[i].clip_max = clip->max;
-                }
         });
+        append_object(&c->object(), std::nullopt, out);
     }
     return out;
+}
+
+void UiSystem::append_object(Object* o, const std::optional<Clip>& clip, std::vector<UiDrawCommand>& out) {
+    if (!o->active_in_hierarchy()) return;
+    const std::size_t first = out.size();
+    auto* r = o->get_component<RectTransform>();
+    std::array<Vec2, 4> corners{};
+    if (r) {
+        auto wc = r->world_corners();
+        corners = {xy(wc[0]), xy(wc[1]), xy(wc[2]), xy(wc[3])};
+        const float px = px_per_unit(*o);
+        for (Graphic* g : o->get_components<Graphic>()) {
+            if (!g->enabled()) continue;
+            if (auto* img = dynamic_cast<Image*>(g)) append_image_quads(*img, corners, out, px);
+            else if (auto* txt = dynamic_cast<Text*>(g); txt && !txt->text.empty())
+                out.push_back(text_command(*txt, corners, px));
+        }
+        if (clip)
+            for (std::size_t i = first; i < out.size(); ++i) {
+                out[i].clipped = true;
+                out[i].clip_min = clip->min;
+                out[i].clip_max = clip->max;
+            }
+    }
+    const std::optional<Clip> inner = inner_clip(o, clip);
+    for (Object* ch : o->children()) append_object(ch, inner, out);
+    // A widget's state shows on all it draws, its caption and icon included.
+    Selectable* s = r ? o->get_component<Selectable>() : nullptr;
+    if (!s || !s->enabled()) return;
+    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    const float k = s->visual_scale();
+    for (std::size_t i = first; i < out.size(); ++i) {
+        if (k != 1) scale_command(out[i], centre, k);
+        if (!s->interactable) grey_command(out[i]);
+    }
+    if (s == ring_for_) {
+        // The ring sits just outside the widget, following its rounded outline.
+        const float px = px_per_unit(*o);
+        const float gap = (focus_ring_width + 2) * px;
+        UiDrawCommand ring;
+        ring.kind = UiDrawCommand::Kind::quad;
+        ring.color = Color::clear();
+        ring.border_color = focus_ring_color;
+        ring.border_px = focus_ring_width * px;
+        float radius = 0;
+        for (Graphic* g : o->get_components<Graphic>())
+            if (auto* img = dynamic_cast<Image*>(g)) radius = std::max(radius, img->corner_radius * px);
+        ring.radius = std::max(radius, 14 * px) + gap;
+        const Vec2 along = (corners[1] - corners[0]), up = (corners[3] - corners[0]);
+        const Vec2 a = along * (gap / std::max(along.length(), 1e-3f)), b = up * (gap / std::max(up.length(), 1e-3f));
+        ring.corners = {corners[0] - a - b, corners[1] + a - b, corners[2] + a + b, corners[3] - a + b};
+        scale_command(ring, centre, k);
+        if (clip) {
+            ring.clipped = true;
+            ring.clip_min = clip->min;
+            ring.clip_max = clip->max;
+        }
+        out.push_back(std::move(ring));
+    }
 }
 
 }  // namespace engine

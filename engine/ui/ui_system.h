@@ -6,7 +6,13 @@
 // the pointer is hit; the event goes to the nearest object from there up to its canvas
 // that has a component taking pointer events. Drag and up go to the object that took the
 // down, wherever the pointer is by then; a click needs the up over that same object.
+//
+// Keyboard and gamepad walk the topmost active UiPanel: navigate() moves a focus between its
+// interactable widgets by direction, submit() presses the focused one, cancel() is the
+// panel's "back". The focused widget is drawn highlighted with a ring; a widget under the
+// mouse is drawn highlighted.
 #pragma once
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -15,10 +21,17 @@
 #include "engine/core/math.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 
 namespace engine {
+
+// A screen rectangle that the RectMasks above an element clip it to.
+struct ScreenClip {
+    Vec2 min, max;
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
 
 class UiSystem : public System {
 public:
@@ -53,6 +66,31 @@ public:
     // Draw commands of every active canvas, back to front; call after layout().
     std::vector<UiDrawCommand> draw_list();
 
+    // Where the mouse is while no button is held (nullopt: not over the window). Hovering a
+    // widget of the active panel also moves the focus there, without showing the ring.
+    void pointer_hover(std::optional<Vec2> screen);
+
+    enum class NavDirection { left, right, up, down };
+    // Moves the focus to the nearest widget of the active panel that way; a slider takes
+    // the moves along its own axis as value steps. With no focus yet, the first move focuses
+    // the panel's first widget. False when there is no panel or nothing lies that way.
+    bool navigate(NavDirection d);
+    // Presses the focused widget (a button clicks, a toggle flips); false when there is none.
+    bool submit();
+    // The active panel's "back": its back button's click, else its on_back. False when there
+    // is no panel or it has neither.
+    bool cancel();
+    // The topmost active panel (null when none).
+    UiPanel* active_panel() const;
+    // Interactable widgets of the active panel, in hierarchy order.
+    std::vector<Selectable*> focus_candidates() const;
+    Selectable* focused() const { return focus_.get(); }
+    // The focus ring shows after keyboard or pad use, not after the mouse.
+    bool focus_visible() const { return focus_visible_; }
+    // Width of the focus ring, canvas units, and its colour.
+    static constexpr float focus_ring_width = 4;
+    static constexpr Color focus_ring_color{1.0f, 0.93f, 0.45f, 1};
+
     void frame_begin(Engine&) override { layout(); }
 
 private:
@@ -63,11 +101,21 @@ private:
     };
     Object* handler_for(Object* hit) const;
     void deliver(Object* target, int kind, const PointerEvent& e);
+    void append_object(Object* o, const std::optional<ScreenClip>& clip, std::vector<UiDrawCommand>& out);
+    // Focuses `s` and remembers it in its panel.
+    void set_focus(Selectable* s, UiPanel* panel);
 
     Engine& engine_;
     Vec2 screen_{1280, 720};
     std::unordered_map<int, Press> presses_;
+    std::optional<Vec2> hover_;
+    Ref<Selectable> focus_;
+    bool focus_visible_ = false;
+    Selectable* ring_for_ = nullptr;  // during draw_list: the focused widget, when its ring shows
 };
+
+// Depth first over the active part of a tree, parents before children.
+void walk_active(Object* o, const std::function<void(Object*)>& fn);
 
 // True when one of the object's enabled components takes pointer events.
 bool takes_pointer_events(const Object& o);

@@ -45,9 +45,7 @@ public:
     int R_Num = 0;          // vehicle shown in the garage, 0..2
     int Wheel_Number = 0;   // wheel style previewed
     int Flag_Number = 0;    // flag previewed
-    // Prices in coins (scene data). The vehicle page shows Vehicle2_Price for vehicle 1 and
-    // Vehicle3_Price for vehicle 2, while buying charges Vehicle1_Price and Vehicle2_Price: the
-    // scene keeps shown and charged prices equal by its choice of values.
+    // Prices in coins (scene data), one per garage vehicle; vehicle 0 is always owned.
     int Vehicle1_Price = 0, Vehicle2_Price = 0, Vehicle3_Price = 0;
     std::string Vehicle = "PIckUp1";  // customization name of the vehicle being customized
     int RewardNum = 0;                // next rewarded video pays: 0 coins, 1 wheel, 2 flag
@@ -133,8 +131,17 @@ public:
     engine::Routine LoadReward();
 
 private:
+    engine::Routine InterstitialBreak();
+    void OpenTab(int chosen);
     void Click();
     void ShowStats(int vehicle);
     void ShowOwnership(int vehicle);
+    void ShowPlayable(bool on);
+    int PriceOf(int vehicle) const;
     void RefreshVehicleName();
+    // Wheel (kind 0) or flag (kind 1) preview.
+    void Preview(int kind, int num);
+    void BuyItem(int kind);
+    void UnlockItem(int kind);
+    void SuspensionFromSlider(engine::Object* slider, bool front);
 };

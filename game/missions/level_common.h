@@ -1,5 +1,6 @@
 // What the level controllers and the pause menu share.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -13,6 +14,12 @@ class Engine;
 
 // Near zero: physics and scaled timers stand while real-time waits go on.
 inline constexpr float frozen_time_scale = 0.0001f;
+
+// Shown on screen: active with all its parents.
+inline bool shown(const engine::Ref<engine::Object>& o) { return o && o->active_in_hierarchy(); }
+
+// Distance on the ground plane, heights left out.
+inline float flat_distance(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 inline void set_shown(const engine::Ref<engine::Object>& o, bool on) {
     if (o) o->set_active(on);

@@ -40,7 +40,8 @@ void PauseGame::update() {
     const bool start_down = in.get_gamepad_button(GamepadButton::start);
     const bool pressed = in.get_key_down(Key::escape) || (start_down && !start_was_down_);
     start_was_down_ = start_down;
-    if (!pressed) return;
+    // The pause panel's own back action may have answered this key already.
+    if (!pressed || changed_frame_ == engine().time().frame_count) return;
     if (Paused && Paused->active_self()) ResumeGame();
     else PauesGame();
 }
@@ -64,6 +65,7 @@ void PauseGame::CloseSettingPannel() {
 }
 
 void PauseGame::PauesGame() {
+    changed_frame_ = engine().time().frame_count;
     set_shown(Paused, true);
     if (ads()) ads()->ShowBottomRightLargeBanner();
     AudioSystem::of(engine()).set_listener_volume(0);
@@ -81,6 +83,7 @@ Routine PauseGame::PauseAdCheck() {
 }
 
 void PauseGame::ResumeGame() {
+    changed_frame_ = engine().time().frame_count;
     set_shown(Paused, false);
     if (ads()) ads()->HideMediumBannerEvent();
     AudioSystem::of(engine()).set_listener_volume(keys::Sound.get(engine().prefs()));

@@ -2,6 +2,7 @@
 // operations behind every button that leaves or restarts a level (the result panels use them
 // too). It asks the ad manager for the level's banners and for an interstitial on pause.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
@@ -39,6 +40,7 @@ private:
     engine::Routine PauseAdCheck();
     bool start_was_down_ = false;
     int pause_checks_ = 0;
+    std::int64_t changed_frame_ = -1;  // frame of the last pause or resume
 };
 
 void register_pause_types(engine::Registry& registry);

@@ -5,6 +5,11 @@
 
 #include <string>
 
+namespace engine {
+template <class R>
+class FieldTable;
+}
+
 namespace kits::vehicle {
 
 // A hold button: pressed from pointer down until pointer up.
@@ -50,6 +55,7 @@ class MobileDrivingButtons : public engine::Component {
 public:
     struct Set {
         engine::Ref<engine::Object> gas, brake, steer_left, steer_right, steering_wheel;
+        static void reflect(engine::FieldTable<Set>& t);  // a record in scene files
     };
     engine::Ref<engine::Object> left_panel, right_panel;
     Set left, right;

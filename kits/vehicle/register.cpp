@@ -2,30 +2,20 @@
 
 #include "engine/scenes/registry.h"
 #include "kits/vehicle/autopilot.h"
+#include "kits/vehicle/drive_camera.h"
 #include "kits/vehicle/driving_buttons.h"
 #include "kits/vehicle/vehicle_controller.h"
 
-namespace engine {
-// The two control sets of the driving-button component are records in scene files.
-template <>
-struct FieldCodec<kits::vehicle::MobileDrivingButtons::Set> {
-    using Set = kits::vehicle::MobileDrivingButtons::Set;
-    static void read(const json& j, Set& s, LoadContext& ctx) {
-        static const FieldTable<Set> table = [] {
-            FieldTable<Set> t;
-            t.field("gas", &Set::gas)
-                .field("brake", &Set::brake)
-                .field("steer_left", &Set::steer_left)
-                .field("steer_right", &Set::steer_right)
-                .field("steering_wheel", &Set::steering_wheel);
-            return t;
-        }();
-        table.read(j, s, ctx);
-    }
-};
-}  // namespace engine
 
 namespace kits::vehicle {
+
+void MobileDrivingButtons::Set::reflect(engine::FieldTable<Set>& t) {
+    t.field("gas", &Set::gas)
+        .field("brake", &Set::brake)
+        .field("steer_left", &Set::steer_left)
+        .field("steer_right", &Set::steer_right)
+        .field("steering_wheel", &Set::steering_wheel);
+}
 
 void register_vehicle_types(engine::Registry& r) {
     r.add<VehicleController>("VehicleController")
@@ -42,6 +32,12 @@ void register_vehicle_types(engine::Registry& r) {
         .field("left", &MobileDrivingButtons::left)
         .field("right", &MobileDrivingButtons::right)
         .field("input_mode", &MobileDrivingButtons::input_mode);
+    r.add<DriveCamera>("DriveCamera")
+        .field("target", &DriveCamera::target)
+        .field("distance", &DriveCamera::distance)
+        .field("height", &DriveCamera::height)
+        .field("look_height", &DriveCamera::look_height)
+        .field("follow", &DriveCamera::follow);
     r.add<Autopilot>("Autopilot")
         .field("target", &Autopilot::target)
         .field("route", &Autopilot::route)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "ads/ads_summary.h"
 #include "tests/ads/ads_world.h"
 
 namespace {
@@ -159,6 +162,51 @@ TEST(Waterfall, TestAdsUseThePublishedTestUnitsEvenWithProductionIdsSet) {
                           "QZ >> Admob:mediumBanner:Loaded_H_Ecpm", "QZ >> Admob:iad:Loaded_H_Ecpm", "QZ >> Admob:rad:Loaded_H_Ecpm"})
         EXPECT_TRUE(w.logged(l)) << l;
     EXPECT_EQ(w.prefs->get_int("canShowAppOpen"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The run's counts per format and tier, as the session summary prints them.
+TEST(Summary, CountsRequestsFillsImpressionsAndRewardsPerFormatAndTier) {
+    auto cfg = filling_config();
+    cfg.units["iad/H"] = {no_fill()};
+    World w(cfg);
+    w.run(2);
+    w.m->ShowInterstitial();
+    w.run(0.3);
+    w.close_ad();
+    int paid = 0;
+    w.m->ShowRewardedVideo([&] { ++paid; });
+    w.run(2);
+    w.close_ad();
+    ASSERT_EQ(paid, 1);
+
+    const auto& s = w.m->stats();
+    const auto& iad = s[static_cast<int>(M::Format::Interstitial)];
+    EXPECT_EQ(iad[0].requests, 2) << "at start, and after the Medium ad closed (back to the starting tier)";
+    EXPECT_EQ(iad[0].no_fills, 2);
+    EXPECT_EQ(iad[1].fills, iad[1].requests);
+    EXPECT_EQ(iad[1].impressions, 1);
+    const auto& rad = s[static_cast<int>(M::Format::RewardedVideo)];
+    EXPECT_EQ(rad[0].requests, 1);
+    EXPECT_EQ(rad[0].fills, 1);
+    EXPECT_EQ(rad[0].impressions, 1);
+    EXPECT_EQ(rad[0].rewards, 1);
+
+    const std::string table = ads_summary_table(s);
+    EXPECT_NE(table.find("interstitial           H           2      0        2           0      0       0      0.0%"),
+              std::string::npos)
+        << table;
+    EXPECT_EQ(table.find("rewarded interstitial"), std::string::npos) << "rows without activity are left out";
+
+    const auto j = nlohmann::json::parse(ads_summary_json(s));
+    ASSERT_EQ(j["formats"].size(), 7u);
+    EXPECT_EQ(j["formats"][1]["format"], "rewarded video");
+    EXPECT_EQ(j["formats"][1]["tiers"][0]["rewards_paid"], 1);
+    EXPECT_DOUBLE_EQ(j["formats"][0]["tiers"][0]["fill_rate"].get<double>(), 0.0);
+    EXPECT_TRUE(j["formats"][2]["tiers"][0]["fill_rate"].is_null()) << "no request, no rate";
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ads/admob_ads_manager.h"
 #include "app/game.h"
@@ -15,6 +18,12 @@
 #include "engine/input/input.h"
 #include "engine/ui/scroll.h"
 #include "app/options.h"
+#include "app/level_runs.h"
+#include "engine/net/files.h"
+#include "engine/net/net_system.h"
+#include "game/flow/prefs_keys.h"
+#include "engine/media/texture.h"
+#include "tests/engine/net/test_server.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +35,17 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     EXPECT_DOUBLE_EQ(*o.seconds, 12.5);
     EXPECT_EQ(o.data_dir, "/tmp/x");
     EXPECT_EQ(o.scene, "Menu");
+    EXPECT_EQ(o.window_width, 1280) << "the default window";
+    EXPECT_EQ(o.window_height, 720);
+    ASSERT_TRUE(parse_options({"--window", "1920x1080"}, o, error)) << error;
+    EXPECT_EQ(o.window_width, 1920);
+    EXPECT_EQ(o.window_height, 1080);
+    Options l;
+    ASSERT_TRUE(parse_options({"--level", "13", "--autopilot"}, l, error));
+    EXPECT_EQ(l.level, 13);
+    EXPECT_TRUE(l.autopilot);
+    ASSERT_TRUE(parse_options({"--press", "MenuCanvas/Main/Play@2.5", "--press", "A/B@0"}, o, error)) << error;
+    EXPECT_EQ(o.presses.size(), 2u);
 
     struct Bad {
         std::vector<std::string> args;
@@ -42,7 +62,34 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--screenshot", "a.png"}, "--screenshot needs --seconds"},
         {{"--analytics-check", "broken"}, "--analytics-check takes a dependency status"},
         {{"--scene", ""}, "--scene takes a scene name or index"},
+        {{"--window", "1920"}, "--window takes a size such as 1920x1080"},
+        {{"--window", "1920x"}, "--window takes a size"},
+        {{"--window", "-1280x720"}, "--window takes a size"},
+        {{"--window", "0x720"}, "--window takes a size"},
+        {{"--window", "99999x720"}, "--window takes a size"},
+        {{"--window", "1280x720x2"}, "--window takes a size"},
+        {{"--level", "two"}, "--level takes a level number"},
+        {{"--level", "-1"}, "--level takes a level number"},
+        {{"--check-levels", "--level", "3"}, "--check-levels plays every level"},
+        {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
+        {{"--press", "@3"}, "--press takes PATH@SECONDS"},
+        {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
+        {{"--ads-remote-config", "off"}, "--ads-remote-config takes 0 or 1"},
+        {{"--set", "MenuCanvas/MoreApps.logOn=true"}, "--set takes Object/Path:Component.field=value"},
+        {{"--set", "MenuCanvas:MoreAppsHandler.logOn"}, "--set takes Object/Path:Component.field=value"},
+        {{"--set", "/MenuCanvas:MoreAppsHandler.logOn=1"}, "--set takes Object/Path:Component.field=value"},
+        {{"--set", ":MoreAppsHandler.logOn=1"}, "--set takes Object/Path:Component.field=value"},
     };
+    Options set;
+    ASSERT_TRUE(parse_options({"--set", "MenuCanvas/MoreApps:MoreAppsHandler.configFileUrl=http://h/d.json?a=b",
+                               "--set", "Root:T.f=3"}, set, error)) << error;
+    ASSERT_EQ(set.sets.size(), 2u);
+    EXPECT_EQ(set.sets[0].object_path, "MenuCanvas/MoreApps");
+    EXPECT_EQ(set.sets[0].component, "MoreAppsHandler");
+    EXPECT_EQ(set.sets[0].field, "configFileUrl");
+    EXPECT_EQ(set.sets[0].value, "http://h/d.json?a=b");
+    EXPECT_EQ(set.sets[1].value, "3");
+
     for (const Bad& b : bad) {
         Options x;
         EXPECT_FALSE(parse_options(b.args, x, error)) << b.args[0];
@@ -105,12 +152,13 @@ TEST(Game, TheAnalyticsCheckSettingTakesTheFailurePath) {
 // The game in this process, headless, on a data folder of its own, its first scene loaded.
 class InProcessGame : public ::testing::Test {
 protected:
-    engine::Engine& start(const std::string& scene) {
+    engine::Engine& start(const std::string& scene, const std::function<void(Options&)>& adjust = nullptr) {
         Options o;
         o.headless = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
         o.scene = scene;
         o.data_dir = dir.path.string();
+        if (adjust) adjust(o);
         std::string error;
         EXPECT_TRUE(game.init(o, error)) << error;
         EXPECT_TRUE(game.engine().load_scene_now(game.start_scene()));
@@ -147,6 +195,19 @@ TEST_F(InProcessGame, ReturningToTheGameShowsTheLoadingPanelAndTheAppOpenAd) {
     e.tick(1.0f / 60);
     EXPECT_TRUE(panel->active_self());
     EXPECT_TRUE(log.contains("QZ >> Admob:aoad:ShowCall_H_Ecpm")) << "no app-open show on return";
+}
+
+// The ads remote setting has a source: "0" given at start-up stops every interstitial and
+// rewarded request, while banners and app-open ads still load.
+TEST_F(InProcessGame, RemoteAdsSettingZeroStopsInterstitialAndRewardedLoads) {
+    engine::LogCapture log;
+    engine::Engine& e = start({}, [](Options& o) { o.ads_remote_config = "0"; });
+    e.run_for(9, 1.0f / 60);
+    EXPECT_EQ(Constantss::adsRemoteConfigStatus, "0");
+    EXPECT_TRUE(log.contains("QZ >> Admob:smallAdaptiveBanner:Loaded_H_Ecpm"));
+    EXPECT_FALSE(log.contains("QZ >> Admob:iad:LoadRequest"));
+    EXPECT_FALSE(log.contains("QZ >> Admob:rad:LoadRequest"));
+    Constantss::adsRemoteConfigStatus = "1";
 }
 
 // Headless, a press on the menu's "More Games" button goes through the input to the UI, which
@@ -230,6 +291,67 @@ TEST(Game, DriveDemoReachesEveryTargetOrFailsWhenOutOfTime) {
     fs::remove_all(dir);
 }
 
+// --set reaches a scene-set field of the scene that loads; a path no scene has is an error at
+// start, one that the loading scene lacks fails that load with the path named.
+TEST(Game, SetOverridesASceneFieldAndUnknownPathsAreErrors) {
+    const fs::path dir = fs::temp_directory_path() / ("pickup-set-" + std::to_string(::getpid()));
+    std::string out;
+    const std::string base = "--headless --seconds 1 --scene Menu --data-dir " + dir.string();
+    EXPECT_EQ(run_game(base + " --set 'MenuCanvas/MoreApps:MoreAppsHandler.configFileUrl=file:///nowhere/d.json'", out), 0);
+    EXPECT_NE(out.find("MoreAppsPage: WWW error: "), std::string::npos) << out;
+    EXPECT_NE(out.find("/nowhere/d.json"), std::string::npos) << out;
+    EXPECT_EQ(run_game(base + " --set 'Nowhere:MoreAppsHandler.logOn=true'", out), 2);
+    EXPECT_NE(out.find("no scene has an object 'Nowhere'"), std::string::npos) << out;
+    EXPECT_EQ(run_game(base + " --set 'MenuCanvas/Nope:MoreAppsHandler.logOn=true'", out), 1);
+    EXPECT_NE(out.find("override 'Nope#MoreAppsHandler.logOn': no child 'Nope'"), std::string::npos) << out;
+    EXPECT_EQ(run_game(base + " --set 'MenuCanvas/MoreApps:MoreAppsHandler.noSuchField=1'", out), 1);
+    EXPECT_NE(out.find("unknown field 'noSuchField'"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+// Headless, the simulated clock outruns real downloads by far; the frames wait for downloads
+// in flight, so two runs of the same seconds leave the same promotion cache whatever the
+// machine's speed, here against a server that answers each icon slowly.
+TEST(Game, TwoHeadlessRunsOfTheSameSecondsLeaveTheSamePromotionCache) {
+    test_support::LocalServer server;
+    const int apps = 6;
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < apps; ++i)
+        list.push_back({{"AppTitle", "App " + std::to_string(i)}, {"IconUrl", "/icon" + std::to_string(i) + ".png"},
+                        {"Id", "com.app" + std::to_string(i)}});
+    const std::string descriptor = nlohmann::json{{"Version", 1}, {"AppsList-Android", list}}.dump();
+    const fs::path png = fs::temp_directory_path() / ("pickup-icon-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(engine::write_png(png.string(), 2, 2, std::vector<std::uint8_t>(16, 200)));
+    const std::string icon = engine::net::read_text(png.string()).value_or("");
+    fs::remove(png);
+    server.server().Get(".*", [&](const httplib::Request& q, httplib::Response& r) {
+        if (q.path == "/d.json") return r.set_content(descriptor, "application/json");
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        r.set_content(icon, "image/png");
+    });
+    server.start();
+    std::string sets;
+    for (const char* h : {"MoreApps:MoreAppsHandler", "PromoTile:NativeAdsHandler", "CrossPromo:SelfCrossPromotionHandler"})
+        sets += std::string(" --set 'MenuCanvas/") + h + ".configFileUrl=" + server.url("/d.json") + "'";
+    std::vector<std::vector<std::string>> caches;
+    for (int run = 0; run < 2; ++run) {
+        const fs::path dir = fs::temp_directory_path() / ("pickup-pace-" + std::to_string(::getpid()) + "-" + std::to_string(run));
+        fs::remove_all(dir);
+        std::string out;
+        ASSERT_EQ(run_game("--headless --seconds 10 --data-dir " + dir.string() + sets, out), 0) << out;
+        std::vector<std::string> files;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".png") files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        caches.push_back(files);
+        fs::remove_all(dir);
+    }
+    EXPECT_EQ(caches[0], caches[1]);
+    EXPECT_EQ(std::count_if(caches[0].begin(), caches[0].end(), [](const std::string& f) { return f.starts_with("MoreAppIcon_"); }),
+              apps)
+        << "every icon of the list arrived within the run";
+}
+
 TEST(Game, BadCommandLinesExitWithStatusTwo) {
     std::string out;
     EXPECT_EQ(run_game("--nope", out), 2);
@@ -240,4 +362,29 @@ TEST(Game, BadCommandLinesExitWithStatusTwo) {
     EXPECT_NE(out.find("no scene '99999999999999999999'"), std::string::npos) << out;
     EXPECT_EQ(run_game("--help", out), 0);
     EXPECT_NE(out.find("--data-dir"), std::string::npos);
+}
+
+// A timed drive through the real level scene: the autopilot reaches the goal, the level pays
+// its coins, moves the frontier, shows the result panel and writes its events.
+TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
+    engine::Engine& e = start("Gameplay");
+    e.system<engine::net::Net>()->reachability.set_mode(engine::net::ReachabilityMode::force_online);
+    keys::LevelSet.set(e.prefs(), 1);
+    keys::Level.set(e.prefs(), 2);
+    keys::MissionCheck.set(e.prefs(), 2);
+    ASSERT_TRUE(e.load_scene_now(2));
+    AutopilotRun pilot;
+    for (int i = 0; i < 60 * 120 && !pilot.outcome(); ++i) {
+        e.tick(1.0f / 60);
+        pilot.watch(e);
+    }
+    ASSERT_TRUE(pilot.outcome());
+    EXPECT_TRUE(pilot.outcome()->completed) << pilot.outcome()->reason;
+    e.run_for(4, 1.0f / 60);  // the rest of the result sequence
+    EXPECT_EQ(keys::TotalCoins.get(e.prefs()), 300);
+    EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 3);
+    EXPECT_TRUE(e.find("ResultUI")->find_child("Complete")->active_self());
+    const std::string events = engine::net::read_text(dir.path.string() + "/analytics_events.jsonl").value_or("");
+    for (const char* line : {"level_start", "level_up", "\"Level 3\"", "GameComplete 3"})
+        EXPECT_NE(events.find(line), std::string::npos) << line << " in " << events;
 }

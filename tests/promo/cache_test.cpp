@@ -260,3 +260,70 @@ TEST(PromoCache, IconsLargerThanTheLimitAreNotDecoded) {
 }
 
 }  // namespace
+
+namespace {
+// Runs a fresh more-apps page on `w` until it is idle, as the next start of the menu would.
+std::vector<std::string> next_page_names(World& w, FileServer& s) {
+    MoreAppsHandler::_updatesChecked = false;  // a new run of the app
+    MoreAppsPage page(w, s.url("/d.json"));
+    EXPECT_TRUE(w.settle(*page.handler));
+    return page.names();
+}
+}  // namespace
+
+// An upgrade whose icon cannot be fetched must not leave the previous version's icon beside the
+// new app's name; a later run fetches the missing icon.
+TEST(PromoCache, AcceptedUpgradeDropsOldIconsAndALaterRunFetchesTheMissingOnes) {
+    World w;
+    FileServer s;
+    serve_icons(s);
+    seed_cache(w, s);
+    s.set("/icons/d.png", png_of(9, 9, 9));
+    const std::vector<App> upgraded = {{"Delta", "com.delta", "/icons/d.png"},
+                                       {"Epsilon", "com.epsilon", "/icons/e.png"},  // not served yet
+                                       {"Zeta", "com.zeta", ""}};                   // no address
+    s.set("/d.json", descriptor(4, upgraded, s));
+    {
+        MoreAppsPage page(w, s.url("/d.json"));
+        ASSERT_TRUE(w.settle(*page.handler));
+        EXPECT_EQ(page.names(), (std::vector<std::string>{"Delta"}));
+    }
+    EXPECT_EQ(engine::net::read_text(w.data_path("MoreAppIcon_0.png")).value_or(""), png_of(9, 9, 9));
+    EXPECT_FALSE(engine::net::file_exists(w.data_path("MoreAppIcon_1.png"))) << "Beta's icon beside Epsilon";
+    EXPECT_FALSE(engine::net::file_exists(w.data_path("MoreAppIcon_2.png"))) << "Gamma's icon beside Zeta";
+
+    s.set("/icons/e.png", png_of(7, 7, 7));
+    EXPECT_EQ(next_page_names(w, s), (std::vector<std::string>{"Delta", "Epsilon"}));
+    EXPECT_EQ(engine::net::read_text(w.data_path("MoreAppIcon_1.png")).value_or(""), png_of(7, 7, 7));
+}
+
+// Bytes that are no usable picture are not cached as an icon, so a later run asks again.
+TEST(PromoCache, IconBytesThatDoNotDecodeWithinTheSizeLimitAreNotCached) {
+    auto big_png = [] {
+        const fs::path tmp = fs::temp_directory_path() / ("promo_big_" + std::to_string(::getpid()) + ".png");
+        const int side = promo::PromoFileUtils::max_icon_side + 1;
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * 4, 200);
+        EXPECT_TRUE(engine::write_png(tmp.string(), side, 1, rgba));
+        std::string bytes = engine::net::read_text(tmp.string()).value_or("");
+        fs::remove(tmp);
+        return bytes;
+    };
+    struct Row {
+        const char* name;
+        std::string body;
+    } rows[] = {{"an HTML page", "<html><body>Moved</body></html>"}, {"an over-sized PNG", big_png()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        World w;
+        FileServer s;
+        s.set("/icons/a.png", row.body);
+        s.set("/d.json", descriptor(1, {three_apps[0]}, s));
+        engine::LogCapture log;
+        EXPECT_TRUE(next_page_names(w, s).empty());
+        EXPECT_FALSE(engine::net::file_exists(w.data_path("MoreAppIcon_0.png")));
+        EXPECT_EQ(log.count("MoreAppsPage: Failded to load image"), 1);
+        s.set("/icons/a.png", png_of(1, 2, 3));
+        EXPECT_EQ(next_page_names(w, s), (std::vector<std::string>{"Alpha"}));
+        EXPECT_EQ(s.hits("/icons/a.png"), 2);
+    }
+}

@@ -236,6 +236,57 @@ TEST(Scenes, LoadReplacesSceneAtFrameEndAndKeepsMarkedObjects) {
     EXPECT_TRUE(lines.contains("No scene named \"Nope\""));
 }
 
+namespace {
+// Each link's start makes the next link, until `left` runs out.
+struct StartChain : Component {
+    int left = 0;
+    int* started = nullptr;
+    void start() override {
+        ++*started;
+        if (left > 0) {
+            auto* next = engine().create_object("link")->add_component<StartChain>();
+            next->left = left - 1;
+            next->started = started;
+        }
+    }
+};
+// Each link's destruction destroys the next.
+struct DestroyChain : Component {
+    Ref<Object> next;
+    void on_destroy() override {
+        if (next) engine().destroy(next.get());
+    }
+};
+}  // namespace
+
+// A cascade cut off at its round cap says so and finishes on a later pass.
+TEST(Lifecycle, CascadesPastTheirRoundCapAreLoggedAndFinishNextFrame) {
+    Engine e;
+    LogCapture lines;
+    int started = 0;
+    auto* first = e.create_object("link")->add_component<StartChain>();
+    first->started = &started;
+    first->left = 39;
+    e.tick(0.016f);
+    EXPECT_LT(started, 40);
+    EXPECT_TRUE(lines.contains("start cascade hit its cap of 16 rounds"));
+    e.tick(0.016f);
+    EXPECT_EQ(started, 40);
+    const int start_lines = lines.count("start cascade hit its cap");
+
+    std::vector<Object*> chain;
+    for (int i = 0; i < 20; ++i) chain.push_back(e.create_object("d" + std::to_string(i)));
+    for (int i = 0; i < 19; ++i) chain[i]->add_component<DestroyChain>()->next = chain[i + 1]->ref();
+    size_t before = e.object_count();
+    e.destroy(chain[0]);
+    e.tick(0.016f);
+    EXPECT_EQ(lines.count("destroy cascade hit its cap of 16 rounds"), 1);
+    EXPECT_GT(e.object_count(), before - 20);
+    e.tick(0.016f);
+    EXPECT_EQ(e.object_count(), before - 20);
+    EXPECT_EQ(lines.count("cascade hit its cap"), start_lines + 1);
+}
+
 TEST(Dispatcher, WorkPostedFromOtherThreadsRunsOnTheFrame) {
     Engine e;
     int ran = 0;  // touched only by the main thread, inside tick()

@@ -2,6 +2,7 @@
 #include "engine/input/input_script.h"
 #include "engine/input/ui_bridge.h"
 #include "engine/core/log.h"
+#include "engine/ui/panel.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -240,3 +241,55 @@ TEST_F(InputToUi, ScriptedTouchesReachTheUiAsAFingersWould) {
     EXPECT_TRUE(script->finished());
 }
 
+
+// Keys, pad buttons and scripted keys walk the active panel, once per press however long held.
+TEST_F(InputToUi, KeysAndPadButtonsWalkThePanelOncePerPress) {
+    Input& in = Input::of(engine);
+    connect_input_to_ui(engine);
+    Object* panel = element("Panel", {0, 0}, {800, 400});
+    auto* ui_panel = panel->add_component<UiPanel>();
+    std::vector<std::string> clicks;
+    auto button = [&](const char* name, Vec2 pos) {
+        auto* b = element(name, pos, {160, 80}, panel)->add_component<Button>();
+        b->on_click.add_listener([&clicks, name] { clicks.push_back(name); });
+        return b;
+    };
+    button("Left", {-200, 0});
+    button("Right", {200, 0});
+    ui_panel->back = Ref<Button>(button("Back", {0, -150}));
+    auto focused = [&] { return ui.focused() ? ui.focused()->object().name() : std::string("none"); };
+    auto tap = [&](Key k) {
+        in.feed_key(k, true);
+        engine.tick(0.02f);
+        in.feed_key(k, false);
+        engine.tick(0.02f);
+    };
+    engine.tick(0.02f);
+
+    tap(Key::right_arrow);
+    EXPECT_EQ(focused(), "Left") << "the first press shows the focus where it starts";
+    in.feed_key(Key::right_arrow, true);
+    for (int i = 0; i < 5; ++i) engine.tick(0.02f);
+    EXPECT_EQ(focused(), "Right") << "held for five frames: one step";
+    in.feed_key(Key::right_arrow, false);
+    tap(Key::enter);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Right"});
+
+    in.feed_gamepad_button(GamepadButton::dpad_left, true);
+    engine.tick(0.02f);
+    in.feed_gamepad_button(GamepadButton::dpad_left, false);
+    in.feed_gamepad_axis(GamepadAxis::left_x, 0.9f);  // the stick pushed right, then held
+    engine.tick(0.02f);
+    engine.tick(0.02f);
+    EXPECT_EQ(focused(), "Right") << "D-pad left, then one stick push right";
+    in.feed_gamepad_axis(GamepadAxis::left_x, 0);
+
+    // A key a script presses during a frame's update counts at the next frame.
+    InputStep esc;
+    esc.key = "escape";
+    esc.value = 1;
+    engine.create_object("Script")->add_component<InputScript>()->steps = {esc};
+    engine.tick(0.02f);
+    engine.tick(0.02f);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Right", "Back"})) << "Escape is the panel's back button";
+}

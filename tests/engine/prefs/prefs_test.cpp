@@ -129,3 +129,125 @@ TEST(Prefs, AnUnusablePathFallsBackToMemoryWithAnError) {
     EXPECT_EQ(p->get_int("Level"), 2);
     EXPECT_TRUE(log.contains("cannot be used"));
 }
+
+namespace {
+// A store of `n` integer keys "K0".."K<n-1>" (value i), closed so the file holds everything.
+void fill_store(const std::string& db, int n) {
+    auto p = Prefs::open(db);
+    for (int i = 0; i < n; ++i) p->set_int("K" + std::to_string(i), i);
+}
+
+// Overwrites the root page of the key index with random bytes, as a failing disk might.
+void damage_key_index(const std::string& db) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    // A committed change first, so a connection that has the store open reads its pages anew.
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA user_version = 1; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    int root = 0, page_size = 0;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'prefs'", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) root = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(raw, "PRAGMA page_size", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) page_size = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    ASSERT_GT(root, 1);
+    std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(root - 1) * page_size);
+    unsigned seed = 12345;
+    for (int i = 0; i < page_size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        f.put(static_cast<char>(seed >> 16));
+    }
+}
+
+bool has_aside_copy(const fs::path& dir) {
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("prefs.db.corrupt-")) return true;
+    return false;
+}
+}  // namespace
+
+// A damaged key index: the table still reads, but every write would fail on every run. The
+// store is checked when it opens, the readable rows move into a fresh store, and writes work.
+TEST(Prefs, ADamagedIndexIsFoundAtOpenAndEveryReadableRowIsKept) {
+    TempDir dir;
+    std::string db = (dir.path / "prefs.db").string();
+    fill_store(db, 3000);
+    damage_key_index(db);
+    LogCapture log;
+    {
+        auto p = Prefs::open(db);
+        EXPECT_TRUE(p->persistent());
+        EXPECT_EQ(p->get_int("K0"), 0);
+        EXPECT_EQ(p->get_int("K2999"), 2999);
+        p->set_int("MissionCheck", 7);
+    }
+    EXPECT_TRUE(log.contains("kept 3000 values"));
+    EXPECT_TRUE(has_aside_copy(dir.path)) << "the damaged file is kept aside";
+    auto p = Prefs::open(db);
+    EXPECT_EQ(p->get_int("MissionCheck"), 7) << "the write reached the fresh store";
+    EXPECT_EQ(p->get_int("K1234"), 1234);
+}
+
+// Damage that appears while the store is open: a write answered "corrupt" is handled the same
+// way, and the write itself is not lost.
+TEST(Prefs, AWriteAnsweredCorruptMovesTheRowsIntoAFreshStore) {
+    TempDir dir;
+    std::string db = (dir.path / "prefs.db").string();
+    fill_store(db, 3000);
+    LogCapture log;
+    auto p = Prefs::open(db);
+    damage_key_index(db);
+    p->set_int("TotalCoins", 500);
+    p->set_int("Level", 4);
+    EXPECT_TRUE(log.contains("kept 3001 values"));
+    p.reset();
+    auto q = Prefs::open(db);
+    EXPECT_EQ(q->get_int("TotalCoins"), 500);
+    EXPECT_EQ(q->get_int("Level"), 4);
+    EXPECT_EQ(q->get_int("K2999"), 2999);
+}
+
+// A data folder the game may read but not write: the saved progress is played with, in one
+// line the player is told that changes are not saved. Runs as a user without write access.
+TEST(Prefs, AReadOnlyFolderOpensTheStoreReadOnlyWithTheSavedProgress) {
+    TempDir dir;
+    std::string db = (dir.path / "prefs.db").string();
+    {
+        auto p = Prefs::open(db);
+        p->set_int("MissionCheck", 6);
+        p->set_float("Sound", 0.25f);
+    }
+    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As root the folder would still be writable: drop to an unprivileged user first.
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
+        if (access(dir.path.c_str(), W_OK) == 0) _exit(11);
+        LogCapture log;
+        auto p = Prefs::open(db);
+        int fails = 0;
+        fails |= p->get_int("MissionCheck") == 6 ? 0 : 1;
+        fails |= p->get_float("Sound") == 0.25f ? 0 : 2;
+        fails |= !p->persistent() ? 0 : 4;
+        p->set_int("MissionCheck", 7);
+        fails |= p->get_int("MissionCheck") == 7 ? 0 : 8;
+        fails |= log.count("changes will not be saved") == 1 ? 0 : 16;
+        fails |= log.contains("cannot be used") ? 32 : 0;
+        _exit(fails);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+    fs::permissions(dir.path, fs::perms::owner_all);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Prefs::open(db)->get_int("MissionCheck"), 6) << "nothing was written";
+    EXPECT_FALSE(has_aside_copy(dir.path));
+}

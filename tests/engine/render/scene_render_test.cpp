@@ -84,6 +84,28 @@ TEST_F(SceneRender, RenderersBecomeItemsWithTheirMaterialPerSlot) {
     EXPECT_EQ(logs.count("models/none.obj"), 1) << "a missing model is reported once";
 }
 
+TEST_F(SceneRender, AGltfMeshIsFoundByFileAndNameAndDrawnPartByPart) {
+    camera("Main", 0, {0, 1, -10});
+    Object* truck = engine.create_object("Truck");
+    auto* mr = truck->add_component<MeshRenderer>();
+    mr->mesh = "models/pickup_2.gltf#Body";
+    mr->materials = {std::make_shared<Material>()};
+    const MeshData* body = meshes.get(mr->mesh);
+    ASSERT_TRUE(body);
+    ASSERT_GT(body->submeshes.size(), 3u) << "paint, trim, glass ...";
+    ASSERT_TRUE(build_render_list(engine, 16.0f / 9, meshes, list));
+    ASSERT_EQ(list.items.size(), body->submeshes.size()) << "one item per part";
+    std::uint32_t drawn = 0;
+    for (const DrawItem& d : list.items) drawn += d.index_count;
+    EXPECT_EQ(drawn, body->indices.size());
+
+    LogCapture logs;
+    EXPECT_EQ(meshes.get("models/pickup_2.gltf#Nope"), nullptr);
+    EXPECT_TRUE(logs.contains("models/pickup_2.gltf has no mesh 'Nope'"));
+    EXPECT_EQ(meshes.get("models/absent.gltf#Body"), nullptr);
+    EXPECT_TRUE(logs.contains("models/absent.gltf: cannot be read"));
+}
+
 TEST_F(SceneRender, FarRoundPrimitivesUseTheCoarseMeshesScaledBySize) {
     camera("Main", 0, {0, 0, 0});
     struct Case {

@@ -72,7 +72,7 @@ TEST_F(Fixture, FieldsReferencesAndBindingsAreFilledBeforeAwake) {
         {"name": "Main", "active": false},
         {"name": "Play", "components": [{"type": "Clicker",
             "onClick": [{"target": "Menu#MianMenu", "method": "Select_Level", "arg": 3},
-                        {"target": "Canvas/Main", "method": "SetActive", "arg": true}],
+                        {"target": "Canvas/Main", "method": "set_active", "arg": true}],
             "onValueChanged": [{"target": "Menu#MianMenu", "method": "SetVolume"}]}]}
       ]},
       {"name": "Menu", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [{"type": "MianMenu",
@@ -178,10 +178,24 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         {R"({"objects": [{"name": "A", "position": {"x": 1, "q": 2}}]})", "menu.json: A: transform: a 3-vector has no member 'q'"},
         {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "nested too deep"},
         {R"({"objects": [{"name": "A", "template": "../secrets"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/../../secrets"}]})", "bad template name"},
         {R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "bad template name"},
-        {R"({"objects": [{"name": "A", "template": "world/../../secrets"}]})", "bad template name"},
-        {R"({"objects": [{"name": "A", "template": "world\\road"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui//button"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui\\button"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/nothing_here"}]})", "template 'ui/nothing_here' not found"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "menu.json: A: unknown key 'colour'"},
+        {R"({"objects": [{"name": "A", "template": "ui/nope"}]})", "menu.json: A: template 'ui/nope' not found at"},
+        {R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "bad template name"},
+        {R"({"objects": [{"name": "A", "template": "ui/button", "set": {"Lable#Label.text": "x"}}]})",
+         "menu.json: A: override 'Lable#Label.text': no child 'Lable'"},
+        {R"({"objects": [{"name": "A", "template": "ui/button", "set": {"Label#Label.txt": "x"}}]})",
+         "menu.json: A: override 'Label#Label.txt': unknown field 'txt' of Label"},
+        {R"({"objects": [{"name": "A", "template": "ui/button", "set": {"Label.colour": 1}}]})",
+         "menu.json: A: override 'Label.colour' is not"},
+        {R"({"objects": [{"name": "A", "template": "ui/bad_field"}]})",
+         "menu.json: A: in template 'ui/bad_field': unknown field 'txt' of Label"},
+        {R"({"objects": [{"name": "A", "template": "ui/bad_ref"}]})",
+         "menu.json: A (template 'ui/bad_ref'): reference 'Nowhere#Label' names no object"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -189,6 +203,31 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
         EXPECT_EQ(engine.object_count(), 0u) << "a failed load leaves nothing behind: " << c.text;
     }
+}
+
+TEST_F(Fixture, ATemplateBuildsOnAnotherAndOverridesReachChildrenKeysAndRecordMembers) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+      {"template": "ui/level_button", "name": "L3", "position": [0, 40, 0],
+       "set": {"Label#Label.text": "3", "Lock.active": true, "Lock.position": [1, 2, 3], "#MianMenu.tuning.speed": 5}},
+      {"template": "ui/level_button", "name": "L4"},
+      {"template": "ui/button", "name": "Plain"}
+    ]})", error)) << error;
+    Object* l3 = engine.find("L3");
+    ASSERT_NE(l3, nullptr);
+    EXPECT_EQ(l3->local_position(), Vec3(0, 40, 0));
+    ASSERT_NE(l3->get_component<Clicker>(), nullptr);  // from the base template
+    EXPECT_EQ(l3->find_child("Label")->get_component<Label>()->text, "3");
+    EXPECT_TRUE(l3->find_child("Lock")->active_self());
+    EXPECT_EQ(l3->find_child("Lock")->local_position(), Vec3(1, 2, 3));
+    auto* menu = l3->get_component<Menu>();
+    EXPECT_FLOAT_EQ(menu->tuning.speed, 5);
+    EXPECT_EQ(menu->tuning.gears, std::vector<int>{1});  // the member not named keeps the template's
+    EXPECT_EQ(menu->title.get(), l3->find_child("Label")->get_component<Label>());
+    Object* l4 = engine.find("L4");
+    EXPECT_EQ(l4->find_child("Label")->get_component<Label>()->text, "?");
+    EXPECT_FALSE(l4->find_child("Lock")->active_self());
+    EXPECT_EQ(engine.find("Plain")->find_child("Label")->get_component<Label>()->text, "OK");
 }
 
 TEST_F(Fixture, CommentsInScenesAndTemplatesAreSkipped) {
@@ -211,6 +250,7 @@ TEST_F(Fixture, AnExpanderBuildsChildrenThatReferencesAndOverridesReach) {
             Object* part = e.create_staged_object(name.get<std::string>(), &o);
             registry.create("Label", *part);
         }
+        return true;
     });
     std::string error;
     ASSERT_TRUE(load(R"({"objects": [
@@ -224,4 +264,32 @@ TEST_F(Fixture, AnExpanderBuildsChildrenThatReferencesAndOverridesReach) {
     EXPECT_FALSE(load(R"({"objects": [{"name": "Bad", "parts": 3}]})", error));
     EXPECT_NE(error.find("menu.json: Bad: parts: expected a list of part names"), std::string::npos) << error;
     EXPECT_THROW(loader.add_expander("children", {}), std::invalid_argument);
+}
+
+TEST_F(Fixture, AGeneratorWritesObjectEntriesThatAreBuiltAsIfWrittenInTheFile) {
+    // "rows": N makes N labelled rows; their references start at the object carrying the key,
+    // and "/" paths at the file's roots.
+    loader.add_generator("rows", [](const json& v) {
+        if (!v.is_number_integer()) throw SceneError("expected a row count");
+        json out = json::array();
+        for (int i = 0; i < v.get<int>(); ++i)
+            out.push_back({{"name", "Row" + std::to_string(i)},
+                           {"components", json::array({{{"type", "Label"}, {"text", "row " + std::to_string(i)}},
+                                                       {{"type", "MianMenu"}, {"title", "/Title#Label"},
+                                                        {"panels", json::array({"Row0"})}}})}});
+        return out;
+    });
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [{"name": "Title", "components": [{"type": "Label"}]},
+        {"name": "Table", "rows": 2, "set": {"Row1#Label.text": "last"}}]})", error)) << error;
+    Object* table = engine.find("Table");
+    ASSERT_EQ(table->child_count(), 2);
+    Menu* row1 = table->child(1)->get_component<Menu>();
+    EXPECT_EQ(row1->title.get(), engine.find("Title")->get_component<Label>());
+    EXPECT_EQ(row1->panels[0].get(), table->child(0));
+    EXPECT_EQ(table->child(1)->get_component<Label>()->text, "last");
+
+    EXPECT_FALSE(load(R"({"objects": [{"name": "Bad", "rows": "many"}]})", error));
+    EXPECT_NE(error.find("Bad: rows: expected a row count"), std::string::npos) << error;
+    EXPECT_THROW(loader.add_generator("name", {}), std::invalid_argument);
 }

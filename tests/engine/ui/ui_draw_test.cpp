@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/ui/panel.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace engine::test {
@@ -111,6 +112,80 @@ TEST_F(Draw, OrderColourTintAndTextSizeFollowTheTreeAndTheCanvasScale) {
 
     panel->set_active(false);
     EXPECT_TRUE(ui.draw_list().empty());
+}
+
+TEST_F(Draw, SkinnedImagesDrawTheirShadowFirstAndScaleTheSkinWithTheCanvas) {
+    Object* o = element("Play", {0, 0}, {200, 80});
+    auto* img = o->get_component<Image>();
+    img->color = {1, 0.5f, 0, 1};
+    img->corner_radius = 20;
+    img->border_color = Color::white();
+    img->border_width = 2;
+    img->shadow_color = {0, 0, 0, 0.5f};
+    img->shadow_offset = {0, -4};
+    img->shadow_softness = 8;
+    img->gradient = 0.2f;
+    ui.set_screen_size({1920, 1080});  // canvas scale 1.5
+    ui.layout();
+    auto list = ui.draw_list();
+    ASSERT_EQ(list.size(), 2u);
+    const UiDrawCommand &shadow = list[0], &body = list[1];
+    EXPECT_FLOAT_EQ(body.radius, 30);
+    EXPECT_FLOAT_EQ(body.border_px, 3);
+    EXPECT_FLOAT_EQ(shadow.feather, 12);
+    auto centre_y = [](const UiDrawCommand& c) { return (c.corners[0].y + c.corners[2].y) / 2; };
+    EXPECT_FLOAT_EQ(centre_y(shadow), centre_y(body) - 6);
+    EXPECT_LT(shadow.corners[1].x - shadow.corners[0].x, body.corners[1].x - body.corners[0].x)
+        << "pulled in, so its blur does not ring the body";
+    EXPECT_FLOAT_EQ(shadow.color.a, 0.5f);
+    ASSERT_TRUE(body.top_color);
+    EXPECT_GT(body.top_color->g, 0.5f) << "lighter at the top";
+    EXPECT_LT(body.color.g, 0.5f) << "darker at the bottom";
+
+    // A rounded bar's fill is a shorter rounded bar (its ends stay round), the radius never past
+    // half its height.
+    img->type = Image::Type::filled;
+    img->fill_amount = 0.5f;
+    img->shadow_color = Color::clear();
+    img->corner_radius = 100;
+    list = ui.draw_list();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NEAR(list[0].corners[1].x - list[0].corners[0].x, 150, 1e-3f);
+    EXPECT_FLOAT_EQ(list[0].radius, 60);
+}
+
+TEST_F(Draw, AWidgetsStateShowsOnAllItDrawsAndTheFocusRingFollowsIt) {
+    Object* panel = element("Panel", {0, 0}, {600, 400});
+    panel->add_component<UiPanel>();
+    Object* button = element("Play", {0, 0}, {200, 80}, panel);
+    auto* b = button->add_component<Button>();
+    Object* label = element("Label", {0, 0}, {100, 40}, button);
+    label->get_component<Image>()->color = {1, 0.5f, 0, 1};
+    ui.layout();
+    auto width_of = [](const UiDrawCommand& c) { return c.corners[1].x - c.corners[0].x; };
+
+    ui.pointer_down(0, at({0, 0}));
+    auto list = ui.draw_list();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_NEAR(width_of(list[2]), 100 * b->pressed_scale, 1e-3f) << "the caption shrinks with its pressed button";
+    ui.pointer_up(0, at({300, 300}));
+
+    ui.pointer_hover(at({0, 0}));
+    list = ui.draw_list();
+    EXPECT_NEAR(width_of(list[1]), 200 * b->highlighted_scale, 1e-3f);
+    EXPECT_EQ(list.size(), 3u) << "hovered by the mouse: no focus ring";
+    ui.pointer_hover(std::nullopt);
+
+    ui.navigate(UiSystem::NavDirection::down);
+    list = ui.draw_list();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[3].color.a, 0) << "the ring is a border only";
+    EXPECT_GT(width_of(list[3]), width_of(list[1])) << "around the button";
+
+    b->interactable = false;
+    list = ui.draw_list();
+    ASSERT_EQ(list.size(), 3u) << "no ring on what cannot be pressed";
+    EXPECT_NEAR(list[2].color.r, list[2].color.g, 0.15f) << "its caption greyed too";
 }
 
 // A caption turned with its element (an animator spinning a button) keeps its own box and

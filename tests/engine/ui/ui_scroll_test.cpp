@@ -1,5 +1,6 @@
 // A scrolling list: a 200-unit viewport over five 100-unit entries, each a button.
 #include "engine/core/object.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/scroll.h"
 #include "engine/ui/widgets.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -96,6 +97,31 @@ TEST_F(ScrollList, RemovedEntriesPullTheOffsetBackIntoTheContent) {
     frame();
     frame();
     EXPECT_FLOAT_EQ(list->offset(), 0) << "two entries fit the viewport";
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Keys walking down the list bring each entry into view, and back up again.
+TEST_F(ScrollList, TheKeysScrollTheFocusedEntryIntoView) {
+    list->object().add_component<UiPanel>();
+    auto in_view = [&](int i) {
+        const Vec2 c = centre(i);
+        return c.y > at({0, -100}).y && c.y < at({0, 100}).y;
+    };
+    ui.navigate(UiSystem::NavDirection::down);  // focuses entry 0
+    for (int i = 1; i < 5; ++i) {
+        ui.navigate(UiSystem::NavDirection::down);
+        ASSERT_EQ(ui.focused()->object().name(), "Entry");
+        EXPECT_TRUE(in_view(i)) << "entry " << i;
+    }
+    EXPECT_FLOAT_EQ(list->offset(), 300);
+    for (int i = 0; i < 4; ++i) ui.navigate(UiSystem::NavDirection::up);
+    EXPECT_TRUE(in_view(0));
+    EXPECT_FLOAT_EQ(list->offset(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// The waterfall, written once: one record per format and the load, fill, no-fill and settle
+// steps that every format runs through it.
+#include "ads/waterfall.h"
+
+#include "engine/core/log.h"
+
+using E = AdmobGAEvents;
+using M = AdmobAdsManager;
+using S = AdLoadingStatus;
+
+const char* AdmobAdsManager::FormatName(Format f) {
+    static constexpr const char* names[] = {"interstitial",  "rewarded video", "rewarded interstitial", "small banner",
+                                            "small adaptive banner", "medium banner", "app-open"};
+    return names[static_cast<int>(f)];
+}
+
+const Waterfall& AdmobAdsManager::Def(Format f) {
+    static const Waterfall defs[] = {
+        {Format::Interstitial, "iad", {&Interstitial_High, &Interstitial_Medium, &Interstitial_Low}, &mediumECPM, &lowEcpm,
+         &MediationHandler::LoadInterstitial, &iAdStatus, S::NoInventory, &M::isInterstitialADFailed,
+         &M::OneIds_Interstitial_Setting, &M::TwoIds_Interstitial_Setting,
+         {&AdmobId::ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM, &AdmobId::ADMOB_INTERTITIAL_AD_ID_MEDIUM_ECPM,
+          &AdmobId::ADMOB_INTERTITIAL_AD_ID_LOW_ECPM},
+         false, E::LoadInterstitialHighAd, E::InterstitialAdLoadedHigh, E::InterstitialAdNoInventoryHigh},
+        {Format::RewardedVideo, "rad", {&RewardVideo_High_ECPM, &RewardVideo_Medium_Ecpm, &RewardVideo_Low_Ecpm},
+         &RewardVideoMediumECPM, &RewardVideoLowECPM, &MediationHandler::LoadRewardedVideo, &rAdStatus, S::NoInventory,
+         &M::isRewardedAdFailed, &M::OneIds_Setting, &M::TwoIds_Setting,
+         {&AdmobId::ADMOB_REWARDED_AD_ID_High_ECPM, &AdmobId::ADMOB_REWARDED_AD_ID_Medium_ECPM,
+          &AdmobId::ADMOB_REWARDED_AD_ID_Low_ECPM},
+         true, E::LoadRewardedAd_H_Ecpm, E::RewardedAdLoaded_H_Ecpm, E::RewardedAdNoInventory_H_ECPM},
+        // Rewarded interstitials raise the rewarded video's loaded and no-inventory members.
+        {Format::RewardedInterstitial, "riad",
+         {&RewardInterstitial_High_ECPM, &RewardInterstitial_Medium_Ecpm, &RewardInterstitial_Low_Ecpm},
+         &RewardInterstitialMediumECPM, &RewardInterstitialLowECPM, &MediationHandler::LoadRewardedInterstitial,
+         &riAdStatus, S::NoInventory, nullptr, &M::OneIds_Setting, &M::TwoIds_Setting,
+         {&AdmobId::ADMOB_REWARDED_INTERSTITIAL_AD_ID_High_ECPM, &AdmobId::ADMOB_REWARDED_INTERSTITIAL_AD_ID_Medium_ECPM,
+          &AdmobId::ADMOB_REWARDED_INTERSTITIAL_AD_ID_Low_ECPM},
+         true, E::LoadRewardedInterstitialAd_H_ECPM, E::RewardedAdLoaded_H_Ecpm, E::RewardedAdNoInventory_H_ECPM},
+        {Format::SmallBanner, "smallBanner", {&SmallBanner_High_Ecpm, &SmallBanner_Medium_Ecpm, &SmallBanner_LowEcpm},
+         &SmallBannerMediumECPM, &SmallBannerLowEcpm, &MediationHandler::LoadSmallBanner, &smallBannerStatus,
+         S::NoInventory, &M::isSmallBannerFailed, nullptr, nullptr,
+         {&AdmobId::ADMOB_BANNER_AD_ID_HIGH__ECPM, &AdmobId::ADMOB_BANNER_AD_ID_MEDIUM__ECPM,
+          &AdmobId::ADMOB_BANNER_AD_ID_LOW__ECPM},
+         false, E::LoadSmallBanner_H_Ecpm, E::SmallBannerLoaded_H_Ecpm, E::SmallBannerNoInventory_H_Ecpm},
+        {Format::SmallAdaptiveBanner, "smallAdaptiveBanner",
+         {&smallAdaptiveBanner_High_Ecpm, &SmallAdaptiveBanner_Medium_Ecpm, &SmallAdaptiveBanner_Low_Ecpm},
+         &SmallAdaptivebannerMediumEcpm, &SmallAdaptivebannerLowEcpm, &MediationHandler::LoadSmallAdaptiveBanner,
+         &smallAdaptiveBannerStatus, S::NoInventory, nullptr, &M::OneIdsBanner_Setting, &M::TwoIdsBanner_Setting,
+         {&AdmobId::ADMOB_BANNER_AD_ID_HIGH__ECPM, &AdmobId::ADMOB_BANNER_AD_ID_MEDIUM__ECPM,
+          &AdmobId::ADMOB_BANNER_AD_ID_LOW__ECPM},
+         false, E::LoadSmallAdaptiveBanner_H_Ecpm, E::SmallAdaptiveBannerLoaded_H_Ecpm,
+         E::SmallAdaptiveBannerNoInventory_H_Ecpm},
+        // A medium banner that does not fill goes back to NotLoaded, not NoInventory.
+        {Format::MediumBanner, "mediumBanner", {&MediumBanner_High_Ecpm, &MediumBanner_Medium_Ecpm, &MediumBanner_Low_Ecpm},
+         &MediumbannerMediumEcpm, &MediumbannerLowEcpm, &MediationHandler::LoadMediumBanner, &mediumBannerStatus,
+         S::NotLoaded, &M::isMediumBannerFailed, &M::OneIdsBanner_Setting, &M::TwoIdsBanner_Setting,
+         {&AdmobId::ADMOB_MEDIUMBANNER_AD_ID_HIGH__ECPM, &AdmobId::ADMOB_MEDIUMBANNER_AD_ID_MEDIUM__ECPM,
+          &AdmobId::ADMOB_MEDIUMBANNER_AD_ID_LOW__ECPM},
+         false, E::LoadMediumBanner_H_Ecpm, E::MediumBannerLoaded_H_Ecpm, E::MediumBannerNoInventory_H_Ecpm},
+        {Format::AppOpen, "aoad", {&appOpen_High, &appOpen_Medium, &appOpen_Low}, &appOpenMediumECPM, &appOpenLowECPM,
+         &MediationHandler::LoadAppOpenAd, &aoAdStatus, S::NoInventory, nullptr, &M::OneIds_Setting, &M::TwoIds_Setting,
+         {&AdmobId::ADMOB_APPOPEN_AD_ID_HIGH_ECPM, &AdmobId::ADMOB_APPOPEN_AD_ID_MEDIUM_ECPM,
+          &AdmobId::ADMOB_APPOPEN_AD_ID_LOW_ECPM},
+         true, E::LoadAppOpenHighAd, E::AppOpenAdLoadedHigh, E::AppOpenAdNoInventoryHigh},
+    };
+    return defs[static_cast<int>(f)];
+}
+
+namespace {
+std::string line(const Waterfall& w, const char* step, Tier t) {
+    return std::string("QZ >> Admob:") + w.code + ":" + step + "_" + tier_letter(t) + "_Ecpm";
+}
+}  // namespace
+
+void AdmobAdsManager::ResetToStart(const Waterfall& w) {
+    if (w.one_id) w.tiers().start(this->*w.one_id, this->*w.two_ids);
+    else w.tiers().exactly(Tier::High);
+}
+
+Tier AdmobAdsManager::BeginLoad(const Waterfall& w, std::uint64_t& serial) {
+    const Tier t = w.tiers().current();
+    if (t == Tier::None) return t;
+    const FallbackEntry self = entry(w.load);
+    if (t == Tier::High) {
+        w.to_medium->add(self);
+        if (w.drops_other_event) w.to_low->remove(self);
+    } else if (t == Tier::Medium) {
+        if (w.drops_other_event) w.to_medium->remove(self);
+        w.to_low->add(self);
+    }
+    Logging::Log(line(w, "LoadRequest", t));
+    AdmobGA_Helper::GA_Log(tier_member(w.load_event, t));
+    *w.status = AdLoadingStatus::Loading;
+    ++Stat(w.format, t).requests;
+    serial = ++latest_request_[static_cast<int>(w.format)];
+    return t;
+}
+
+namespace {
+// The answer to the latest request whose tier is no longer current still ends `Loading`:
+// otherwise the gate would stop every later load of the format for the session.
+void end_stale_load(AdLoadingStatus& status, std::uint64_t answered, std::uint64_t latest) {
+    if (answered == latest && status == AdLoadingStatus::Loading) status = AdLoadingStatus::NotLoaded;
+}
+}  // namespace
+
+bool AdmobAdsManager::AnswerFilled(const Waterfall& w, Tier t, std::uint64_t serial) {
+    ++Stat(w.format, t).fills;
+    if (!w.tiers().is(t)) {
+        end_stale_load(*w.status, serial, latest_request_[static_cast<int>(w.format)]);
+        return false;
+    }
+    *w.status = AdLoadingStatus::Loaded;
+    Logging::Log(line(w, "Loaded", t));
+    AdmobGA_Helper::GA_Log(tier_member(w.loaded_event, t));
+    if (FallbackEvent* next = w.next_event(t)) next->remove(entry(w.load));
+    w.tiers().exactly(t);
+    return true;
+}
+
+bool AdmobAdsManager::AnswerNoFill(const Waterfall& w, Tier t, std::uint64_t serial, const std::string& error,
+                                   const std::function<void()>& before_step_down) {
+    ++Stat(w.format, t).no_fills;
+    if (!w.tiers().is(t)) {
+        end_stale_load(*w.status, serial, latest_request_[static_cast<int>(w.format)]);
+        return false;
+    }
+    *w.status = w.no_fill_status;
+    Logging::Log(line(w, "NoInventory", t) + " :: " + error);
+    AdmobGA_Helper::GA_Log(tier_member(w.no_inventory_event, t));
+    if (before_step_down) before_step_down();
+    if (t == Tier::Low) {
+        ResetToStart(w);
+        if (w.failed) this->*w.failed = true;
+        return true;
+    }
+    // Raising calls every entry in subscription order: the first requests the next tier, the
+    // later ones stop at the Loading gate.
+    w.tiers().exactly(t == Tier::High ? Tier::Medium : Tier::Low);
+    w.next_event(t)->raise();
+    return true;
+}
+
+bool AdmobAdsManager::Settle(const Waterfall& w, const SettleRow& row, Tier t) {
+    if (!w.tiers().is(t)) return false;
+    const int i = static_cast<int>(t);
+    if (FallbackEvent* next = w.next_event(t)) next->remove(entry(w.load));
+    if (row.not_loaded) *w.status = AdLoadingStatus::NotLoaded;
+    if (row.line[i]) Logging::Log(row.line[i]);
+    if (row.event[i]) AdmobGA_Helper::GA_Log(*row.event[i]);
+    if (row.after[i] == TierAfter::High) w.tiers().exactly(Tier::High);
+    if (row.after[i] == TierAfter::Start) ResetToStart(w);
+    return true;
+}

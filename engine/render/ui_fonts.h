@@ -1,0 +1,54 @@
+// The UI's fonts: a regular and a bold TrueType face baked into ImGui's font atlas at the
+// pixel sizes the UI draws this frame (rounded to a ladder of steps 10% apart), so text is
+// drawn within 5% of its baked size and stays sharp at 1280x720, 1920x1080 or any window size.
+// A size new to the atlas rebuilds it between frames. Without the font files the UI says so
+// once and falls back to ImGui's built-in font.
+//
+// CPU only: needs an ImGui context, not a GL one (the caller uploads the atlas).
+#pragma once
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ui/ui_draw.h"
+
+struct ImFont;
+
+namespace engine {
+
+class UiFonts {
+public:
+    struct Files {
+        std::string regular, bold;
+    };
+    // DejaVu Sans and DejaVu Sans Bold from Debian's fonts-dejavu-core.
+    static Files default_files();
+
+    explicit UiFonts(Files files = default_files());
+    // Bakes the sizes `commands` need that the atlas lacks (at least one font, before the first
+    // frame). True when the atlas was rebuilt, so its texture must be made again; call outside
+    // an ImGui frame.
+    bool prepare(const std::vector<UiDrawCommand>& commands);
+    // The baked font of that face nearest `px` (after a prepare; never null then).
+    ImFont* font(bool bold, float px) const;
+    // The ladder size `px` is baked at.
+    static float bake_size(float px);
+    // True when the TrueType face could not be read (the built-in font stands in).
+    bool fallback(bool bold) const { return data_[bold ? 1 : 0].empty(); }
+    std::size_t baked_count() const { return fonts_.size(); }
+
+    static constexpr float min_px = 8, max_px = 240;
+    // Past this many baked fonts, a rebuild keeps only the sizes in use (a window resized often).
+    static constexpr std::size_t max_fonts = 24;
+
+private:
+    using Key = std::pair<int, int>;  // face (0 regular, 1 bold), ladder step
+    static int step_of(float px);
+    void rebuild(const std::vector<Key>& keys);
+
+    std::vector<unsigned char> data_[2];
+    std::map<Key, ImFont*> fonts_;
+};
+
+}  // namespace engine

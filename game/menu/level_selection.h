@@ -1,0 +1,68 @@
+// levelSelection: a self-contained quick-play screen. A main page, a mission page, a level page
+// in three sub-pages, a vehicle page whose second and third trucks unlock with progress, a
+// sound toggle and a loading overlay; it saves "Level" and "CarNo" and loads "Gameplay".
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/media/audio.h"
+#include "engine/media/material.h"
+
+class levelSelection : public engine::Component {
+public:
+    using ObjectRef = engine::Ref<engine::Object>;
+
+    ObjectRef main, mission, levelsel;
+    ObjectRef SoundOn, SoundOff;
+    ObjectRef loding;
+    ObjectRef Tractor1, Tractor2, Tractor3;
+    ObjectRef Next, Back;
+    ObjectRef VechilePannel;
+    ObjectRef LockedButton, LockedButton2;  // lock covers of the second and third truck
+    ObjectRef Lnext1, Lnext2, Lback1, Lback2;
+    ObjectRef one, two, three;  // level sub-pages
+    std::vector<ObjectRef> b;   // level buttons: Button, child 0 lock icon
+    engine::Ref<engine::AudioSource> aud;
+    std::shared_ptr<engine::AudioClip> clip;
+    int num = 0;  // truck shown, 0..2
+    std::shared_ptr<engine::Material> Tractor1_M;
+    std::vector<std::shared_ptr<engine::Texture>> Tractor1_T;
+
+    // "MissionCheck" needed for the second and third truck.
+    static constexpr int second_unlock = 4, third_unlock = 9;
+
+    void awake() override;
+    void start() override;
+
+    void ActiveMissionFromMain();
+    void ActiveLevelFromMain();
+    void BackToMissionFromLevel();
+    void BackMainFromMission();
+    void BackMainFromLevel();
+    void setlevel(int a);
+    void BackVechile();
+    void PlayGame();
+    void AdShow();
+    void PlayAudio();
+    void OpenUrl(std::string url);
+    void Quit();
+    void Back1();
+    void Back2();
+    void next2();
+    void Sound(float sound);
+    void SetSound();
+    void NextCar();
+    void BackCar();
+    void SetTractorTexture(int a);
+
+    engine::Routine Loadding();
+    engine::Routine LoaddingAD();
+
+private:
+    void ShowSubPage(int page);
+    void ShowLastCar();
+};

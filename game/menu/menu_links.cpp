@@ -1,0 +1,28 @@
+#include "game/menu/menu_links.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/flow/prefs_keys.h"
+#include "game/menu/menu_util.h"
+#include "game/menu/mian_menu.h"
+
+using namespace engine;
+
+void LevelSets::Select_Set(int set) {
+    if (set < 0 || set >= static_cast<int>(Counts.size())) {
+        log_error("LevelSets: no level set " + std::to_string(set));
+        return;
+    }
+    keys::LevelSet.set(engine().prefs(), set);
+    const int count = std::clamp(Counts[set], 0, static_cast<int>(Buttons.size()));
+    for (int i = 0; i < static_cast<int>(Buttons.size()); ++i) menu_util::set_on(Buttons[i], i < count);
+    for (int i = 0; i < static_cast<int>(Titles.size()); ++i) menu_util::set_on(Titles[i], i == set);
+    if (MianMenu* menu = Menu.get()) {
+        menu->Levels.assign(Buttons.begin(), Buttons.begin() + count);
+        menu->Select_Mode(0);
+    }
+}
+
+void SceneLink::Load(std::string scene) { engine().load_scene(scene); }

@@ -1,0 +1,32 @@
+// Two small components of the menu scenes.
+//
+// LevelSets: the mode panel's choice between the checkpoint missions and the timed drives. It
+// saves "LevelSet" (read when the level scene loads), gives the menu as many level buttons as
+// the set has levels, and then makes the checkpoint-mode choice, since both sets share the
+// frontier "MissionCheck".
+//
+// SceneLink: a button that loads another scene by name (the quick-play screen and back).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+
+class MianMenu;
+
+class LevelSets : public engine::Component {
+public:
+    engine::Ref<MianMenu> Menu;
+    std::vector<engine::Ref<engine::Object>> Buttons;  // every level button of the panel, in order
+    std::vector<int> Counts;                           // levels per set: set 0 checkpoint, 1 timed
+    std::vector<engine::Ref<engine::Object>> Titles;   // shown for the chosen set only
+
+    void Select_Set(int set);
+};
+
+class SceneLink : public engine::Component {
+public:
+    void Load(std::string scene);
+};

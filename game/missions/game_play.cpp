@@ -1,0 +1,261 @@
+#include "game/missions/game_play.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/media/animator.h"
+#include "engine/physics/rigidbody.h"
+#include "game/flow/prefs_keys.h"
+#include "game/missions/level_common.h"
+
+using namespace engine;
+
+bool GamePlay::StopCo = false;
+
+int GamePlay::stored_level(size_t size, const char* array) const {
+    const int level = keys::Level.get(engine().prefs());
+    if (level >= 0 && size_t(level) < size) return level;
+    log_error("GamePlay: \"Level\" " + std::to_string(level) + " has no entry in " + array + " (" +
+              std::to_string(size) + " entries); entry 0 is used");
+    return 0;
+}
+
+void GamePlay::start() {
+    Engine& e = engine();
+    e.set_time_scale(1);
+    AudioListener::set_volume(e, keys::Sound.get(e.prefs()));
+    StopCo = false;
+    ArrowOn = true;
+
+    LevelCheck = stored_level(Level.size(), "Level");
+    for (int k = 0; k <= LevelCheck && k < int(Level.size()); ++k) set_shown(Level[size_t(k)], false);
+
+    set_shown(InstructionPanel, true);
+    SetLevel();
+
+    if (!PlayerStartingPoint.empty())
+        if (Object* p = PlayerStartingPoint[size_t(stored_level(PlayerStartingPoint.size(), "PlayerStartingPoint"))].get()) {
+            object().set_position(p->position());
+            object().set_rotation(p->rotation());
+        }
+
+    if (!Level.empty()) set_shown(Level[size_t(LevelCheck)], true);
+    LevelTime = size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0;
+
+    // Only active objects are found by name: these are the chosen level's.
+    target = e.find("P1");
+    CPs = e.find("CheckPoints");
+    CheckPoint.clear();
+    if (!target || !CPs) log_error("GamePlay: the level has no object named \"P1\" or \"CheckPoints\"");
+    TotalCheckPoints = count = CPs ? CPs->child_count() : 0;
+    for (int k = 0; k < count; ++k) CheckPoint.push_back(CPs->child(k)->ref());
+    log_info("chechpointCount " + std::to_string(count));
+    refresh_progress();
+}
+
+void GamePlay::SetLevel() {
+    if (is_towing_level(LevelCheck)) {
+        set_shown(join1, false);
+        set_shown(join2, true);
+        const size_t car = size_t((LevelCheck - 1) / 2);
+        if (car < JoinCars.size()) set_shown(JoinCars[car], true);
+        else log_error("GamePlay: no towed car for level " + std::to_string(LevelCheck));
+        if (InsText) InsText->set_text(towing_text);
+    } else if (LevelCheck >= 0 && LevelCheck <= 13) {
+        if (InsText) InsText->set_text(driving_text);
+    }
+}
+
+void GamePlay::update() {
+    if (ArrowOn && Arrow && target) Arrow->look_at(target->position());
+    if (StopCo) stop_routine("TimerCo");
+}
+
+void GamePlay::refresh_progress() {
+    if (CheckText) CheckText->set_text(std::to_string(counter) + " / " + std::to_string(count));
+}
+
+void GamePlay::next_checkpoint(bool aim_arrow) {
+    ++i;
+    if (i >= TotalCheckPoints) {
+        log_info("AllCollected");
+        return;
+    }
+    Object* next = CheckPoint[size_t(i)].get();
+    if (aim_arrow) target = Ref<Object>(next);
+    if (next) next->set_active(true);
+}
+
+void GamePlay::on_trigger_enter(Object& other) {
+    Engine& e = engine();
+    if (other.compare_tag("CheckPoints")) {
+        if (i >= int(CheckPoint.size())) return;
+        if (Source && CpSound) Source->play_one_shot(CpSound);
+        e.destroy(&other);
+        ++counter;
+        refresh_progress();
+        if (Object* cp = CheckPoint[size_t(i)].get()) e.destroy(cp);
+        next_checkpoint(true);
+    } else if (other.compare_tag("CheckPoint2")) {
+        ArrowOn = false;
+        ++counter;
+        refresh_progress();
+        e.destroy(&other);
+        set_shown(Arrow, false);
+        next_checkpoint(false);
+    } else if (other.compare_tag("EndPoint")) {
+        ++counter;
+        refresh_progress();
+        e.destroy(&other);
+        const int level = keys::Level.get(e.prefs());
+        if (keys::MissionCheck.get(e.prefs()) == level + 1) keys::MissionCheck.set(e.prefs(), level + 2);
+        start_routine("Complete", Complete());
+    } else if (other.compare_tag("Water")) {
+        enter_water();
+    }
+}
+
+void GamePlay::on_collision_enter(const Collision& contact) {
+    if (contact.other && contact.other->compare_tag("Water")) enter_water();
+}
+
+void GamePlay::enter_water() {
+    if (!fail) return;
+    fail = false;
+    start_routine("Failed", Failed());
+}
+
+void GamePlay::on_trigger_stay(Object& other) {
+    if (!other.compare_tag("Bus_Park")) return;
+    time += engine().time().fixed_delta_time;
+    if (!(time > 2.0f)) return;
+    if (!TruckSetPos.empty())
+        if (Object* p = TruckSetPos[size_t(stored_level(TruckSetPos.size(), "TruckSetPos"))].get()) {
+            object().set_position(p->position());
+            object().set_rotation(p->rotation());
+        }
+    freeze_vehicle();
+    ++counter;
+    refresh_progress();
+    engine().destroy(&other);
+    set_shown(Arrow, false);
+    next_checkpoint(false);
+    start_routine("PlayerWait", PlayerWait());
+}
+
+void GamePlay::freeze_vehicle() {
+    if (auto* rb = get_component<Rigidbody>()) {
+        rb->set_kinematic(true);
+        rb->freeze_all();
+    }
+}
+
+namespace {
+void enable_animator(Object* o) {
+    if (!o) return;
+    if (auto* a = o->get_component<Animator>()) a->set_enabled(true);
+}
+}  // namespace
+
+Routine GamePlay::PlayerWait() {
+    co_await wait_seconds(2);
+    set_shown(join1, true);
+    set_shown(CameraView, true);
+    enable_animator(join1.get());
+    co_await wait_seconds(1.5f);
+    enable_animator(join1 ? join1->child(0) : nullptr);
+    co_await wait_seconds(1);
+}
+
+// The level's buttons call every pickup's controller; only the one on the road answers.
+void GamePlay::InstExit() {
+    if (!is_active_and_enabled()) return;
+    set_shown(InstructionPanel, false);
+    start_routine("TimerCo", TimerCo());
+}
+
+Routine GamePlay::TimerCo() {
+    if (LevelTime <= 0) {
+        OnGameOver();
+        co_return;
+    }
+    // Each second is counted from the start, so waking a frame late never adds up over a level.
+    double next = engine().time().time;
+    while (true) {
+        next += 1;
+        co_await wait_seconds(float(next - engine().time().time));
+        if (TimerText) TimerText->set_text(std::to_string(LevelTime));
+        --LevelTime;
+        if (LevelTime <= 0) {
+            OnGameOver();
+            co_return;
+        }
+    }
+}
+
+void GamePlay::CameraChange() {
+    if (!is_active_and_enabled()) return;
+    switch (cam) {
+        case 0: set_shown(DriveCamera, false); set_shown(Camera1, true); cam = 1; break;
+        case 1: set_shown(Camera1, false); set_shown(Camera2, true); cam = 2; break;
+        default: set_shown(DriveCamera, true); set_shown(Camera2, false); cam = 0; break;
+    }
+}
+
+void GamePlay::Steer() {
+    if (!is_active_and_enabled()) return;
+    set_shown(ster, false);
+    set_shown(tillt, true);
+}
+
+void GamePlay::Tilt() {
+    if (!is_active_and_enabled()) return;
+    set_shown(ster, true);
+    set_shown(tillt, false);
+}
+
+void GamePlay::OnLevelComplete() {
+    if (!is_active_and_enabled()) return;
+    stop_routine("TimerCo");
+    start_routine("Complete", Complete());
+}
+
+void GamePlay::OnGameOver() {
+    if (!is_active_and_enabled()) return;
+    start_routine("Failed", Failed());
+}
+
+Routine GamePlay::Complete() {
+    Engine& e = engine();
+    AudioListener::set_volume(e, 0);
+    freeze_vehicle();
+    set_shown(Arrow, false);
+    set_shown(CameraView, true);
+    StopCo = true;
+    stop_routine("TimerCo");
+    co_await wait_seconds(1.5f);
+    const int level = keys::Level.get(e.prefs());
+    if (level == 13) set_shown(NextBtn, false);
+    if (keys::MissionCheck.get(e.prefs()) == level) {
+        keys::MissionCheck.set(e.prefs(), level + 1);
+        log_info(std::to_string(level + 1) + " is the next mission ");
+        co_await wait_seconds(3);
+    }
+    set_shown(LevelCompletePanel, true);
+    co_await wait_seconds(1);
+    e.set_time_scale(0.0001f);
+}
+
+Routine GamePlay::Failed() {
+    Engine& e = engine();
+    AudioListener::set_volume(e, 0);
+    StopCo = true;
+    co_await wait_seconds(0.5f);
+    freeze_vehicle();
+    co_await wait_seconds(2);
+    set_shown(GameOverPanel, true);
+    co_await wait_seconds(1);
+    AudioListener::set_volume(e, 0);
+    e.set_time_scale(0.0001f);
+}

@@ -1,0 +1,81 @@
+// GamePlay: the checkpoint mission controller on a player vehicle. It places the vehicle at the
+// chosen level's start, shows the instructions, counts the level's time down once they are
+// closed, leads from checkpoint to checkpoint with the arrow, parks in bays, fails in water and
+// runs the completion and failure sequences that show the result panels and stop time.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/media/audio.h"
+#include "engine/ui/graphic.h"
+
+class GamePlay : public engine::Component {
+public:
+    // Scene-set.
+    std::vector<engine::Ref<engine::Object>> Level;  // one root per level
+    std::vector<int> SetLevelTime;                    // seconds per level
+    std::vector<engine::Ref<engine::Object>> PlayerStartingPoint;
+    std::vector<engine::Ref<engine::Object>> TruckSetPos;
+    std::vector<engine::Ref<engine::Object>> JoinCars;  // towed car of levels 1, 3, ... 13
+    engine::Ref<engine::Object> join1, join2;
+    engine::Ref<engine::Object> InstructionPanel;
+    engine::Ref<engine::Text> InsText, TimerText, CheckText;
+    engine::Ref<engine::Object> Arrow, CameraView;
+    engine::Ref<engine::Object> LevelCompletePanel, GameOverPanel, NextBtn;
+    engine::Ref<engine::Object> DriveCamera, Camera1, Camera2;
+    engine::Ref<engine::Object> ster, tillt;
+    std::shared_ptr<engine::AudioClip> CpSound;
+    engine::Ref<engine::AudioSource> Source;
+
+    // State.
+    int LevelCheck = 0;
+    int LevelTime = 0;
+    engine::Ref<engine::Object> CPs;
+    std::vector<engine::Ref<engine::Object>> CheckPoint;
+    int TotalCheckPoints = 0;
+    int count = 0;
+    int i = 0;
+    int counter = 0;
+    engine::Ref<engine::Object> target;
+    float time = 0;  // seconds spent in parking bays, never reset
+    int cam = 0;
+    bool ArrowOn = true;
+    bool fail = true;
+
+    // Stops the countdown while true (set by the completion, failure and finish sequences).
+    static bool StopCo;
+
+    void start() override;
+    void update() override;
+    void on_trigger_enter(engine::Object& other) override;
+    void on_trigger_stay(engine::Object& other) override;
+    void on_collision_enter(const engine::Collision& contact) override;
+
+    void InstExit();
+    void CameraChange();
+    void Steer();
+    void Tilt();
+    void OnLevelComplete();
+    void OnGameOver();
+    void SetLevel();
+
+    static constexpr const char* towing_text = "PULL THE CAR\nFOLLOW CHECKPOINT \nGO TO FINAL POINT ";
+    static constexpr const char* driving_text = "GO TO LOCATION\nFOLLOW CHECKPOINT ";
+    static bool is_towing_level(int level) { return level >= 1 && level <= 13 && level % 2 == 1; }
+
+private:
+    engine::Routine TimerCo();
+    engine::Routine Complete();
+    engine::Routine Failed();
+    engine::Routine PlayerWait();
+    void refresh_progress();
+    void next_checkpoint(bool aim_arrow);
+    void freeze_vehicle();
+    void enter_water();
+    // "Level" as an index into an array of `size` entries; a stored value outside it is an
+    // error and entry 0 is used instead of reading past the array.
+    int stored_level(size_t size, const char* array) const;
+};
+

@@ -1,0 +1,391 @@
+#include "game/missions/level_records.h"
+
+#include <cmath>
+#include <tuple>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/scenes/registry.h"
+#include "engine/scenes/scene_loader.h"
+#include "game/missions/game_play.h"
+#include "game/missions/game_play1.h"
+
+using engine::SceneError;
+using json = nlohmann::json;
+
+namespace {
+
+struct Pose {
+    float x = 0, z = 0, heading = 0;  // metres, degrees about up (0 faces +z)
+};
+
+constexpr float deg = 3.14159265358979f / 180.0f;
+
+json vec(float x, float y, float z) { return json::array({x, y, z}); }
+
+json colour(float r, float g, float b) { return json{{"color", json::array({r, g, b, 1.0f})}}; }
+
+json shape(const std::string& name, const std::string& mesh, json position, json scale, json material,
+           json rotation = nullptr) {
+    json o{{"name", name}, {"position", std::move(position)}, {"scale", std::move(scale)},
+           {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", mesh}, {"materials", json::array({std::move(material)})}}})}};
+    if (!rotation.is_null()) o["rotation"] = std::move(rotation);
+    return o;
+}
+
+json trigger(json size, json center) {
+    return {{"type", "BoxCollider"}, {"is_trigger", true}, {"size", std::move(size)}, {"center", std::move(center)}};
+}
+
+json solid(json size, json center) { return {{"type", "BoxCollider"}, {"size", std::move(size)}, {"center", std::move(center)}}; }
+
+json placed(const std::string& name, Pose p, float y = 0) {
+    return {{"name", name}, {"position", vec(p.x, y, p.z)}, {"rotation", vec(0, p.heading, 0)}};
+}
+
+// Reads [x, z] or [x, z, heading] (and more numbers into `extra`).
+Pose read_pose(const json& j, size_t first, const std::string& what, std::vector<float>* extra = nullptr) {
+    if (!j.is_array() || j.size() < first + 2) throw SceneError(what + ": expected [x, z, ...] numbers");
+    for (size_t k = first; k < j.size(); ++k)
+        if (!j[k].is_number()) throw SceneError(what + ": item " + std::to_string(k) + " is not a number");
+    Pose p{j[first].get<float>(), j[first + 1].get<float>(), 0};
+    if (j.size() > first + 2) p.heading = j[first + 2].get<float>();
+    if (extra)
+        for (size_t k = first + 3; k < j.size(); ++k) extra->push_back(j[k].get<float>());
+    return p;
+}
+
+float heading_from(Pose a, Pose b) { return std::atan2(b.x - a.x, b.z - a.z) / deg; }
+
+json model(const std::string& name, const std::string& file, json scale = nullptr, json position = nullptr, json rotation = nullptr) {
+    json o{{"name", name}, {"model", "models/" + file + ".gltf"}};
+    if (!position.is_null()) o["position"] = std::move(position);
+    if (!rotation.is_null()) o["rotation"] = std::move(rotation);
+    if (!scale.is_null()) o["scale"] = std::move(scale);
+    return o;
+}
+
+// A gate across the road: the model's posts stand 8.4 m apart, so it is widened to the road.
+json gate(const std::string& name, const std::string& tag, Pose p, float width, bool active, const std::string& file,
+          json extra = nullptr) {
+    json o = placed(name, p);
+    o["tag"] = tag;
+    if (!active) o["active"] = false;
+    o["components"] = json::array({trigger(vec(width, 5, 2.5f), vec(0, 2.5f, 0))});
+    const float k = (width + 1.0f) / 8.4f;
+    o["children"] = json::array({model("Model", file, vec(k, 1, 1))});
+    if (!extra.is_null()) o["children"].push_back(std::move(extra));
+    return o;
+}
+
+// A parking bay: the model's open end faces -z, so it is driven into going the way it faces.
+json bay(const std::string& name, Pose p, bool active) {
+    json o = placed(name, p);
+    o["tag"] = "Bus_Park";
+    if (!active) o["active"] = false;
+    o["components"] = json::array({trigger(vec(4.4f, 3, 7.2f), vec(0, 1.5f, 0))});
+    o["children"] = json::array({model("Model", "parking_bay")});
+    return o;
+}
+
+// The timed drive's goal: the chequered arch over the road, tag "Finish" (taken once: it goes).
+json goal(Pose p, float width) {
+    json o = placed("Goal", p);
+    o["tag"] = "Finish";
+    o["components"] = json::array({trigger(vec(width, 5, 3), vec(0, 2.5f, 0))});
+    o["children"] = json::array({model("Model", "finish_marker", vec((width + 1.0f) / 8.4f, 1.15f, 1))});
+    return o;
+}
+
+json finish_marker(const std::string& name, Pose p, bool active) {
+    json o = placed(name, p);
+    o["tag"] = "CubeFinish";
+    if (!active) o["active"] = false;
+    o["components"] = json::array({trigger(vec(3.2f, 3.5f, 3.2f), vec(0, 1.7f, 0))});
+    json cube = shape("Cube", "box", vec(0, 1.8f, 0), vec(1.8f, 1.8f, 1.8f), colour(0.2f, 0.95f, 0.35f));
+    cube["components"].push_back({{"type", "Animator"}, {"spin_degrees_per_second", vec(0, 90, 0)}, {"bob_height", 0.25f}});
+    o["children"] = json::array({std::move(cube), shape("Pad", "cylinder", vec(0, 0.03f, 0), vec(4, 0.02f, 4), colour(0.95f, 0.95f, 0.92f))});
+    return o;
+}
+
+// A wedge up and one down, back to back: a hump the truck drives over. The model rises 1.2 m
+// over 6 m towards +z and is 4 m wide.
+json ramp(const std::string& name, Pose p, float length, float height, float width) {
+    json o = placed(name, p);
+    const json verts = json::array({vec(-0.5f, 0, -1), vec(0.5f, 0, -1), vec(0.5f, 0, 1), vec(-0.5f, 0, 1), vec(-0.5f, 1, 1), vec(0.5f, 1, 1)});
+    const json tris = json::array({0, 2, 1, 0, 3, 2, 0, 1, 5, 0, 5, 4, 3, 4, 5, 3, 5, 2, 0, 4, 3, 1, 2, 5});
+    json children = json::array();
+    for (int side = 0; side < 2; ++side) {
+        json w{{"name", side == 0 ? "Up" : "Down"},
+               {"position", vec(0, 0, side == 0 ? -length * 0.25f : length * 0.25f)},
+               {"rotation", vec(0, side == 0 ? 0.0f : 180.0f, 0)},
+               {"children", json::array({{{"name", "Collider"}, {"scale", vec(width, height, length * 0.25f)},
+                                          {"components", json::array({{{"type", "MeshCollider"}, {"vertices", verts}, {"indices", tris}}})}},
+                                         model("Model", "ramp", vec(width / 4, height / 1.2f, length / 12))})}};
+        children.push_back(std::move(w));
+    }
+    o["children"] = std::move(children);
+    return o;
+}
+
+json prop(const json& j, int n) {
+    const std::string where = "props item " + std::to_string(n);
+    if (!j.is_array() || j.empty() || !j[0].is_string()) throw SceneError(where + ": expected [\"kind\", x, z, ...]");
+    const std::string kind = j[0].get<std::string>();
+    std::vector<float> extra;
+    const Pose p = read_pose(j, 1, where, &extra);
+    const std::string name = kind + std::to_string(n);
+    auto arg = [&](size_t k, float d) { return k < extra.size() ? extra[k] : d; };
+    auto solid_model = [&](const std::string& file, json size, json center, float scale = 1) {
+        json o = placed(name, p);
+        o["components"] = json::array({solid(std::move(size), std::move(center))});
+        o["children"] = json::array({model("Model", file, vec(scale, scale, scale))});
+        return o;
+    };
+    if (kind == "ramp") return ramp(name, p, arg(0, 10), arg(1, 1.2f), arg(2, 5));
+    if (kind == "barrier") {
+        const float len = arg(0, 6);
+        json o = placed(name, p);
+        o["components"] = json::array({solid(vec(0.64f, 0.8f, len), vec(0, 0.4f, 0))});
+        o["children"] = json::array({model("Model", "barrier_concrete", vec(1, 1, len / 3))});
+        return o;
+    }
+    if (kind == "tree") {
+        const float s = arg(0, 1);
+        return solid_model(n % 2 ? "tree_pine" : "tree_round", vec(0.6f * s, 3 * s, 0.6f * s), vec(0, 1.5f * s, 0), s);
+    }
+    if (kind == "rock") {
+        const float s = arg(0, 1.5f) / 1.5f;
+        return solid_model(n % 2 ? "rock_1" : "rock_2", vec(3.4f * s, 1.6f * s, 2.6f * s), vec(0, 0.7f * s, 0), s * 1.2f);
+    }
+    if (kind == "house") return solid_model("building_house", vec(8, 6, 7), vec(0, 3, 0));
+    if (kind == "shop") return solid_model("building_shop", vec(10, 5, 8), vec(0, 2.5f, 0));
+    if (kind == "garage") return solid_model("building_garage", vec(12, 5, 9), vec(0, 2.5f, 0));
+    if (kind == "cone") {
+        json o = placed(name, p);
+        o["children"] = json::array({model("Model", "cone")});
+        return o;
+    }
+    throw SceneError(where + ": unknown prop '" + kind + "' (ramp, barrier, tree, rock, house, shop, garage, cone)");
+}
+
+// Road pieces from point to point, rounded at the joints. (The world kit's Road ribbon takes
+// over once the renderer draws it.)
+json road(const json& points, float width) {
+    json parts = json::array();
+    std::vector<Pose> pts;
+    for (size_t k = 0; k < points.size(); ++k) pts.push_back(read_pose(points[k], 0, "road point " + std::to_string(k)));
+    const json asphalt = colour(0.24f, 0.25f, 0.27f), line = colour(0.95f, 0.85f, 0.3f);
+    for (size_t k = 0; k < pts.size(); ++k) {
+        parts.push_back(shape("Joint" + std::to_string(k), "cylinder", vec(pts[k].x, 0.02f, pts[k].z), vec(width, 0.02f, width), asphalt));
+        if (k + 1 == pts.size()) break;
+        const Pose a = pts[k], b = pts[k + 1];
+        const float len = std::hypot(b.x - a.x, b.z - a.z);
+        const json rot = vec(0, heading_from(a, b), 0);
+        parts.push_back(shape("Part" + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.025f, (a.z + b.z) * 0.5f), vec(width, 0.03f, len), asphalt, rot));
+        parts.push_back(shape("Line" + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.045f, (a.z + b.z) * 0.5f), vec(0.2f, 0.01f, std::max(0.0f, len - width)), line, rot));
+    }
+    return {{"name", "Road"}, {"children", std::move(parts)}};
+}
+
+json level_object(const json& rec, int index, const json& file) {
+    if (!rec.is_object()) throw SceneError("a record must be an object");
+    static const char* known[] = {"time", "start", "park", "road", "road_width", "route", "water", "fail", "props", "walk", "passengers", "note"};
+    for (auto& [k, v] : rec.items()) {
+        bool ok = false;
+        for (const char* n : known) ok = ok || k == n;
+        if (!ok) throw SceneError("unknown key '" + k + "'");
+    }
+    if (!rec.contains("time") || !rec["time"].is_number_integer() || rec["time"].get<int>() <= 0)
+        throw SceneError("'time' must be a whole number of seconds above 0");
+    if (!rec.contains("start")) throw SceneError("needs a 'start' [x, z, heading]");
+    if (!rec.contains("route") || !rec["route"].is_array() || rec["route"].empty())
+        throw SceneError("needs a 'route' of steps");
+    const float width = rec.value("road_width", file.value("road_width", 10.0f));
+    const Pose start = read_pose(rec["start"], 0, "start");
+
+    json children = json::array();
+    json start_obj = placed("Start", start, 1.0f);
+    children.push_back(start_obj);
+
+    json cps = json::array(), route = json::array(), open_bays = json::array();
+    std::optional<Pose> park;
+    Pose prev = start;
+    int chain = 0;
+    bool has_goal = false;
+    for (size_t k = 0; k < rec["route"].size(); ++k) {
+        const json& s = rec["route"][k];
+        const std::string where = "route step " + std::to_string(k);
+        if (!s.is_array() || s.empty() || !s[0].is_string()) throw SceneError(where + ": expected [\"kind\", x, z, ...]");
+        const std::string kind = s[0].get<std::string>();
+        Pose p = read_pose(s, 1, where);
+        if (s.size() < 4) p.heading = heading_from(prev, p);
+        const std::string name = chain == 0 ? "P1" : "P" + std::to_string(chain + 1);
+        const bool first = chain == 0;
+        if (kind == "checkpoint") {
+            cps.push_back(gate(name, "CheckPoints", p, width, first, "checkpoint_gate"));
+            ++chain;
+        } else if (kind == "checkpoint2") {
+            // The blue gate: the banner wears a blue band, so it reads apart from the orange ones.
+            cps.push_back(gate(name, "CheckPoint2", p, width, first, "checkpoint_gate",
+                               shape("Band", "box", vec(0, 4.1f, 0), vec(width + 0.6f, 1.0f, 0.5f), colour(0.15f, 0.6f, 0.95f))));
+            ++chain;
+        } else if (kind == "end") {
+            cps.push_back(gate(name, "EndPoint", p, width, first, "finish_marker"));
+            ++chain;
+        } else if (kind == "bay") {
+            cps.push_back(bay(name, p, first));
+            park = p;
+            ++chain;
+        } else if (kind == "finish") {
+            cps.push_back(finish_marker(name, p, first));
+            ++chain;
+        } else if (kind == "goal") {
+            if (has_goal) throw SceneError(where + ": a level has one goal");
+            children.push_back(goal(p, width));
+            has_goal = true;
+        } else if (kind == "open_bay") {
+            open_bays.push_back(bay("OpenBay" + std::to_string(k), p, true));
+        } else if (kind != "via") {
+            throw SceneError(where + ": unknown step '" + kind + "' (via, checkpoint, checkpoint2, bay, open_bay, end, finish, goal)");
+        }
+        json w = placed(kind, p);
+        route.push_back(std::move(w));
+        prev = p;
+    }
+    if (chain == 0 && !has_goal) throw SceneError("the route has no checkpoint, bay, end, finish or goal");
+    children.push_back({{"name", "CheckPoints"}, {"children", std::move(cps)}});
+    if (!open_bays.empty()) children.push_back({{"name", "OpenBays"}, {"children", std::move(open_bays)}});
+    if (rec.contains("park")) park = read_pose(rec["park"], 0, "park");
+    children.push_back(placed("Park", park.value_or(start), 1.0f));
+    if (rec.contains("road")) {
+        if (!rec["road"].is_array() || rec["road"].size() < 2) throw SceneError("'road' needs at least two points");
+        children.push_back(road(rec["road"], width));
+    }
+    // Water the checkpoint controller fails on ("Water"), and the timed drive's fail zones
+    // ("Fail"), which read as water beside the road too.
+    for (const auto& [key, tag, group] : {std::tuple{"water", "Water", "Water"}, std::tuple{"fail", "Fail", "FailZones"}}) {
+        if (!rec.contains(key)) continue;
+        json pools = json::array();
+        for (size_t k = 0; k < rec[key].size(); ++k) {
+            const std::string where = std::string(key) + " item " + std::to_string(k);
+            std::vector<float> size;
+            const Pose p = read_pose(rec[key][k], 0, where, &size);
+            if (size.size() < 2) throw SceneError(where + ": expected [x, z, heading, width, length]");
+            json w = placed("Pool" + std::to_string(k), p);
+            w["tag"] = tag;
+            w["components"] = json::array({trigger(vec(size[0], 1.6f, size[1]), vec(0, 0.2f, 0))});
+            w["children"] = json::array({shape("Surface", "box", vec(0, 0.04f, 0), vec(size[0], 0.02f, size[1]), colour(0.12f, 0.45f, 0.75f)),
+                                         shape("Bank", "box", vec(0, 0.015f, 0), vec(size[0] + 1.5f, 0.02f, size[1] + 1.5f), colour(0.78f, 0.7f, 0.5f))});
+            pools.push_back(std::move(w));
+        }
+        children.push_back({{"name", group}, {"children", std::move(pools)}});
+    }
+    if (rec.contains("props")) {
+        json props = json::array();
+        for (size_t k = 0; k < rec["props"].size(); ++k) props.push_back(prop(rec["props"][k], int(k)));
+        children.push_back({{"name", "Props"}, {"children", std::move(props)}});
+    }
+    if (rec.contains("walk")) {
+        // The on-foot segment: once parked the driver gets out and walks to this spot.
+        const Pose p = read_pose(rec["walk"], 0, "walk");
+        json spot = placed("ThirdCheck", p);
+        spot["tag"] = "ThirdCheck";
+        spot["components"] = json::array({trigger(vec(2.4f, 3, 2.4f), vec(0, 1.5f, 0))});
+        // The marker the walker's arrow points at: a ring on the ground and an arrow above it
+        // pointing down, bobbing.
+        json marker{{"name", "Cylinder"},
+                    {"children", json::array({shape("Ring", "cylinder", vec(0, 0.02f, 0), vec(2.4f, 0.02f, 2.4f), colour(1, 0.8f, 0.15f)),
+                                              model("Pointer", "arrow", vec(1.4f, 1.4f, 1.4f), vec(0, 2.2f, 0), vec(90, 0, 0))})},
+                    {"components", json::array({{{"type", "Animator"}, {"bob_height", 0.25f}, {"bob_cycles_per_second", 0.8f}}})}};
+        spot["children"] = json::array({std::move(marker)});
+        children.push_back(std::move(spot));
+        route.push_back(placed("walk", p));
+        children.push_back({{"name", "OnFoot"},
+                            {"components", json::array({{{"type", "ParkedSwitch"},
+                                                         {"show", json::array({"/Driver", "/OnFootUI"})},
+                                                         {"hide", json::array({"/DriveUI"})},
+                                                         {"driver", "/Driver"}}})}});
+    }
+    if (rec.contains("passengers")) {
+        json figures = json::array(), refs = json::array();
+        for (size_t k = 0; k < rec["passengers"].size(); ++k) {
+            const Pose p = read_pose(rec["passengers"][k], 0, "passenger " + std::to_string(k));
+            const std::string n = "Passenger" + std::to_string(k);
+            json f = placed(n, p, 0.05f);
+            f["template"] = k % 2 ? "passenger_b" : "passenger";
+            figures.push_back(std::move(f));
+            refs.push_back("Level" + std::to_string(index) + "/Passengers/" + n);  // from the set's root
+        }
+        children.push_back({{"name", "Passengers"}, {"children", std::move(figures)}});
+        children.push_back({{"name", "Boarding"}, {"components", json::array({{{"type", "Boarding"}, {"passengers", refs}}})}});
+    }
+    const json& towing = file.contains("towing") ? file["towing"] : json::array();
+    for (auto& t : towing)
+        if (t.is_number_integer() && t.get<int>() == index) children.push_back({{"name", "TowedCar"}, {"template", "towed_car"}, {"active", false}});
+    children.push_back({{"name", "Route"}, {"children", std::move(route)}});
+
+    return {{"name", "Level" + std::to_string(index)},
+            {"active", false},
+            {"components", json::array({{{"type", "LevelInfo"}, {"index", index}, {"time", rec["time"]}}})},
+            {"children", std::move(children)}};
+}
+
+}  // namespace
+
+json level_set_objects(const std::string& path) {
+    std::string text;
+    if (!engine::read_text_file(path, text)) throw SceneError("level set " + path + " cannot be read");
+    json file = json::parse(text, nullptr, false, true);  // comments allowed: designers explain choices
+    if (file.is_discarded() || !file.is_object()) throw SceneError("level set " + path + " is not a JSON object");
+    if (!file.contains("levels") || !file["levels"].is_array()) throw SceneError("level set " + path + " has no 'levels' list");
+    json out = json::array();
+    for (size_t k = 0; k < file["levels"].size(); ++k) {
+        try {
+            out.push_back(level_object(file["levels"][k], int(k), file));
+        } catch (const SceneError& e) {
+            throw SceneError(path + ": level " + std::to_string(k) + ": " + e.what());
+        }
+    }
+    return out;
+}
+
+json generate_level_set(const std::string& assets_dir, const json& value) {
+    if (!value.is_string()) throw SceneError("expected the name of a level set file, got " + engine::json_kind(value));
+    const std::string name = value.get<std::string>();
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        throw SceneError("bad level set name '" + name + "'");
+    return level_set_objects(assets_dir + "/levels/" + name + ".json");
+}
+
+void LevelTable::awake() {
+    std::vector<engine::Ref<engine::Object>> levels, starts, parks, cars;
+    std::vector<int> times;
+    for (engine::Object* child : object().children()) {
+        auto* info = child->get_component<LevelInfo>();
+        if (!info) continue;
+        levels.push_back(child->ref());
+        times.push_back(info->time);
+        starts.push_back(child->find_child("Start") ? child->find_child("Start")->ref() : engine::Ref<engine::Object>());
+        parks.push_back(child->find_child("Park") ? child->find_child("Park")->ref() : engine::Ref<engine::Object>());
+        if (engine::Object* car = child->find_child("TowedCar")) cars.push_back(car->ref());
+    }
+    int filled = 0;
+    for (engine::Object* root : engine().root_objects()) {
+        for (GamePlay* gp : root->get_components_in_children<GamePlay>(true)) {
+            gp->Level = levels;
+            gp->SetLevelTime = times;
+            gp->PlayerStartingPoint = starts;
+            gp->TruckSetPos = parks;
+            gp->JoinCars = cars;
+            ++filled;
+        }
+        for (GamePlay1* gp : root->get_components_in_children<GamePlay1>(true)) {
+            gp->Level = levels;
+            gp->SetLevelTime = times;
+            gp->PlayerStartingPoint = starts;
+            ++filled;
+        }
+    }
+    if (filled == 0) engine::log_error("LevelTable: no level controller in the scene to give the levels to");
+}

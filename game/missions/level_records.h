@@ -1,0 +1,32 @@
+// Level records: a level set is one file (assets/levels/NAME.json) of short records, one per
+// level: time limit, start, road, the route of checkpoints, bays, end point and finish marker,
+// water, props, an on-foot walk, passengers. The scene loader's "level_set" key turns a file
+// into the level roots the mission controllers expect (Level0, Level1, ...: "Start", "Park",
+// "CheckPoints" with "P1" first, the tags of the scene contract, a "Route" for the autopilot).
+// The format is written down in assets/levels/README.md.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/component.h"
+
+// The object entries of every level of the set file `path`; throws engine::SceneError with the
+// level and the problem when a record is malformed.
+nlohmann::json level_set_objects(const std::string& path);
+// For the loader: value "checkpoint" reads {assets}/levels/checkpoint.json.
+nlohmann::json generate_level_set(const std::string& assets_dir, const nlohmann::json& value);
+
+// On each generated level root: what the controller's per-level arrays need.
+class LevelInfo : public engine::Component {
+public:
+    int index = 0;
+    int time = 0;  // seconds
+};
+
+// On the root that holds a generated level set: when the scene is created it hands its levels
+// to every checkpoint controller of the scene (levels, time limits, start and park poses, towed
+// cars), so the records are the one place those values live.
+class LevelTable : public engine::Component {
+public:
+    void awake() override;
+};
