@@ -1,7 +1,8 @@
 // Frame cost of the desktop front end on a test scene of a few hundred objects: a textured
 // ground, 300 boxes, cylinders and spheres with shared and own materials, two particle
-// systems and a canvas of widgets. BM_WindowFrame needs a display (xvfb-run -a); its "fps"
-// counter is frames per second at 1280x720 without vsync.
+// systems and a canvas of widgets; and of the skinned UI alone (the ui_demo scene).
+// BM_WindowFrame and BM_SkinnedUiFrame need a display (xvfb-run -a); their "fps" counters are
+// frames per second at 1280x720 without vsync.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -9,15 +10,19 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/input/register.h"
 #include "engine/media/assets.h"
 #include "engine/media/material.h"
 #include "engine/media/particles.h"
+#include "engine/media/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
 #include "engine/render/scene_render.h"
+#include "engine/scenes/scene_loader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -123,33 +128,65 @@ void BM_UiDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawList);
 
-void BM_WindowFrame(benchmark::State& state) {
-    log_set_stdout(false);
+// A window without vsync or sound; null (the benchmark skipped) without a display.
+std::unique_ptr<FrontEnd> bench_window(benchmark::State& state) {
     DesktopOptions o;
     o.vsync = false;
     o.open_audio = false;
     auto fe = make_desktop_front_end(o);
-    if (!fe) {
-        state.SkipWithError("no display: run under xvfb-run -a");
-        return;
-    }
-    Engine e;
-    build_scene(e);
-    for (int i = 0; i < 30; ++i) {  // warm up: uploads, particles running
-        fe->begin_frame(e);
+    if (!fe) state.SkipWithError("no display: run under xvfb-run -a");
+    return fe;
+}
+
+// Whole frames of `e`, after 30 to warm up (uploads, font bakes, particles running).
+void time_frames(benchmark::State& state, FrontEnd& fe, Engine& e) {
+    auto frame = [&] {
+        fe.begin_frame(e);
         e.tick(1.0f / 60);
-        fe->end_frame(e);
-    }
+        fe.end_frame(e);
+    };
+    for (int i = 0; i < 30; ++i) frame();
     glFinish();
     for (auto _ : state) {
-        fe->begin_frame(e);
-        e.tick(1.0f / 60);
-        fe->end_frame(e);
+        frame();
         glFinish();  // count the whole frame, not just its submission
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_WindowFrame(benchmark::State& state) {
+    log_set_stdout(false);
+    auto fe = bench_window(state);
+    if (!fe) return;
+    Engine e;
+    build_scene(e);
+    time_frames(state, *fe, e);
+}
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+// The skinned UI alone: the shipped ui_demo scene (a full-screen sky, a panel with its soft
+// shadow, sixteen rounded shaded buttons, texts with shadows), one window frame each.
+void BM_SkinnedUiFrame(benchmark::State& state) {
+    log_set_stdout(false);
+    auto fe = bench_window(state);
+    if (!fe) return;
+    Engine e;
+    e.set_assets_dir(PICKUP_ASSETS_DIR);
+    Registry registry;
+    register_ui_types(registry);
+    register_media_types(registry);
+    register_render_types(registry);
+    register_input_types(registry);
+    JsonSceneLoader loader(registry, PICKUP_ASSETS_DIR);
+    std::string text, error;
+    if (!read_text_file(std::string(PICKUP_ASSETS_DIR) + "/scenes/ui_demo.json", text) ||
+        !loader.load_text(e, text, "ui_demo.json", error)) {
+        state.SkipWithError(("ui_demo: " + error).c_str());
+        return;
+    }
+    time_frames(state, *fe, e);
+}
+BENCHMARK(BM_SkinnedUiFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 }  // namespace
 }  // namespace engine
