@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/presses.h"
+
 #include <charconv>
 #include <chrono>
 #include <filesystem>
@@ -145,6 +147,7 @@ void Game::build_scene_list() {
         {"Menu", dir + "menu.json"},
         // The file of the level set that "LevelSet" names is swapped in when it loads.
         {scenes::gameplay_name, dir + scenes::checkpoint_levels_file},
+        {"Level Selection", dir + "level_selection.json"},
         {"demo", dir + "demo.json"},
         {"demo_drive", dir + "demo_drive.json"},
         {"ui_demo", dir + "ui_demo.json"},
@@ -200,6 +203,13 @@ void Game::install_systems() {
     if (!options_.analytics_check.empty())  // checked by the option parser
         analytics.dependency_status = *analytics::status_from_name(options_.analytics_check);
     engine_->add_system(std::make_unique<analytics::Analytics>(std::move(analytics)));
+
+    if (!options_.presses.empty()) {
+        std::vector<Press> presses;
+        for (const std::string& text : options_.presses)
+            if (Press p; parse_press(text, p)) presses.push_back(std::move(p));  // checked by the option parser
+        engine_->add_system(std::make_unique<ScriptedPresses>(std::move(presses)));
+    }
 }
 
 bool Game::start() {
@@ -220,9 +230,15 @@ int Game::run() {
     Engine& e = *engine_;
     // As the menu would: the level to play is written before the level scene loads.
     if (options_.level) keys::Level.set(e.prefs(), *options_.level);
-    if (options_.level_set) keys::LevelSet.set(e.prefs(), *options_.level_set);
+    // --level and --check-levels name their set; without --level-set it is the checkpoint missions.
+    if (options_.level || options_.check_levels) keys::LevelSet.set(e.prefs(), options_.level_set.value_or(0));
+    for (const Options::Pref& p : options_.prefs) {
+        if (p.is_float) e.prefs().set_float(p.key, float(p.value));
+        else e.prefs().set_int(p.key, int(p.value));
+    }
     if (options_.check_levels) return run_level_check(e);
     if (!e.load_scene_now(start_scene())) return 1;
+    if (options_.level && e.active_scene_index() == scenes::gameplay) write_garage_defaults(e);
     AutopilotRun pilot;
     auto after_frame = [&] {
         if (!options_.autopilot) return;

@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
+#include "engine/physics/wheel_collider.h"
+#include "game/menu/change_wheels.h"
 #include "game/missions/game_play.h"
 #include "game/missions/game_play1.h"
 #include "game/missions/timed_autopilot.h"
@@ -22,6 +24,20 @@ std::string make_fresh_data_dir() {
     if (ec) base = "/tmp";
     std::string tmpl = (base / "pickup-check-XXXXXX").string();
     return mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
+void write_garage_defaults(Engine& e) {
+    Prefs& p = e.prefs();
+    if (keys::FirstN.get(p) != 0) return;
+    keys::FirstN.set(p, 1);
+    keys::Wheel(0).set(p, 1);
+    keys::Flag(0).set(p, 1);
+    for (Object* root : e.root_objects())
+        for (ChangeWheels* cw : root->get_components_in_children<ChangeWheels>(true))
+            if (auto* w = cw->object().get_component_in_children<WheelCollider>(true)) {
+                keys::FrontSusp(cw->Vehicle).set(p, w->suspension_distance);
+                keys::RearSusp(cw->Vehicle).set(p, w->suspension_distance);
+            }
 }
 
 void AutopilotRun::watch(Engine& e) {
@@ -66,6 +82,7 @@ int run_level_check(Engine& e) {
             std::printf("%5d  cannot load the level scene\n", level);
             return 1;
         }
+        write_garage_defaults(e);
         if (level == 0) total = levels_in_scene(e);
         run.reset();
         e.tick(0);

@@ -10,6 +10,12 @@
 // A new empty folder under the temporary folder; empty when none can be made.
 std::string make_fresh_data_dir();
 
+// A level started from the command line on a store the menu never saw gets the garage's
+// first-run defaults, as the menu would write them: wheel set 0 and flag 0 owned, and each
+// pickup's suspension at its own resting length (a store without them would set the
+// suspension to nothing). Call right after the level scene loads.
+void write_garage_defaults(engine::Engine& engine);
+
 // Puts a LevelAutopilot into every level scene that loads and keeps what it reports.
 class AutopilotRun {
 public:

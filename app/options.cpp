@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "app/presses.h"
+
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -28,8 +31,11 @@ const char* usage_text() {
            "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
            "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
            "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
+           "  --pref KEY=NUMBER     write a saved value first (Weather=1, Time=2, Sound=0.5); repeatable\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
+           "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
+           "                        repeat it to walk through screens\n"
            "  --help                show this text\n";
 }
 
@@ -147,6 +153,13 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                         out.analytics_check + "'";
                 return false;
             }
+        } else if (a == "--press") {
+            if (!value(v)) return false;
+            if (Press p; !parse_press(v, p)) {
+                error = "--press takes PATH@SECONDS, not '" + v + "'";
+                return false;
+            }
+            out.presses.push_back(v);
         } else if (a == "--autopilot") {
             out.autopilot = true;
         } else if (a == "--check-levels") {
@@ -162,6 +175,21 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                 error = "--level takes a level number from 0, not '" + v + "'";
                 return false;
             }
+        } else if (a == "--pref") {
+            // KEY=VALUE: a saved value written before the first scene, as the menu would.
+            if (!value(v)) return false;
+            const size_t eq = v.find('=');
+            const std::string key = v.substr(0, eq);
+            const std::string number = eq == std::string::npos ? "" : v.substr(eq + 1);
+            char* end = nullptr;
+            const double d = number.empty() ? 0 : std::strtod(number.c_str(), &end);
+            const bool plain_key = !key.empty() && key.find_first_not_of(
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
+            if (!plain_key || number.empty() || *end != '\0' || !std::isfinite(d)) {
+                error = "--pref takes KEY=NUMBER (Weather=1, Sound=0.5), not '" + v + "'";
+                return false;
+            }
+            out.prefs.push_back({key, number.find_first_of(".eE") != std::string::npos, d});
         } else if (a == "--level-set") {
             if (!value(v)) return false;
             if (v != "checkpoint" && v != "timed") {

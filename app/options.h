@@ -29,10 +29,17 @@ struct Options {
     std::optional<int> level;       // start the level scene at this level ("Level" written first)
     bool autopilot = false;         // the autopilot plays the level
     bool check_levels = false;      // play every level by autopilot, one row each
+    struct Pref {
+        std::string key;
+        bool is_float = false;  // written with a decimal point: a float key such as "Sound"
+        double value = 0;
+    };
+    std::vector<Pref> prefs;        // --pref KEY=NUMBER, written before the first scene
     std::optional<int> level_set;   // "LevelSet" to write first: 0 checkpoint missions, 1 timed drives
     int window_width = 1280;        // window size in pixels (--window WxH)
     int window_height = 720;
     std::vector<FieldOverride> sets;
+    std::vector<std::string> presses; // "PATH@SECONDS": buttons clicked at those times
     bool help = false;
 };
 

@@ -389,7 +389,12 @@ std::vector<std::string> JsonSceneLoader::root_names_of(const std::string& path)
     std::vector<std::string> names;
     std::string text;
     if (!read_text_file(path, text)) return names;
-    json j = json::parse(text, nullptr, false);
+    json j;
+    try {
+        j = parse_scene_json(text, path);  // comments and all, as the loader reads it
+    } catch (const SceneError&) {
+        return names;
+    }
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) return names;
     for (const json& o : j["objects"])
         if (o.is_object() && o.contains("name") && o["name"].is_string()) names.push_back(o["name"].get<std::string>());

@@ -135,6 +135,7 @@ void register_menu_types(Registry& registry) {
         .field("Menu", &LevelSets::Menu)
         .field("Buttons", &LevelSets::Buttons)
         .field("Counts", &LevelSets::Counts)
-        .field("Titles", &LevelSets::Titles);
+        .field("Titles", &LevelSets::Titles)
+        .method("Select_Set", &LevelSets::Select_Set);
     registry.add<SceneLink>("SceneLink").method("Load", &SceneLink::Load);
 }

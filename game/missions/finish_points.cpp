@@ -143,7 +143,10 @@ void MobileControl::OnPointerDown(Vec2 p) {
     } else {
         toqueAnalogic = true;
     }
-    if (RectTransform* rt = pad ? pad->rect_transform() : nullptr) rt->anchored_position = at;
+    if (RectTransform* rt = pad ? pad->rect_transform() : nullptr) {
+        rt->anchored_position = at;
+        rt->layout();  // the pad is under the finger at once, for the drag below
+    }
     OnDrag(p);
 }
 

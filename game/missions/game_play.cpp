@@ -180,8 +180,11 @@ Routine GamePlay::TimerCo() {
         OnGameOver();
         co_return;
     }
+    // Each second is counted from the start, so waking a frame late never adds up over a level.
+    double next = engine().time().time;
     while (true) {
-        co_await wait_seconds(1);
+        next += 1;
+        co_await wait_seconds(float(next - engine().time().time));
         if (TimerText) TimerText->set_text(std::to_string(LevelTime));
         --LevelTime;
         if (LevelTime <= 0) {

@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/ui/widgets.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "game/missions/finish_points.h"
@@ -138,10 +140,10 @@ Vec3 TowHitch::hook_world() const { return object().transform_point(hook); }
 
 void TowBar::late_update() {
     Object& bar = object();
-    Object* hitch = bar.parent();
+    Object* from = hitch ? hitch.get() : bar.parent();
     TowHitch* car = engine().find_component<TowHitch>();
-    if (!hitch || !car) return;
-    const Vec3 a = hitch->position();
+    if (!from || !car) return;
+    const Vec3 a = from->position();
     const Vec3 b = car->hook_world();
     const Vec3 d = b - a;
     const float len = d.length();
@@ -150,6 +152,23 @@ void TowBar::late_update() {
     bar.set_rotation(Quat::look_rotation(d * (1.0f / len)));
     const Vec3 s = bar.local_scale();
     bar.set_local_scale({s.x, s.y, len});
+}
+
+// ------------------------------------------------------------------ KeyClick
+
+void KeyClick::on_enable() {
+    if (free_cursor) Input::of(engine()).set_cursor_locked(false);
+}
+
+void KeyClick::update() {
+    auto* button = get_component<Button>();
+    if (!button || !button->is_interactable()) return;
+    const Input& in = Input::of(engine());
+    for (const std::string& name : keys)
+        if (Key k = key_from_name(name); k != Key::none && in.get_key_down(k)) {
+            button->click();
+            return;
+        }
 }
 
 // ------------------------------------------------------------------ TouchPadsSwitch

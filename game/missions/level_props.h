@@ -3,6 +3,7 @@
 // the towed car on its hitch with the visible tow bar, and the switch between walking by
 // keyboard and mouse and walking by the touch pads.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -58,11 +59,24 @@ public:
     engine::Vec3 hook_world() const;
 };
 
-// The visible tow bar: stretched each frame from its parent (the truck's hitch) to the hook of
-// the towed car that is out.
+// The visible tow bar: stretched each frame from the truck's hitch (`hitch`, or else its parent)
+// to the hook of the towed car that is out.
 class TowBar : public engine::Component {
 public:
+    engine::Ref<engine::Object> hitch;
     void late_update() override;
+};
+
+// A keyboard shortcut for the button on the same object: any of `keys` (key names such as
+// "enter", "space", "e") clicks it while it is shown and interactable. `free_cursor` releases a
+// locked mouse while the button is shown, so it can be clicked too.
+class KeyClick : public engine::Component {
+public:
+    std::vector<std::string> keys;
+    bool free_cursor = false;
+
+    void on_enable() override;
+    void update() override;
 };
 
 // Walking is by keyboard and mouse until a finger touches the on-foot touch area; then the touch

@@ -57,52 +57,43 @@ Pose read_pose(const json& j, size_t first, const std::string& what, std::vector
 
 float heading_from(Pose a, Pose b) { return std::atan2(b.x - a.x, b.z - a.z) / deg; }
 
-json gate(const std::string& name, const std::string& tag, Pose p, float width, bool active, json post, json banner) {
+json model(const std::string& name, const std::string& file, json scale = nullptr, json position = nullptr, json rotation = nullptr) {
+    json o{{"name", name}, {"model", "models/" + file + ".gltf"}};
+    if (!position.is_null()) o["position"] = std::move(position);
+    if (!rotation.is_null()) o["rotation"] = std::move(rotation);
+    if (!scale.is_null()) o["scale"] = std::move(scale);
+    return o;
+}
+
+// A gate across the road: the model's posts stand 8.4 m apart, so it is widened to the road.
+json gate(const std::string& name, const std::string& tag, Pose p, float width, bool active, const std::string& file,
+          json extra = nullptr) {
     json o = placed(name, p);
     o["tag"] = tag;
     if (!active) o["active"] = false;
     o["components"] = json::array({trigger(vec(width, 5, 2.5f), vec(0, 2.5f, 0))});
-    const float half = width * 0.5f + 0.4f;
-    o["children"] = json::array({shape("PostL", "cylinder", vec(-half, 2.2f, 0), vec(0.35f, 2.2f, 0.35f), post),
-                                 shape("PostR", "cylinder", vec(half, 2.2f, 0), vec(0.35f, 2.2f, 0.35f), post),
-                                 shape("Banner", "box", vec(0, 4.6f, 0), vec(width + 1.2f, 0.9f, 0.25f), banner)});
+    const float k = (width + 1.0f) / 8.4f;
+    o["children"] = json::array({model("Model", file, vec(k, 1, 1))});
+    if (!extra.is_null()) o["children"].push_back(std::move(extra));
     return o;
 }
 
+// A parking bay: the model's open end faces -z, so it is driven into going the way it faces.
 json bay(const std::string& name, Pose p, bool active) {
     json o = placed(name, p);
     o["tag"] = "Bus_Park";
     if (!active) o["active"] = false;
-    o["components"] = json::array({trigger(vec(4.4f, 3, 7.6f), vec(0, 1.5f, 0))});
-    const json white = colour(0.95f, 0.95f, 0.92f);
-    o["children"] = json::array({shape("Floor", "box", vec(0, 0.035f, 0), vec(4.4f, 0.02f, 7.6f), colour(0.16f, 0.42f, 0.78f)),
-                                 shape("LineL", "box", vec(-2.2f, 0.05f, 0), vec(0.18f, 0.02f, 7.6f), white),
-                                 shape("LineR", "box", vec(2.2f, 0.05f, 0), vec(0.18f, 0.02f, 7.6f), white),
-                                 shape("LineBack", "box", vec(0, 0.05f, 3.8f), vec(4.56f, 0.02f, 0.18f), white),
-                                 shape("Sign", "box", vec(2.9f, 1.6f, 3.6f), vec(0.9f, 0.9f, 0.1f), colour(0.16f, 0.42f, 0.78f)),
-                                 shape("Pole", "cylinder", vec(2.9f, 0.6f, 3.6f), vec(0.1f, 0.6f, 0.1f), colour(0.7f, 0.7f, 0.72f))});
+    o["components"] = json::array({trigger(vec(4.4f, 3, 7.2f), vec(0, 1.5f, 0))});
+    o["children"] = json::array({model("Model", "parking_bay")});
     return o;
 }
 
-// The timed drive's goal: a chequered arch over the road, tag "Finish" (taken once: it goes).
+// The timed drive's goal: the chequered arch over the road, tag "Finish" (taken once: it goes).
 json goal(Pose p, float width) {
     json o = placed("Goal", p);
     o["tag"] = "Finish";
     o["components"] = json::array({trigger(vec(width, 5, 3), vec(0, 2.5f, 0))});
-    const float half = width * 0.5f + 0.5f;
-    const json post = colour(0.1f, 0.1f, 0.12f);
-    json banner = json::array();
-    for (int k = 0; k < 8; ++k)  // a chequered band, two rows of eight
-        for (int row = 0; row < 2; ++row) {
-            const float x = -width * 0.5f - 0.5f + (k + 0.5f) * (width + 1) / 8;
-            const bool dark = (k + row) % 2 == 0;
-            banner.push_back(shape("Check" + std::to_string(row * 8 + k), "box", vec(x, 5.35f - row * 0.7f, 0),
-                                   vec((width + 1) / 8, 0.7f, 0.3f), dark ? colour(0.08f, 0.08f, 0.1f) : colour(0.97f, 0.97f, 0.95f)));
-        }
-    banner.push_back(shape("PostL", "cylinder", vec(-half, 2.9f, 0), vec(0.45f, 2.9f, 0.45f), post));
-    banner.push_back(shape("PostR", "cylinder", vec(half, 2.9f, 0), vec(0.45f, 2.9f, 0.45f), post));
-    banner.push_back(shape("Line", "box", vec(0, 0.05f, 0), vec(width, 0.02f, 1.2f), colour(0.97f, 0.97f, 0.95f)));
-    o["children"] = std::move(banner);
+    o["children"] = json::array({model("Model", "finish_marker", vec((width + 1.0f) / 8.4f, 1.15f, 1))});
     return o;
 }
 
@@ -117,7 +108,8 @@ json finish_marker(const std::string& name, Pose p, bool active) {
     return o;
 }
 
-// A wedge up and one down, back to back: a hump the truck drives over.
+// A wedge up and one down, back to back: a hump the truck drives over. The model rises 1.2 m
+// over 6 m towards +z and is 4 m wide.
 json ramp(const std::string& name, Pose p, float length, float height, float width) {
     json o = placed(name, p);
     const json verts = json::array({vec(-0.5f, 0, -1), vec(0.5f, 0, -1), vec(0.5f, 0, 1), vec(-0.5f, 0, 1), vec(-0.5f, 1, 1), vec(0.5f, 1, 1)});
@@ -125,12 +117,11 @@ json ramp(const std::string& name, Pose p, float length, float height, float wid
     json children = json::array();
     for (int side = 0; side < 2; ++side) {
         json w{{"name", side == 0 ? "Up" : "Down"},
-               {"position", vec(0, 0, side == 0 ? -length * 0.5f : length * 0.5f)},
+               {"position", vec(0, 0, side == 0 ? -length * 0.25f : length * 0.25f)},
                {"rotation", vec(0, side == 0 ? 0.0f : 180.0f, 0)},
-               {"scale", vec(width, height, length * 0.5f)},
-               {"components", json::array({{{"type", "MeshCollider"}, {"vertices", verts}, {"indices", tris}},
-                                           {{"type", "MeshRenderer"}, {"mesh", "models/ramp.obj"},
-                                            {"materials", json::array({colour(0.85f, 0.55f, 0.2f), colour(0.55f, 0.35f, 0.15f)})}}})}};
+               {"children", json::array({{{"name", "Collider"}, {"scale", vec(width, height, length * 0.25f)},
+                                          {"components", json::array({{{"type", "MeshCollider"}, {"vertices", verts}, {"indices", tris}}})}},
+                                         model("Model", "ramp", vec(width / 4, height / 1.2f, length / 12))})}};
         children.push_back(std::move(w));
     }
     o["children"] = std::move(children);
@@ -145,46 +136,41 @@ json prop(const json& j, int n) {
     const Pose p = read_pose(j, 1, where, &extra);
     const std::string name = kind + std::to_string(n);
     auto arg = [&](size_t k, float d) { return k < extra.size() ? extra[k] : d; };
+    auto solid_model = [&](const std::string& file, json size, json center, float scale = 1) {
+        json o = placed(name, p);
+        o["components"] = json::array({solid(std::move(size), std::move(center))});
+        o["children"] = json::array({model("Model", file, vec(scale, scale, scale))});
+        return o;
+    };
     if (kind == "ramp") return ramp(name, p, arg(0, 10), arg(1, 1.2f), arg(2, 5));
     if (kind == "barrier") {
         const float len = arg(0, 6);
         json o = placed(name, p);
-        o["components"] = json::array({solid(vec(0.6f, 1.1f, len), vec(0, 0.55f, 0))});
-        o["children"] = json::array({shape("Block", "box", vec(0, 0.55f, 0), vec(0.6f, 1.1f, len), colour(0.9f, 0.2f, 0.15f)),
-                                     shape("Stripe", "box", vec(0, 0.8f, 0), vec(0.62f, 0.25f, len + 0.02f), colour(0.96f, 0.96f, 0.94f))});
+        o["components"] = json::array({solid(vec(0.64f, 0.8f, len), vec(0, 0.4f, 0))});
+        o["children"] = json::array({model("Model", "barrier_concrete", vec(1, 1, len / 3))});
         return o;
     }
     if (kind == "tree") {
         const float s = arg(0, 1);
-        json o = placed(name, p);
-        o["components"] = json::array({solid(vec(0.6f * s, 3 * s, 0.6f * s), vec(0, 1.5f * s, 0))});
-        o["children"] = json::array({shape("Trunk", "cylinder", vec(0, 1.4f * s, 0), vec(0.45f * s, 1.4f * s, 0.45f * s), colour(0.45f, 0.3f, 0.18f)),
-                                     shape("Crown", "sphere", vec(0, 3.6f * s, 0), vec(3.2f * s, 3.4f * s, 3.2f * s), colour(0.22f, 0.55f, 0.22f))});
-        return o;
+        return solid_model(n % 2 ? "tree_pine" : "tree_round", vec(0.6f * s, 3 * s, 0.6f * s), vec(0, 1.5f * s, 0), s);
     }
     if (kind == "rock") {
-        const float s = arg(0, 1.5f);
-        json o = placed(name, p);
-        o["components"] = json::array({solid(vec(1.8f * s, 1.1f * s, 1.5f * s), vec(0, 0.45f * s, 0))});
-        o["children"] = json::array({shape("Stone", "sphere", vec(0, 0.4f * s, 0), vec(2 * s, 1.3f * s, 1.7f * s), colour(0.52f, 0.5f, 0.47f))});
-        return o;
+        const float s = arg(0, 1.5f) / 1.5f;
+        return solid_model(n % 2 ? "rock_1" : "rock_2", vec(3.4f * s, 1.6f * s, 2.6f * s), vec(0, 0.7f * s, 0), s * 1.2f);
     }
-    if (kind == "house") {
-        json o = placed(name, p);
-        o["components"] = json::array({solid(vec(8, 5, 7), vec(0, 2.5f, 0))});
-        o["children"] = json::array({shape("Walls", "box", vec(0, 2.2f, 0), vec(8, 4.4f, 7), colour(0.93f, 0.86f, 0.72f)),
-                                     shape("Roof", "box", vec(0, 4.8f, 0), vec(8.6f, 0.8f, 7.6f), colour(0.7f, 0.25f, 0.18f)),
-                                     shape("Door", "box", vec(0, 1.1f, 3.52f), vec(1.2f, 2.2f, 0.05f), colour(0.4f, 0.26f, 0.15f))});
-        return o;
-    }
+    if (kind == "house") return solid_model("building_house", vec(8, 6, 7), vec(0, 3, 0));
+    if (kind == "shop") return solid_model("building_shop", vec(10, 5, 8), vec(0, 2.5f, 0));
+    if (kind == "garage") return solid_model("building_garage", vec(12, 5, 9), vec(0, 2.5f, 0));
     if (kind == "cone") {
         json o = placed(name, p);
-        o["children"] = json::array({shape("Cone", "cylinder", vec(0, 0.4f, 0), vec(0.4f, 0.4f, 0.4f), colour(1, 0.45f, 0.05f))});
+        o["children"] = json::array({model("Model", "cone")});
         return o;
     }
-    throw SceneError(where + ": unknown prop '" + kind + "' (ramp, barrier, tree, rock, house, cone)");
+    throw SceneError(where + ": unknown prop '" + kind + "' (ramp, barrier, tree, rock, house, shop, garage, cone)");
 }
 
+// Road pieces from point to point, rounded at the joints. (The world kit's Road ribbon takes
+// over once the renderer draws it.)
 json road(const json& points, float width) {
     json parts = json::array();
     std::vector<Pose> pts;
@@ -227,7 +213,6 @@ json level_object(const json& rec, int index, const json& file) {
     Pose prev = start;
     int chain = 0;
     bool has_goal = false;
-    const json post = colour(0.95f, 0.95f, 0.92f);
     for (size_t k = 0; k < rec["route"].size(); ++k) {
         const json& s = rec["route"][k];
         const std::string where = "route step " + std::to_string(k);
@@ -238,13 +223,15 @@ json level_object(const json& rec, int index, const json& file) {
         const std::string name = chain == 0 ? "P1" : "P" + std::to_string(chain + 1);
         const bool first = chain == 0;
         if (kind == "checkpoint") {
-            cps.push_back(gate(name, "CheckPoints", p, width, first, post, colour(1, 0.62f, 0.1f)));
+            cps.push_back(gate(name, "CheckPoints", p, width, first, "checkpoint_gate"));
             ++chain;
         } else if (kind == "checkpoint2") {
-            cps.push_back(gate(name, "CheckPoint2", p, width, first, post, colour(0.15f, 0.75f, 0.95f)));
+            // The blue gate: the banner wears a blue band, so it reads apart from the orange ones.
+            cps.push_back(gate(name, "CheckPoint2", p, width, first, "checkpoint_gate",
+                               shape("Band", "box", vec(0, 4.1f, 0), vec(width + 0.6f, 1.0f, 0.5f), colour(0.15f, 0.6f, 0.95f))));
             ++chain;
         } else if (kind == "end") {
-            cps.push_back(gate(name, "EndPoint", p, width, first, colour(0.1f, 0.1f, 0.1f), colour(0.9f, 0.12f, 0.12f)));
+            cps.push_back(gate(name, "EndPoint", p, width, first, "finish_marker"));
             ++chain;
         } else if (kind == "bay") {
             cps.push_back(bay(name, p, first));
@@ -305,8 +292,12 @@ json level_object(const json& rec, int index, const json& file) {
         json spot = placed("ThirdCheck", p);
         spot["tag"] = "ThirdCheck";
         spot["components"] = json::array({trigger(vec(2.4f, 3, 2.4f), vec(0, 1.5f, 0))});
-        json marker = shape("Cylinder", "cylinder", vec(0, 1.2f, 0), vec(1.2f, 1.2f, 1.2f), colour(1, 0.8f, 0.15f));
-        marker["components"].push_back({{"type", "Animator"}, {"bob_height", 0.2f}, {"spin_degrees_per_second", vec(0, 60, 0)}});
+        // The marker the walker's arrow points at: a ring on the ground and an arrow above it
+        // pointing down, bobbing.
+        json marker{{"name", "Cylinder"},
+                    {"children", json::array({shape("Ring", "cylinder", vec(0, 0.02f, 0), vec(2.4f, 0.02f, 2.4f), colour(1, 0.8f, 0.15f)),
+                                              model("Pointer", "arrow", vec(1.4f, 1.4f, 1.4f), vec(0, 2.2f, 0), vec(90, 0, 0))})},
+                    {"components", json::array({{{"type", "Animator"}, {"bob_height", 0.25f}, {"bob_cycles_per_second", 0.8f}}})}};
         spot["children"] = json::array({std::move(marker)});
         children.push_back(std::move(spot));
         route.push_back(placed("walk", p));
@@ -322,7 +313,7 @@ json level_object(const json& rec, int index, const json& file) {
             const Pose p = read_pose(rec["passengers"][k], 0, "passenger " + std::to_string(k));
             const std::string n = "Passenger" + std::to_string(k);
             json f = placed(n, p, 0.05f);
-            f["template"] = "passenger";
+            f["template"] = k % 2 ? "passenger_b" : "passenger";
             figures.push_back(std::move(f));
             refs.push_back("Level" + std::to_string(index) + "/Passengers/" + n);  // from the set's root
         }

@@ -40,6 +40,12 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     ASSERT_TRUE(parse_options({"--window", "1920x1080"}, o, error)) << error;
     EXPECT_EQ(o.window_width, 1920);
     EXPECT_EQ(o.window_height, 1080);
+    Options l;
+    ASSERT_TRUE(parse_options({"--level", "13", "--autopilot"}, l, error));
+    EXPECT_EQ(l.level, 13);
+    EXPECT_TRUE(l.autopilot);
+    ASSERT_TRUE(parse_options({"--press", "MenuCanvas/Main/Play@2.5", "--press", "A/B@0"}, o, error)) << error;
+    EXPECT_EQ(o.presses.size(), 2u);
 
     struct Bad {
         std::vector<std::string> args;
@@ -62,6 +68,12 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--window", "0x720"}, "--window takes a size"},
         {{"--window", "99999x720"}, "--window takes a size"},
         {{"--window", "1280x720x2"}, "--window takes a size"},
+        {{"--level", "two"}, "--level takes a level number"},
+        {{"--level", "-1"}, "--level takes a level number"},
+        {{"--check-levels", "--level", "3"}, "--check-levels plays every level"},
+        {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
+        {{"--press", "@3"}, "--press takes PATH@SECONDS"},
+        {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
         {{"--ads-remote-config", "off"}, "--ads-remote-config takes 0 or 1"},
         {{"--set", "MenuCanvas/MoreApps.logOn=true"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", "MenuCanvas:MoreAppsHandler.logOn"}, "--set takes Object/Path:Component.field=value"},

@@ -265,3 +265,31 @@ TEST_F(Fixture, AnExpanderBuildsChildrenThatReferencesAndOverridesReach) {
     EXPECT_NE(error.find("menu.json: Bad: parts: expected a list of part names"), std::string::npos) << error;
     EXPECT_THROW(loader.add_expander("children", {}), std::invalid_argument);
 }
+
+TEST_F(Fixture, AGeneratorWritesObjectEntriesThatAreBuiltAsIfWrittenInTheFile) {
+    // "rows": N makes N labelled rows; their references start at the object carrying the key,
+    // and "/" paths at the file's roots.
+    loader.add_generator("rows", [](const json& v) {
+        if (!v.is_number_integer()) throw SceneError("expected a row count");
+        json out = json::array();
+        for (int i = 0; i < v.get<int>(); ++i)
+            out.push_back({{"name", "Row" + std::to_string(i)},
+                           {"components", json::array({{{"type", "Label"}, {"text", "row " + std::to_string(i)}},
+                                                       {{"type", "MianMenu"}, {"title", "/Title#Label"},
+                                                        {"panels", json::array({"Row0"})}}})}});
+        return out;
+    });
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [{"name": "Title", "components": [{"type": "Label"}]},
+        {"name": "Table", "rows": 2, "set": {"Row1#Label.text": "last"}}]})", error)) << error;
+    Object* table = engine.find("Table");
+    ASSERT_EQ(table->child_count(), 2);
+    Menu* row1 = table->child(1)->get_component<Menu>();
+    EXPECT_EQ(row1->title.get(), engine.find("Title")->get_component<Label>());
+    EXPECT_EQ(row1->panels[0].get(), table->child(0));
+    EXPECT_EQ(table->child(1)->get_component<Label>()->text, "last");
+
+    EXPECT_FALSE(load(R"({"objects": [{"name": "Bad", "rows": "many"}]})", error));
+    EXPECT_NE(error.find("Bad: rows: expected a row count"), std::string::npos) << error;
+    EXPECT_THROW(loader.add_generator("name", {}), std::invalid_argument);
+}

@@ -10,6 +10,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scenes/scene_loader.h"
 #include "game/flow/prefs_keys.h"
+#include "game/flow/level_set.h"
 #include "game/flow/scene_flow.h"
 
 using namespace engine;
@@ -107,4 +108,20 @@ TEST(Keys, ComposedKeysAreDistinctPerVehicleAndKeepTheirKind) {
     // The kind is in the type: an int key takes no float and a float key no int.
     static_assert(settable<keys::IntKey, int> && settable<keys::FloatKey, float>);
     static_assert(!settable<keys::IntKey, float> && !settable<keys::FloatKey, int>);
+}
+
+TEST(LevelSet, TheSavedSetPicksTheLevelSceneFile) {
+    struct Case {
+        int stored;  // -2: never written
+        const char* file;
+        bool error;
+    };
+    for (Case c : {Case{-2, "checkpoint_levels.json", false}, Case{0, "checkpoint_levels.json", false},
+                   Case{1, "timed_levels.json", false}, Case{7, "checkpoint_levels.json", true}}) {
+        auto prefs = Prefs::open(":memory:");
+        if (c.stored != -2) keys::LevelSet.set(*prefs, c.stored);
+        LogCapture log;
+        EXPECT_EQ(level_scene_file(*prefs), c.file) << c.stored;
+        EXPECT_EQ(log.contains("names no level set"), c.error) << c.stored;
+    }
 }

@@ -1,0 +1,142 @@
+// The checkpoint levels through the real level scene, played by the autopilot.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "app/game.h"
+#include "app/level_runs.h"
+#include "engine/core/log.h"
+#include "engine/physics/joint.h"
+#include "game/flow/prefs_keys.h"
+#include "game/missions/game_play.h"
+#include "game/missions/level_props.h"
+#include "kits/vehicle/vehicle_kit.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+struct TempDir {
+    fs::path path = [] {
+        char tmpl[] = "/tmp/pickup-levels-XXXXXX";
+        return fs::path(mkdtemp(tmpl));
+    }();
+    ~TempDir() { fs::remove_all(path); }
+};
+
+// The game in this process on a fresh data folder, at level `level` of the level scene.
+struct LevelGame {
+    TempDir dir;
+    Game game;
+    AutopilotRun pilot;
+
+    Engine& start(int level) {
+        Options o;
+        o.headless = true;
+        o.assets_dir = PICKUP_ASSETS_DIR;
+        o.data_dir = dir.path.string();
+        o.level = level;
+        std::string error;
+        EXPECT_TRUE(game.init(o, error)) << error;
+        Engine& e = game.engine();
+        keys::Level.set(e.prefs(), level);
+        EXPECT_TRUE(e.load_scene_now(2));
+        write_garage_defaults(e);
+        e.tick(0);
+        pilot.watch(e);
+        return e;
+    }
+    // Frames until the level has ended (or `seconds` of game time passed).
+    void play(double seconds, const std::function<void()>& each_frame = {}) {
+        Engine& e = game.engine();
+        const double end = e.time().unscaled_time + seconds;
+        while (!pilot.outcome() && e.time().unscaled_time < end) {
+            e.tick(1.0f / 60);
+            pilot.watch(e);
+            if (each_frame) each_frame();
+        }
+    }
+    Object* truck() {
+        auto* v = kits::vehicle::VehicleKit::of(game.engine()).active_player_vehicle();
+        return v ? &v->object() : nullptr;
+    }
+};
+
+}  // namespace
+
+// One level of each kind: a drive to the end point, a tow, a bay with passengers, a finish
+// cube, two bays, and the on-foot segment.
+TEST(Levels, EachKindOfLevelIsCompletedByTheAutopilot) {
+    struct Case {
+        int level;
+        const char* shows;  // a log line the kind of level writes
+    };
+    for (Case c : {Case{0, "1 is the next mission "}, Case{1, "in trigger check"}, Case{4, "Boarding: all 3 passengers are on board"},
+                   Case{5, "in trigger check"}, Case{8, "Boarding: all 2 passengers are on board"},
+                   Case{6, "in trigger check"}}) {
+        LevelGame g;
+        LogCapture log;
+        Engine& e = g.start(c.level);
+        EXPECT_EQ(e.find("Levels/Level" + std::to_string(c.level))->active_self(), true);
+        g.play(200);
+        ASSERT_TRUE(g.pilot.outcome()) << c.level;
+        const LevelOutcome& o = *g.pilot.outcome();
+        EXPECT_TRUE(o.completed) << c.level << ": " << o.reason;
+        EXPECT_GE(o.time_limit - o.time_used, 0.15 * o.time_limit) << c.level;
+        EXPECT_TRUE(log.contains(c.shows)) << c.level;
+        EXPECT_TRUE(e.find("ResultUI/LevelCompletePanel")->active_self());
+        // A fresh store: level 0 is the frontier, so only it opens the next level.
+        EXPECT_EQ(keys::MissionCheck.get(e.prefs()), c.level == 0 ? 1 : 0) << c.level;
+    }
+}
+
+// The towed car hangs on the hitch: it follows the truck at the bar's length and swings out
+// behind it in the bends.
+TEST(Levels, TheTowedCarHangsOnTheHitchAndFollows) {
+    LevelGame g;
+    Engine& e = g.start(1);
+    Object* car = e.find("Levels/Level1/TowedCar");
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->active_self());
+    auto* tow = car->get_component<TowHitch>();
+    Object* hitch = e.find("PIckUp1/Model/TowHitch");
+    ASSERT_TRUE(tow && hitch);
+    const Vec3 car_start = car->position();
+    float longest = 0, widest_angle = 0;
+    g.play(200, [&] {
+        if (GamePlay::StopCo) return;
+        longest = std::max(longest, distance(tow->hook_world(), hitch->position()));
+        const Vec3 a = g.truck()->forward(), b = car->forward();
+        widest_angle = std::max(widest_angle, std::acos(std::clamp(a.x * b.x + a.z * b.z, -1.0f, 1.0f)) * k_rad2deg);
+    });
+    ASSERT_TRUE(g.pilot.outcome() && g.pilot.outcome()->completed);
+    EXPECT_TRUE(car->get_component<BallJoint>()->joined());
+    EXPECT_LT(longest, tow->bar_length + 0.3f) << "the bar holds";
+    EXPECT_GT(distance(car->position(), car_start), 100.0f) << "pulled along the route";
+    EXPECT_GT(widest_angle, 10.0f) << "swings out in the bends";
+}
+
+TEST(Levels, CheckLevelsPlaysEverySetLevelWithRoomToSpare) {
+    std::string cmd = std::string(PICKUP_BINARY) + " --headless --check-levels --assets " PICKUP_ASSETS_DIR " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    int completed = 0;
+    while (std::getline(lines, line))
+        if (line.find("completed ") != std::string::npos && line.find("too tight") == std::string::npos) ++completed;
+    EXPECT_EQ(completed, 14) << out;
+    EXPECT_NE(out.find("14 of 14 levels completed, 0 too tight"), std::string::npos) << out;
+}

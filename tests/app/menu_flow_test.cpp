@@ -1,0 +1,125 @@
+// A fresh data folder, the real scenes, tap by tap: loading screen, menu, garage (nothing bought),
+// mode, level 1, time of day, weather, and the level scene with the truck, wheels and flag chosen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "ads/admob_ads_manager.h"
+#include "app/game.h"
+#include "engine/core/log.h"
+#include "engine/ui/widgets.h"
+#include "game/flow/prefs_keys.h"
+#include "game/flow/scene_flow.h"
+#include "game/menu/change_wheels.h"
+#include "game/menu/mian_menu.h"
+
+namespace fs = std::filesystem;
+using engine::Engine;
+using engine::Object;
+
+namespace {
+
+class MenuWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::log_set_stdout(false);
+        Options o;
+        o.headless = true;
+        o.assets_dir = PICKUP_ASSETS_DIR;
+        o.data_dir = dir.path.string();
+        std::string error;
+        ASSERT_TRUE(game.init(o, error)) << error;
+        ASSERT_TRUE(game.engine().load_scene_now(game.start_scene()));
+    }
+    Engine& e() { return game.engine(); }
+    void run(double seconds) { e().run_for(seconds, 1.0f / 60); }
+    // A tap: the button must be on screen and take taps, as for a person.
+    void tap(const std::string& path) {
+        Object* o = e().find(path);
+        ASSERT_TRUE(o) << path << " is not on screen";
+        auto* b = o->get_component<engine::Button>();
+        ASSERT_TRUE(b && b->is_interactable()) << path << " does not take taps";
+        b->click();
+        e().tick(1.0f / 60);
+    }
+    bool takes_taps(const std::string& path) {
+        Object* o = e().find(path);
+        auto* b = o ? o->get_component<engine::Button>() : nullptr;
+        return b && b->is_interactable();
+    }
+    bool shown(const std::string& path) {
+        Object* o = e().find(path);
+        return o && o->active_in_hierarchy();
+    }
+
+    struct TempDir {
+        fs::path path = [] {
+            char tmpl[] = "/tmp/pickup-menu-flow-XXXXXX";
+            return fs::path(mkdtemp(tmpl));
+        }();
+        ~TempDir() { fs::remove_all(path); }
+    } dir;
+    Game game;
+};
+
+}  // namespace
+
+TEST_F(MenuWalk, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
+    run(9);  // the loading screen hands over to the menu
+    ASSERT_EQ(e().active_scene_index(), scenes::menu);
+    ASSERT_TRUE(MianMenu::ins);
+    engine::Prefs& p = e().prefs();
+    EXPECT_FLOAT_EQ(keys::Sound.get(p), 1.0f);
+    EXPECT_EQ(keys::Wheel(0).get(p), 1);
+    EXPECT_EQ(keys::TotalCoins.get(p), 0);
+    Object* coins = e().find("MenuCanvas/Main/Coins/Amount");
+    ASSERT_TRUE(coins && coins->get_component<engine::Text>());
+    EXPECT_EQ(coins->get_component<engine::Text>()->text, "0");
+
+    tap("MenuCanvas/Main/Play");
+    run(2.6);
+    ASSERT_TRUE(shown("MenuCanvas/Garage/VehiclePage"));
+    // Browse to the second truck: not owned, so the garage will not go on with it.
+    tap("MenuCanvas/Garage/VehiclePage/Next");
+    EXPECT_TRUE(shown("MenuCanvas/Garage/VehiclePage/Buy2"));
+    EXPECT_FALSE(takes_taps("MenuCanvas/Garage/VehiclePage/Go"));
+    tap("MenuCanvas/Garage/VehiclePage/Prev");
+    EXPECT_EQ(keys::Vehicle.get(p), 0);
+    tap("MenuCanvas/Garage/VehiclePage/Go");
+    ASSERT_TRUE(shown("MenuCanvas/Mode"));
+
+    tap("MenuCanvas/Mode/Checkpoint");
+    EXPECT_EQ(keys::LevelSet.get(p), 0);
+    run(2.6);
+    ASSERT_TRUE(shown("MenuCanvas/LevelPanel"));
+    EXPECT_TRUE(shown("MenuCanvas/LevelPanel/Grid/Level14"));
+    EXPECT_FALSE(shown("MenuCanvas/LevelPanel/Grid/Level15")) << "the missions have 14 levels";
+    EXPECT_FALSE(takes_taps("MenuCanvas/LevelPanel/Grid/Level2"));
+    tap("MenuCanvas/LevelPanel/Grid/Level1");
+    ASSERT_TRUE(shown("MenuCanvas/Time"));
+    tap("MenuCanvas/Time/Evening");
+    ASSERT_TRUE(shown("MenuCanvas/Weather"));
+    tap("MenuCanvas/Weather/Clear");
+    EXPECT_TRUE(shown("MenuCanvas/Loading"));
+    EXPECT_EQ(keys::Level.get(p), 0);
+    EXPECT_EQ(keys::Time.get(p), 1);
+    EXPECT_EQ(keys::Weather.get(p), 0);
+    EXPECT_EQ(keys::Mode.get(p), 0);
+
+    run(7.3);
+    EXPECT_EQ(e().active_scene_index(), scenes::menu) << "the level loads 7.5 s after the weather";
+    run(0.4);
+    ASSERT_EQ(e().active_scene_name(), scenes::gameplay_name);
+    EXPECT_FALSE(MianMenu::ins) << "the menu went with its scene";
+    // The level shows the garage's truck with its saved wheels and flag.
+    Object* truck = e().find("PIckUp1");
+    ASSERT_TRUE(truck) << "the chosen truck is not active in the level";
+    EXPECT_FALSE(e().find("PIckUp2") || e().find("PIckUp3"));
+    if (auto* cw = truck->get_component<ChangeWheels>()) {
+        EXPECT_TRUE(cw->Fl_Wheels[0]->active_self());
+        for (size_t s = 1; s < cw->Fl_Wheels.size(); ++s) EXPECT_FALSE(cw->Fl_Wheels[s]->active_self());
+        EXPECT_FALSE(cw->Flag->active_self());
+        EXPECT_EQ(ChangeWheels::instance.get(), cw);
+    }
+}

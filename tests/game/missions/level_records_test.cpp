@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/scenes/registry.h"
+#include "game/missions/level_records.h"
+
+using engine::SceneError;
+using json = nlohmann::json;
+
+namespace {
+json objects_of(const std::string& text) {
+    char tmpl[] = "/tmp/records-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/set.json") << text;
+    struct Gone {
+        std::string d;
+        ~Gone() { std::filesystem::remove_all(d); }
+    } gone{dir};
+    return level_set_objects(dir + "/set.json");
+}
+const json* child(const json& o, const std::string& name) {
+    for (auto& c : o["children"])
+        if (c["name"] == name) return &c;
+    return nullptr;
+}
+}  // namespace
+
+TEST(LevelRecords, ARecordBecomesTheObjectsNamesAndTagsOfTheLevel) {
+    const json levels = objects_of(R"({"towing": [1], "levels": [
+        {"time": 40, "start": [5, 0, 90], "route": [["checkpoint", 0, 50], ["via", 0, 80], ["checkpoint2", 20, 90],
+                                                     ["bay", 40, 90], ["end", 60, 90]]},
+        // a comment is allowed
+        {"time": 30, "start": [0, 0], "route": [["finish", 0, 30]], "walk": [4, 4], "passengers": [[1, 1]]}]})");
+    ASSERT_EQ(levels.size(), 2u);
+    const json& l0 = levels[0];
+    EXPECT_EQ(l0["name"], "Level0");
+    EXPECT_EQ(l0["active"], false);
+    EXPECT_EQ(l0["components"][0]["time"], 40);
+    EXPECT_EQ((*child(l0, "Start"))["position"], json::array({5, 1, 0}));
+    EXPECT_EQ((*child(l0, "Park"))["position"], json::array({40, 1, 90})) << "the bay is where the truck parks";
+    const json& cps = (*child(l0, "CheckPoints"))["children"];
+    ASSERT_EQ(cps.size(), 4u) << "via points are not counted";
+    const char* tags[] = {"CheckPoints", "CheckPoint2", "Bus_Park", "EndPoint"};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(cps[k]["tag"], tags[k]);
+        EXPECT_EQ(cps[k]["name"], k == 0 ? "P1" : "P" + std::to_string(k + 1));
+        EXPECT_EQ(cps[k].contains("active"), k != 0) << "only P1 is shown at the start";
+    }
+    EXPECT_EQ((*child(l0, "Route"))["children"].size(), 5u);
+    EXPECT_EQ(child(l0, "TowedCar"), nullptr);
+
+    const json& l1 = levels[1];
+    EXPECT_EQ((*child(l1, "CheckPoints"))["children"][0]["tag"], "CubeFinish");
+    EXPECT_NE(child(l1, "TowedCar"), nullptr);
+    EXPECT_EQ((*child(l1, "ThirdCheck"))["tag"], "ThirdCheck");
+    EXPECT_EQ((*child(l1, "ThirdCheck"))["children"][0]["name"], "Cylinder");
+    EXPECT_EQ((*child(l1, "Boarding"))["components"][0]["passengers"][0], "Level1/Passengers/Passenger0");
+}
+
+TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
+    struct Case {
+        const char* record;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"start": [0, 0], "route": [["end", 0, 9]]})", "level 0: 'time' must be a whole number"},
+        {R"({"time": 9, "route": [["end", 0, 9]]})", "needs a 'start'"},
+        {R"({"time": 9, "start": [0, 0], "route": [["jump", 0, 9]]})", "route step 0: unknown step 'jump'"},
+        {R"({"time": 9, "start": [0, 0], "route": [["via", 0, 9]]})", "the route has no checkpoint"},
+        {R"({"time": 9, "start": [0], "route": [["end", 0, 9]]})", "start: expected [x, z, ...]"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": [["statue", 1, 1]]})", "unknown prop 'statue'"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "lava": 1})", "unknown key 'lava'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            objects_of(std::string(R"({"levels": [)") + c.record + "]}");
+            ADD_FAILURE() << "accepted: " << c.record;
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(generate_level_set("/nowhere", json("../escape")), SceneError);
+}
