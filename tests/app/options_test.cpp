@@ -331,7 +331,7 @@ TEST(Game, TwoHeadlessRunsOfTheSameSecondsLeaveTheSamePromotionCache) {
     });
     server.start();
     std::string sets;
-    for (const char* h : {"MoreApps:MoreAppsHandler", "PromoTile:NativeAdsHandler", "CrossPromo:SelfCrossPromotionHandler"})
+    for (const char* h : {"MoreApps:MoreAppsHandler", "Main/PromoTile:NativeAdsHandler", "CrossPromo:SelfCrossPromotionHandler"})
         sets += std::string(" --set 'MenuCanvas/") + h + ".configFileUrl=" + server.url("/d.json") + "'";
     std::vector<std::vector<std::string>> caches;
     for (int run = 0; run < 2; ++run) {
