@@ -195,6 +195,8 @@ public:
     void start() override;
     void on_application_pause(bool paused) override;
     void on_destroy() override;
+    // An engine shuts down without hooks: the statics must not keep a manager that is gone.
+    ~AdmobAdsManager() override;
 
     // ---- platform seams
     // "Now" in UTC for the app-open age test; tests move it.

@@ -91,6 +91,8 @@ void AdmobAdsManager::on_destroy() {
     if (instance == this) instance = nullptr;
 }
 
+AdmobAdsManager::~AdmobAdsManager() { on_destroy(); }
+
 void AdmobAdsManager::reset_static_state() {
     instance = nullptr;
     NotifyReward = nullptr;

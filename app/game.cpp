@@ -230,7 +230,8 @@ int Game::run() {
     Engine& e = *engine_;
     // As the menu would: the level to play is written before the level scene loads.
     if (options_.level) keys::Level.set(e.prefs(), *options_.level);
-    if (options_.level_set) keys::LevelSet.set(e.prefs(), *options_.level_set);
+    // --level and --check-levels name their set; without --level-set it is the checkpoint missions.
+    if (options_.level || options_.check_levels) keys::LevelSet.set(e.prefs(), options_.level_set.value_or(0));
     for (const Options::Pref& p : options_.prefs) {
         if (p.is_float) e.prefs().set_float(p.key, float(p.value));
         else e.prefs().set_int(p.key, int(p.value));

@@ -1,6 +1,7 @@
 // glTF 2.0 through tinygltf, turned into the engine's Model. tinygltf parses the JSON and
 // fetches buffers; everything it hands back is checked here before a byte of it is read,
 // because tinygltf leaves most index and range checks to its caller.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -39,7 +40,6 @@ bool read_file(std::vector<unsigned char>* out, std::string* err, const std::str
         if (err) *err += "refused file '" + path + "'\n";
         return false;
     }
-    std::vector<std::uint8_t> bytes;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (err) *err += "cannot read '" + path + "'\n";

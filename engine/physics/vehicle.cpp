@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine::physics {
 
@@ -13,9 +14,17 @@ namespace engine::physics {
 class Vehicle::Raycaster : public btVehicleRaycaster {
 public:
     Raycaster(btDynamicsWorld* world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+    // Bullet's vehicle casts one ray per wheel in wheel order each update and keeps no record of
+    // what a ray hit (it names a fixed stand-in body), so the raycaster keeps it.
+    void begin_update() { hits_.clear(); }
+    const btCollisionObject* hit(int wheel) const {
+        return wheel >= 0 && wheel < int(hits_.size()) ? hits_[std::size_t(wheel)] : nullptr;
+    }
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         SolidRayCallback cb(from, to, chassis_);
         world_->rayTest(from, to, cb);
+        hits_.push_back(cb.hasHit() ? cb.m_collisionObject : nullptr);
         if (!cb.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);  // solid hits only, by the callback
         if (!body) return nullptr;
@@ -28,6 +37,7 @@ public:
 private:
     btDynamicsWorld* world_;
     const btCollisionObject* chassis_;
+    std::vector<const btCollisionObject*> hits_;
 };
 
 // The Bullet vehicle, with the drive (torques in, forces and brake impulses out) applied at the
@@ -38,6 +48,7 @@ public:
         : btRaycastVehicle(tuning, chassis, raycaster), owner_(owner) {}
     void updateAction(btCollisionWorld* world, btScalar dt) override {
         owner_.apply_drive(float(dt));
+        owner_.raycaster_->begin_update();
         btRaycastVehicle::updateAction(world, dt);
     }
 
@@ -130,7 +141,7 @@ WheelState Vehicle::state(int wheel) const {
     s.grounded = info.m_raycastInfo.m_isInContact;
     s.contact_point = info.m_raycastInfo.m_contactPointWS;
     s.contact_normal = info.m_raycastInfo.m_contactNormalWS;
-    if (s.grounded) s.ground = world_.id_of(static_cast<const btCollisionObject*>(info.m_raycastInfo.m_groundObject));
+    if (s.grounded) s.ground = world_.id_of(raycaster_->hit(wheel));
     s.suspension_length = float(info.m_raycastInfo.m_suspensionLength);
     s.skid = float(info.m_skidInfo);
     s.pose = info.m_worldTransform;

@@ -43,7 +43,9 @@ struct Frame {
 
 // The rounded outline `inset` pixels inside the quad, counter-clockwise from the lower-left
 // in the quad's frame (clockwise on ImGui's y-down screen, as its anti-aliasing wants).
-void outline(const Frame& f, float radius, float inset, const Space& s, std::vector<ImVec2>& out) {
+// `segments` fixes the points per corner (and keeps repeated points) so two outlines of one
+// quad pair up point by point.
+void outline(const Frame& f, float radius, float inset, const Space& s, std::vector<ImVec2>& out, int segments = -1) {
     out.clear();
     if (f.w <= 0 || f.h <= 0) return;
     const Vec2 eu = f.u * (1 / f.w), ev = f.v * (1 / f.h);
@@ -52,7 +54,7 @@ void outline(const Frame& f, float radius, float inset, const Space& s, std::vec
     const Vec2 o = f.origin + eu * inset + ev * inset;
     const Vec2 centres[4] = {o + eu * r + ev * r, o + eu * (w - r) + ev * r, o + eu * (w - r) + ev * (h - r),
                              o + eu * r + ev * (h - r)};
-    const int n = r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
+    const int n = segments >= 0 ? segments : r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
     const bool mirrored = f.u.x * f.v.y - f.u.y * f.v.x < 0;
     for (int corner = 0; corner < 4; ++corner) {
         const float a0 = 3.14159265f * (1.0f + 0.5f * static_cast<float>(corner));  // ll starts at 180 degrees
@@ -60,20 +62,52 @@ void outline(const Frame& f, float radius, float inset, const Space& s, std::vec
             const float a = a0 + 1.5707963f * static_cast<float>(i) / static_cast<float>(std::max(n, 1));
             const ImVec2 p = s.pt(centres[corner] + eu * (r * std::cos(a)) + ev * (r * std::sin(a)));
             // A pill's or circle's arcs meet end to end; a repeated point spikes the outline.
-            const bool repeat = !out.empty() && std::fabs(out.back().x - p.x) + std::fabs(out.back().y - p.y) < 0.05f;
+            const bool repeat = segments < 0 && !out.empty() && std::fabs(out.back().x - p.x) + std::fabs(out.back().y - p.y) < 0.05f;
             if (!repeat) out.push_back(p);
             if (n == 0) break;
         }
     }
-    if (out.size() > 1 && std::fabs(out.back().x - out.front().x) + std::fabs(out.back().y - out.front().y) < 0.05f)
+    if (segments < 0 && out.size() > 1 && std::fabs(out.back().x - out.front().x) + std::fabs(out.back().y - out.front().y) < 0.05f)
         out.pop_back();
     if (mirrored) std::reverse(out.begin(), out.end());
+}
+
+// The blurred edge of a hollow shadow: a band from full colour half the blur inside the
+// outline to nothing half the blur outside it.
+void draw_soft_ring(ImDrawList* dl, const UiDrawCommand& c, const Frame& f, const Space& s, float feather) {
+    static thread_local std::vector<ImVec2> outer, inner;
+    const int n = std::clamp(static_cast<int>((c.radius + feather) / (3 * s.ppp)) + 2, 2, 48);
+    outline(f, c.radius, -feather * 0.5f, s, outer, n);
+    outline(f, c.radius, feather * 0.5f, s, inner, n);
+    const int count = static_cast<int>(outer.size());
+    if (count < 3 || inner.size() != outer.size()) return;
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const ImU32 solid = to_imgui(c.color), none = solid & ~IM_COL32_A_MASK;
+    dl->PrimReserve(count * 6, count * 2);
+    const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    for (int i = 0; i < count; ++i) {
+        dl->PrimWriteVtx(outer[static_cast<std::size_t>(i)], uv, none);
+        dl->PrimWriteVtx(inner[static_cast<std::size_t>(i)], uv, solid);
+    }
+    for (int i = 0; i < count; ++i) {
+        const auto a = static_cast<ImDrawIdx>(base + 2 * i), b = static_cast<ImDrawIdx>(base + 2 * ((i + 1) % count));
+        dl->PrimWriteIdx(a);
+        dl->PrimWriteIdx(b);
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(b + 1));
+        dl->PrimWriteIdx(a);
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(b + 1));
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(a + 1));
+    }
 }
 
 // A rounded, shaded, bordered or soft-edged quad.
 void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture) {
     const Frame f(c);
     static thread_local std::vector<ImVec2> points;
+    if (c.hollow && c.feather > 1 && !c.texture) {
+        draw_soft_ring(dl, c, f, s, std::min(c.feather, std::min(f.w, f.h)));
+        return;
+    }
     const Color top = c.top_color.value_or(c.color);
     const bool has_fill = c.color.a > 0 || top.a > 0;
     if (has_fill) {

@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr int chunk_cells = 32;        // terrain cells per side of a culled chunk
+constexpr float coarse_distance = 90;  // metres beyond which a chunk is drawn with half the samples
 constexpr std::uint64_t keep_frames = 120;  // frames an undrawn upload is kept for
 constexpr int water_cells = 48;
 
@@ -160,26 +161,62 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
                                nm.x, nm.y, nm.z, w[0], w[1], w[2], w[3]});
         }
     // Indices chunk by chunk, each chunk's triangles together so it can be culled on its own;
-    // cells split along the same diagonal as the collider.
+    // cells split along the same diagonal as the collider. A far chunk uses every other sample;
+    // skirts hanging from every chunk's edges hide the cracks where it meets a finer neighbour.
     std::vector<std::uint32_t> idx;
+    std::unordered_map<int, std::uint32_t> skirt;  // grid index -> its lowered copy
+    const float drop = g.cell * 1.5f;
+    auto skirt_of = [&](int ix, int iz) {
+        const int i = g.index(ix, iz);
+        auto [it, added] = skirt.try_emplace(i, static_cast<std::uint32_t>(v.size() / 10));
+        if (added) {
+            const auto k = static_cast<std::size_t>(i) * 10;
+            std::vector<float> copy(v.begin() + static_cast<std::ptrdiff_t>(k), v.begin() + static_cast<std::ptrdiff_t>(k + 10));
+            copy[1] -= drop;
+            v.insert(v.end(), copy.begin(), copy.end());
+        }
+        return it->second;
+    };
+    auto cells = [&](int cx, int cz, int ex, int ez, int step) {
+        for (int z = cz; z < ez; z += step)
+            for (int x = cx; x < ex; x += step) {
+                const auto a = static_cast<std::uint32_t>(g.index(x, z)), b = static_cast<std::uint32_t>(g.index(x, z + step));
+                const auto a1 = static_cast<std::uint32_t>(g.index(x + step, z)), b1 = static_cast<std::uint32_t>(g.index(x + step, z + step));
+                idx.insert(idx.end(), {a, b, a1, a1, b, b1});
+            }
+        // Both windings: a crack may be seen from either side.
+        auto side = [&](int x0, int z0, int dx, int dz, int len) {
+            for (int t = 0; t < len; t += step) {
+                const int xa = x0 + dx * t, za = z0 + dz * t, xb = x0 + dx * (t + step), zb = z0 + dz * (t + step);
+                const auto a = static_cast<std::uint32_t>(g.index(xa, za)), b = static_cast<std::uint32_t>(g.index(xb, zb));
+                const std::uint32_t sa = skirt_of(xa, za), sb = skirt_of(xb, zb);
+                idx.insert(idx.end(), {a, b, sa, sa, b, sb, a, sa, b, b, sa, sb});
+            }
+        };
+        side(cx, cz, 1, 0, ex - cx);
+        side(cx, ez, 1, 0, ex - cx);
+        side(cx, cz, 0, 1, ez - cz);
+        side(ex, cz, 0, 1, ez - cz);
+    };
     for (int cz = 0; cz < n - 1; cz += chunk_cells)
         for (int cx = 0; cx < n - 1; cx += chunk_cells) {
             Chunk c;
-            c.first = static_cast<std::uint32_t>(idx.size());
-            float lo = 1e30f, hi = -1e30f;
             const int ex = std::min(cx + chunk_cells, n - 1), ez = std::min(cz + chunk_cells, n - 1);
-            for (int z = cz; z < ez; ++z)
-                for (int x = cx; x < ex; ++x) {
-                    const auto a = static_cast<std::uint32_t>(g.index(x, z)), b = static_cast<std::uint32_t>(g.index(x, z + 1));
-                    idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
-                }
+            c.first = static_cast<std::uint32_t>(idx.size());
+            cells(cx, cz, ex, ez, 1);
+            c.count = static_cast<std::uint32_t>(idx.size()) - c.first;
+            if ((ex - cx) % 2 == 0 && (ez - cz) % 2 == 0) {
+                c.coarse_first = static_cast<std::uint32_t>(idx.size());
+                cells(cx, cz, ex, ez, 2);
+                c.coarse_count = static_cast<std::uint32_t>(idx.size()) - c.coarse_first;
+            }
+            float lo = 1e30f, hi = -1e30f;
             for (int z = cz; z <= ez; ++z)
                 for (int x = cx; x <= ex; ++x) {
                     lo = std::min(lo, g.heights[static_cast<std::size_t>(g.index(x, z))]);
                     hi = std::max(hi, g.heights[static_cast<std::size_t>(g.index(x, z))]);
                 }
-            c.count = static_cast<std::uint32_t>(idx.size()) - c.first;
-            c.lo = {o.x + static_cast<float>(cx) * g.cell, lo, o.y + static_cast<float>(cz) * g.cell};
+            c.lo = {o.x + static_cast<float>(cx) * g.cell, lo - drop, o.y + static_cast<float>(cz) * g.cell};
             c.hi = {o.x + static_cast<float>(ex) * g.cell, hi, o.y + static_cast<float>(ez) * g.cell};
             geo.chunks.push_back(c);
         }
@@ -202,7 +239,11 @@ WorldPass::Geometry& WorldPass::road_geometry(const SurfaceMesh& m) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    geo.chunks.push_back({0, static_cast<std::uint32_t>(m.indices.size()), lo, hi});
+    Chunk whole;
+    whole.count = static_cast<std::uint32_t>(m.indices.size());
+    whole.lo = lo;
+    whole.hi = hi;
+    geo.chunks.push_back(whole);
     upload(geo.vao, geo.vbo, geo.ibo, v, m.indices, {3, 3, 2});
     return geo;
 }
@@ -246,8 +287,13 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
         glBindVertexArray(geo.vao);
         for (const Chunk& c : geo.chunks) {
             if (!box_visible(clip, c.lo, c.hi)) continue;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.first) * sizeof(std::uint32_t)));
+            // Horizontal distance from the eye to the chunk's box, in metres.
+            const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
+            const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
+            const bool coarse = c.coarse_count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
+            const std::uint32_t first = coarse ? c.coarse_first : c.first, count = coarse ? c.coarse_count : c.count;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
             ++renderer_.draw_calls_;
         }
     };

@@ -27,8 +27,9 @@ public:
 
 private:
     struct Chunk {
-        std::uint32_t first = 0, count = 0;  // indices
-        Vec3 lo, hi;                         // bounds in the terrain's frame
+        std::uint32_t first = 0, count = 0;              // indices, full detail
+        std::uint32_t coarse_first = 0, coarse_count = 0;  // every other sample; 0: none
+        Vec3 lo, hi;                                     // bounds in the terrain's frame
     };
     struct Geometry {
         unsigned vao = 0, vbo = 0, ibo = 0;

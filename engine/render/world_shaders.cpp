@@ -89,16 +89,15 @@ in float v_shadow_weight;
 out vec4 frag;
 void main() {
 #ifdef TERRAIN
-    // Gradients taken once outside the branches, so skipping a layer cannot upset the others'
-    // mipmap choice; a layer with no weight here costs no texture read.
+    // A layer with no weight here costs no texture read. (The rasteriser shades pixels in
+    // blocks, so a sample inside a branch still has its neighbours for the mipmap choice.)
     vec2 xz = v_world.xz;
-    vec2 dx = dFdx(xz), dy = dFdy(xz);
     vec4 w = v_extra;
     vec3 c = vec3(0.0);
-    if (w.x > 0.004) c += w.x * textureGrad(u_layer0, xz * u_tile[0].xy + u_tile[0].zw, dx * u_tile[0].xy, dy * u_tile[0].xy).rgb;
-    if (w.y > 0.004) c += w.y * textureGrad(u_layer1, xz * u_tile[1].xy + u_tile[1].zw, dx * u_tile[1].xy, dy * u_tile[1].xy).rgb;
-    if (w.z > 0.004) c += w.z * textureGrad(u_layer2, xz * u_tile[2].xy + u_tile[2].zw, dx * u_tile[2].xy, dy * u_tile[2].xy).rgb;
-    if (w.w > 0.004) c += w.w * textureGrad(u_layer3, xz * u_tile[3].xy + u_tile[3].zw, dx * u_tile[3].xy, dy * u_tile[3].xy).rgb;
+    if (w.x > 0.004) c += w.x * texture(u_layer0, xz * u_tile[0].xy + u_tile[0].zw).rgb;
+    if (w.y > 0.004) c += w.y * texture(u_layer1, xz * u_tile[1].xy + u_tile[1].zw).rgb;
+    if (w.z > 0.004) c += w.z * texture(u_layer2, xz * u_tile[2].xy + u_tile[2].zw).rgb;
+    if (w.w > 0.004) c += w.w * texture(u_layer3, xz * u_tile[3].xy + u_tile[3].zw).rgb;
     c *= u_color.rgb;
 #else
     vec3 c = texture(u_layer0, v_extra.xy).rgb * u_color.rgb;

@@ -73,6 +73,9 @@ void push_skinned(const Image& image, const Frame& f, float px, std::vector<UiDr
         const Vec2 pull[4] = {a + b, b - a, Vec2{} - a - b, a - b};
         for (std::size_t i = 0; i < 4; ++i) shadow.corners[i] = shadow.corners[i] + off + pull[i];
         shadow.radius = std::max(0.0f, shadow.radius - in);
+        // Its solid middle (inside half the blur) stays under an opaque body when the offset is
+        // smaller than the pull-in plus half the blur.
+        shadow.hollow = base.a >= 0.99f && !image.sprite && off.length() <= in + shadow.feather * 0.5f;
         out.push_back(std::move(shadow));
     }
     out.push_back(std::move(body));

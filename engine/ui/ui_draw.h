@@ -29,6 +29,9 @@ struct UiDrawCommand {
     Color border_color = Color::clear();
     float border_px = 0;
     float feather = 0;
+    // Only the blurred edge is drawn: the middle lies under the opaque body drawn next (a
+    // shadow), so the software rasteriser does not fill it twice.
+    bool hollow = false;
     // text: the box it is laid out in (screen pixels, before rotation), font size in pixels,
     // and the box's turn about its centre (radians, counter-clockwise on screen)
     std::string text;

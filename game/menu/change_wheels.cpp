@@ -47,8 +47,13 @@ void ChangeWheels::Change_Flag(int num) {
 void ChangeWheels::SetFront_RearSuspensionDistances() {
     using kits::vehicle::VehicleKit;
     VehicleKit& kit = VehicleKit::of(engine());
-    VehicleKit::set_rear_suspension_distance(kit.active_player_vehicle(), Get_RearSusp_Pref());
-    VehicleKit::set_front_suspension_distance(kit.active_player_vehicle(), Get_FrontSusp_Pref());
+    // Never saved (a level started before the menu ever ran): the truck keeps its own
+    // suspension instead of dropping onto its bump stops at 0.
+    const Prefs& prefs = engine().prefs();
+    if (prefs.has_key(keys::RearSusp(Vehicle).name()))
+        VehicleKit::set_rear_suspension_distance(kit.active_player_vehicle(), Get_RearSusp_Pref());
+    if (prefs.has_key(keys::FrontSusp(Vehicle).name()))
+        VehicleKit::set_front_suspension_distance(kit.active_player_vehicle(), Get_FrontSusp_Pref());
     if (MianMenu* menu = MianMenu::ins.get()) {
         if (menu->FrontSusp_Slider) menu->FrontSusp_Slider->set_value(Get_FrontSusp_Pref());
         if (menu->RearSusp_Slider) menu->RearSusp_Slider->set_value(Get_RearSusp_Pref());

@@ -7,6 +7,7 @@
 #include "game/flow/prefs_keys.h"
 #include "game/menu/menu_util.h"
 #include "game/menu/mian_menu.h"
+#include "kits/vehicle/vehicle_controller.h"
 
 using namespace engine;
 
@@ -26,3 +27,7 @@ void LevelSets::Select_Set(int set) {
 }
 
 void SceneLink::Load(std::string scene) { engine().load_scene(scene); }
+
+void ShowroomVehicle::fixed_update() {
+    if (auto* car = get_component<kits::vehicle::VehicleController>()) car->set_external_input({.handbrake = true});
+}

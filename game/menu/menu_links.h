@@ -6,6 +6,10 @@
 // frontier "MissionCheck".
 //
 // SceneLink: a button that loads another scene by name (the quick-play screen and back).
+//
+// ShowroomVehicle: keeps a showroom truck parked (handbrake on, no throttle), so the arrow keys
+// and the stick that walk the menu's panels do not drive it off its turntable; it stays the
+// kit's player vehicle, whose suspension the garage sets.
 #pragma once
 #include <string>
 #include <vector>
@@ -29,4 +33,9 @@ public:
 class SceneLink : public engine::Component {
 public:
     void Load(std::string scene);
+};
+
+class ShowroomVehicle : public engine::Component {
+public:
+    void fixed_update() override;
 };

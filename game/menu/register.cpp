@@ -138,4 +138,5 @@ void register_menu_types(Registry& registry) {
         .field("Titles", &LevelSets::Titles)
         .method("Select_Set", &LevelSets::Select_Set);
     registry.add<SceneLink>("SceneLink").method("Load", &SceneLink::Load);
+    registry.add<ShowroomVehicle>("ShowroomVehicle");
 }

@@ -13,7 +13,9 @@ HALF_WIDTH = 0.15
 def tyre(mesh, rim_r, outer=RADIUS, hw=HALF_WIDTH, segments=18, shoulder=0.05, mat="Tyre"):
     prof = [(-hw, rim_r), (-hw, outer - shoulder), (-hw + shoulder * 0.8, outer), (hw - shoulder * 0.8, outer),
             (hw, outer - shoulder), (hw, rim_r), (-hw, rim_r)]
-    return lathe_x(mesh, mat, prof, segments)
+    lathe_x(mesh, mat, prof, segments)
+    # The inboard side, seen from under the truck: a dark plate behind the rim.
+    return annulus_x(mesh, "RimDark", -hw + 0.03, 0.0, rim_r, segments, facing=-1)
 
 
 def barrel(mesh, rim_r, face_x, mat="RimDark", segments=18):

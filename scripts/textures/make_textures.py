@@ -190,7 +190,7 @@ def water_normal(size):
 
 
 def flake(size):
-    """A soft six-armed snowflake, white with alpha."""
+    """A soft round flake with faint arms, white with alpha."""
     px = []
     c = (size - 1) / 2
     for y in range(size):
@@ -199,8 +199,8 @@ def flake(size):
             r = math.hypot(dx, dy)
             ang = math.atan2(dy, dx)
             arms = abs(math.cos(3 * ang))
-            a = clamp(1 - r / (0.35 + 0.65 * arms ** 4)) ** 0.8
-            a = max(a, clamp(1 - r * 2.5))
+            star = clamp(1 - r / (0.35 + 0.65 * arms ** 4)) ** 0.8 * 0.6
+            a = max(star, clamp(1 - r * 1.6) ** 1.5)
             px.append(to_px((1, 1, 1), a))
     return px
 

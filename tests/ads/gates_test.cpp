@@ -146,3 +146,16 @@ TEST(Lifetime, AnswersForADestroyedManagerAreDropped) {
 }
 
 }  // namespace
+
+// An engine shuts down without running hooks; the manager's static instance must not outlive it,
+// or the next engine of the process (the next scene test, the next game) would reach a freed one.
+TEST(Lifetime, TheInstanceGoesWithTheEngineThatHeldIt) {
+    AdmobAdsManager::reset_static_state();
+    {
+        engine::Engine e;
+        engine::Object* o = e.create_object("AdManager");
+        o->set_active(false);  // never woken: only its end matters here
+        AdmobAdsManager::instance = o->add_component<AdmobAdsManager>();
+    }
+    EXPECT_EQ(AdmobAdsManager::instance, nullptr);
+}

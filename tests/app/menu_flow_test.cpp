@@ -1,5 +1,6 @@
-// A fresh data folder, the real scenes, tap by tap: loading screen, menu, garage (nothing bought),
-// mode, level 1, time of day, weather, and the level scene with the truck, wheels and flag chosen.
+// A fresh data folder, the real scenes, tap by tap: loading screen, menu, garage (no truck bought;
+// a rewarded video's coins pay for a wheel style), mode, level 1, time of day, weather, and the
+// level scene with the truck and the wheels chosen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,6 +87,21 @@ TEST_F(MenuWalk, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
     EXPECT_FALSE(takes_taps("MenuCanvas/Garage/VehiclePage/Go"));
     tap("MenuCanvas/Garage/VehiclePage/Prev");
     EXPECT_EQ(keys::Vehicle.get(p), 0);
+
+    // Free coins from a rewarded video, spent on the sport wheels for this truck.
+    tap("MenuCanvas/Garage/Free");
+    run(7.1);
+    ASSERT_TRUE(AdmobAdsManager::instance);
+    run(5);  // the video plays, pays and closes
+    ASSERT_EQ(keys::TotalCoins.get(p), 500) << "the rewarded video paid nothing";
+    tap("MenuCanvas/Garage/VehiclePage/Customize");
+    tap("MenuCanvas/Garage/CustomizePage/Wheels");
+    tap("MenuCanvas/Garage/CustomizePage/WheelBar/Wheel2");
+    tap("MenuCanvas/Garage/CustomizePage/BuyWheel/Coins");
+    EXPECT_EQ(keys::TotalCoins.get(p), 0);
+    tap("MenuCanvas/Garage/CustomizePage/WheelApply");
+    EXPECT_EQ(keys::WheelSetOf("PIckUp1").get(p), 2);
+    tap("MenuCanvas/Garage/CustomizePage/Done");
     tap("MenuCanvas/Garage/VehiclePage/Go");
     ASSERT_TRUE(shown("MenuCanvas/Mode"));
 
@@ -116,10 +132,9 @@ TEST_F(MenuWalk, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
     Object* truck = e().find("PIckUp1");
     ASSERT_TRUE(truck) << "the chosen truck is not active in the level";
     EXPECT_FALSE(e().find("PIckUp2") || e().find("PIckUp3"));
-    if (auto* cw = truck->get_component<ChangeWheels>()) {
-        EXPECT_TRUE(cw->Fl_Wheels[0]->active_self());
-        for (size_t s = 1; s < cw->Fl_Wheels.size(); ++s) EXPECT_FALSE(cw->Fl_Wheels[s]->active_self());
-        EXPECT_FALSE(cw->Flag->active_self());
-        EXPECT_EQ(ChangeWheels::instance.get(), cw);
-    }
+    auto* cw = truck->get_component<ChangeWheels>();
+    ASSERT_TRUE(cw) << "the level's truck carries no ChangeWheels";
+    EXPECT_EQ(ChangeWheels::instance.get(), cw);
+    for (size_t s = 0; s < cw->Fl_Wheels.size(); ++s) EXPECT_EQ(cw->Fl_Wheels[s]->active_self(), s == 2) << s;
+    EXPECT_FALSE(cw->Flag->active_self()) << "no flag was chosen";
 }

@@ -331,7 +331,7 @@ TEST(Game, TwoHeadlessRunsOfTheSameSecondsLeaveTheSamePromotionCache) {
     });
     server.start();
     std::string sets;
-    for (const char* h : {"MoreApps:MoreAppsHandler", "PromoTile:NativeAdsHandler", "CrossPromo:SelfCrossPromotionHandler"})
+    for (const char* h : {"MoreApps:MoreAppsHandler", "Main/PromoTile:NativeAdsHandler", "CrossPromo:SelfCrossPromotionHandler"})
         sets += std::string(" --set 'MenuCanvas/") + h + ".configFileUrl=" + server.url("/d.json") + "'";
     std::vector<std::vector<std::string>> caches;
     for (int run = 0; run < 2; ++run) {
@@ -339,6 +339,8 @@ TEST(Game, TwoHeadlessRunsOfTheSameSecondsLeaveTheSamePromotionCache) {
         fs::remove_all(dir);
         std::string out;
         ASSERT_EQ(run_game("--headless --seconds 10 --data-dir " + dir.string() + sets, out), 0) << out;
+        // An override path the menu no longer has fails the menu's load, and no handler runs.
+        ASSERT_NE(out.find("Scene 1 (Menu) loaded"), std::string::npos) << out;
         std::vector<std::string> files;
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".png") files.push_back(e.path().filename().string());

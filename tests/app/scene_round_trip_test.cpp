@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scenes/scene_loader.h"
 #include "engine/scenes/scene_writer.h"
 
@@ -81,9 +82,13 @@ TEST(SceneFiles, EveryShippedTemplateWritesAndReadsBackUnchanged) {
         std::string name = std::filesystem::relative(entry.path(), assets + "/templates").replace_extension().generic_string();
         SCOPED_TRACE(name);
         ++templates;
+        // Game components read the saved values when they come alive, as in the game.
+        auto prefs = Prefs::open(":memory:");
         Engine first, second;
         first.set_assets_dir(assets);
         second.set_assets_dir(assets);
+        first.set_prefs(prefs.get());
+        second.set_prefs(prefs.get());
         std::string error;
         Object* copy = shipped.instantiate(first, name, nullptr, error);
         // A template that names the scene's own objects ("/Camera1") is made only inside its

@@ -99,5 +99,35 @@ TEST_F(Particles, GravityBendsTheFlightAndColourFadesToTheEnd) {
     EXPECT_NEAR(p.color.g, 0.5f, 1e-5f);
 }
 
+TEST(ParticleSystem, PaletteSizeOverLifeDragAndEmitAt) {
+    Engine e;
+    auto* ps = e.create_object("Confetti")->add_component<ParticleSystem>();
+    ps->stop(true);
+    ps->palette = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    ps->end_color = {1, 1, 1, 0};
+    ps->start_size = 0.2f;
+    ps->end_size = 1.0f;
+    ps->start_speed = 0;
+    ps->drag = 2;
+    ps->start_lifetime = 2;
+    ps->emit_at({5, 1, 0}, 200, {10, 0, 0});
+    ASSERT_EQ(ps->particle_count(), 200);
+    int red = 0;
+    for (const Particle& p : ps->particles()) {
+        EXPECT_EQ(p.position, (Vec3{5, 1, 0}));
+        EXPECT_TRUE(p.color == ps->palette[0] || p.color == ps->palette[1]);
+        red += p.color.r > 0.5f;
+    }
+    EXPECT_GT(red, 60);
+    EXPECT_LT(red, 140);
+    ps->simulate(1);
+    for (const Particle& p : ps->particles()) {
+        EXPECT_NEAR(p.size, 0.6f, 1e-4);
+        EXPECT_NEAR(p.color.a, 0.5f, 1e-4);                             // fading out ...
+        EXPECT_TRUE(p.color.r == 1 || p.color.b == 1);  // ... in its own colour
+        EXPECT_NEAR(p.velocity.x, 10 * std::exp(-2.0f), 1e-3);            // the air slows it
+    }
+}
+
 }  // namespace
 }  // namespace engine

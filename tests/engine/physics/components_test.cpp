@@ -5,6 +5,9 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/physics/wheel_dust.h"
+#include "engine/media/particles.h"
 
 #include <gtest/gtest.h>
 
@@ -252,4 +255,51 @@ TEST(PhysicsComponents, GroundCollidersFollowTheTerrainAndTheRoad) {
     EXPECT_NE(t->height_at(0, 10), hill);
     EXPECT_NEAR(ground_below(0, 10), t->height_at(0, 10) + 0.3f + 0.02f * 3.5f, 0.02f);
     EXPECT_NEAR(ground_below(-30, 35), t->height_at(-30, 35), 0.01f);
+}
+
+TEST(PhysicsComponents, WheelDustRisesOnLooseGroundOnlyWhileMoving) {
+    struct Case {
+        const char* ground;
+        std::uint8_t dirt;  // splat weight of the dirt layer; the rest is grass
+        bool dusty;
+    };
+    for (const Case& c : {Case{"dirt", 255, true}, Case{"grass", 0, false}}) {
+        Engine e;
+        Object* g = e.create_object("Ground");
+        auto* t = g->add_component<Terrain>();
+        t->size = {300, 300};
+        t->resolution = 31;
+        t->splat_map = Texture::solid(2, 2, static_cast<std::uint8_t>(255 - c.dirt), c.dirt, 0, 0);
+        g->add_component<TerrainCollider>();
+        Object* truck = e.create_object("Truck");
+        truck->set_position({0, 1.2f, 0});
+        truck->add_component<Rigidbody>()->mass = 1500;
+        truck->add_component<BoxCollider>()->size = {1.8f, 0.8f, 4.4f};
+        std::vector<WheelCollider*> wheels;
+        for (float z : {1.4f, -1.4f})
+            for (float x : {-0.85f, 0.85f}) {
+                Object* w = e.create_object("Wheel", truck);
+                w->set_local_position({x, -0.3f, z});
+                wheels.push_back(w->add_component<WheelCollider>());
+            }
+        Object* dust_object = e.create_object("Dust", truck);
+        auto* dust = dust_object->add_component<ParticleSystem>();
+        dust->stop(true);  // it only puffs when the wheels ask
+        dust->start_lifetime = 5;
+        dust->start_speed = 0.5f;
+        dust->max_particles = 5000;
+        dust_object->add_component<WheelDust>();
+        e.run_for(1.5, 0.02f);
+        EXPECT_EQ(dust->particle_count(), 0) << c.ground << ": standing still";
+        for (auto* w : wheels) EXPECT_EQ(w->ground(), g);  // what each wheel stands on
+        for (auto* w : wheels) w->motor_torque = 800;
+        e.run_for(3.0, 0.02f);
+        ASSERT_GT(truck->get_component<Rigidbody>()->velocity().length(), 3.0f) << c.ground;
+        EXPECT_EQ(dust->particle_count() > 0, c.dusty) << c.ground;
+        float lowest = 1e9f;
+        for (const Particle& p : dust->particles()) lowest = std::min(lowest, p.position.y);
+        if (c.dusty) {
+            EXPECT_LT(lowest, 0.6f);  // thrown up from the tyres
+        }
+    }
 }

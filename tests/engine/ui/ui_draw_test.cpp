@@ -138,9 +138,14 @@ TEST_F(Draw, SkinnedImagesDrawTheirShadowFirstAndScaleTheSkinWithTheCanvas) {
     EXPECT_LT(shadow.corners[1].x - shadow.corners[0].x, body.corners[1].x - body.corners[0].x)
         << "pulled in, so its blur does not ring the body";
     EXPECT_FLOAT_EQ(shadow.color.a, 0.5f);
+    EXPECT_TRUE(shadow.hollow) << "its middle lies under the opaque body: not filled twice";
     ASSERT_TRUE(body.top_color);
     EXPECT_GT(body.top_color->g, 0.5f) << "lighter at the top";
     EXPECT_LT(body.color.g, 0.5f) << "darker at the bottom";
+
+    img->color.a = 0.8f;
+    EXPECT_FALSE(ui.draw_list()[0].hollow) << "a see-through body shows the shadow's middle";
+    img->color.a = 1;
 
     // A rounded bar's fill is a shorter rounded bar (its ends stay round), the radius never past
     // half its height.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "game/flow/prefs_keys.h"
+#include "game/menu/menu_links.h"
 #include "kits/vehicle/vehicle_kit.h"
 #include "tests/game/menu/menu_rig.h"
 
@@ -125,4 +127,14 @@ TEST_F(Garage, AWatchedRewardedVideoPaysExactlyFiveHundredCoins) {
     r.world.close_ad();
     EXPECT_EQ(keys::TotalCoins.get(r.prefs), 540);
     for (auto& t : m.TotalCoin) EXPECT_EQ(t->text, "540");
+}
+
+TEST_F(Garage, AShowroomTruckStaysParkedWhileTheKeysWalkTheMenu) {
+    Object* truck = m.Vehicle1.get();
+    truck->add_component<ShowroomVehicle>();
+    r.run(1.0);  // settled on its springs
+    const Vec3 before = truck->position();
+    engine::Input::of(r.engine).feed_axis("Vertical", 1);
+    r.run(2.0);
+    EXPECT_LT((truck->position() - before).length(), 0.05f) << "the keys drove the showroom truck";
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/media/audio.h"
@@ -129,14 +131,14 @@ TEST_F(QuickPlay, SoundToggleTwiceReturnsToTheStartAndAnInBetweenVolumeIsLeftAlo
 TEST_F(QuickPlay, LevelSubPagesShowTheirOwnPageButtons) {
     start();
     struct Case {
-        void (levelSelection::*handler)();
+        std::function<void()> handler;
         bool one, two, three, lnext1, lback1, lback2, lnext2;
     };
-    const Case cases[] = {{&levelSelection::Back2, false, true, false, false, true, false, true},
-                          {&levelSelection::next2, false, false, true, false, false, true, false},
-                          {&levelSelection::Back1, true, false, false, true, false, false, false}};
+    const Case cases[] = {{[&] { ls->Back2(); }, false, true, false, false, true, false, true},
+                          {[&] { ls->next2(); }, false, false, true, false, false, true, false},
+                          {[&] { ls->Back1(); }, true, false, false, true, false, false, false}};
     for (const Case& c : cases) {
-        (ls->*c.handler)();
+        c.handler();
         EXPECT_EQ(ls->one->active_self(), c.one);
         EXPECT_EQ(ls->two->active_self(), c.two);
         EXPECT_EQ(ls->three->active_self(), c.three);

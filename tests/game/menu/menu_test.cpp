@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/media/audio.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
@@ -194,11 +196,12 @@ TEST(MenuSettings, TabsHighlightOneAndTheVolumeFollowsTheSlider) {
     Rig r;
     r.start();
     MianMenu& m = *r.menu;
-    void (MianMenu::*tabs[])() = {&MianMenu::OpenControl_Optn, &MianMenu::OpenDrive_Optn, &MianMenu::OpenSound_Optn};
+    const std::function<void()> tabs[] = {[&] { m.OpenControl_Optn(); }, [&] { m.OpenDrive_Optn(); },
+                                          [&] { m.OpenSound_Optn(); }};
     const Ref<Object>* buttons[] = {&m.Control_Btn, &m.Drive_Btn, &m.Sound_Btn};
     const Ref<Object>* contents[] = {&m.Control_Optn, &m.Drive_Optn, &m.Sound_Optn};
     for (int t = 0; t < 3; ++t) {
-        (m.*tabs[t])();
+        tabs[t]();
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(Rig::child_on(*buttons[i], 1), i == t) << t;
             EXPECT_EQ(on(*contents[i]), i == t) << t;
