@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/media/audio.h"
@@ -136,7 +138,8 @@ TEST_F(QuickPlay, LevelSubPagesShowTheirOwnPageButtons) {
                           {&levelSelection::next2, false, false, true, false, false, true, false},
                           {&levelSelection::Back1, true, false, false, true, false, false, false}};
     for (const Case& c : cases) {
-        (ls->*c.handler)();
+        // Through std::invoke: GCC 12's UBSan misreads a member-function pointer called straight from a table.
+        std::invoke(c.handler, ls);
         EXPECT_EQ(ls->one->active_self(), c.one);
         EXPECT_EQ(ls->two->active_self(), c.two);
         EXPECT_EQ(ls->three->active_self(), c.three);

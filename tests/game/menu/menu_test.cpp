@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/media/audio.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
@@ -198,7 +200,8 @@ TEST(MenuSettings, TabsHighlightOneAndTheVolumeFollowsTheSlider) {
     const Ref<Object>* buttons[] = {&m.Control_Btn, &m.Drive_Btn, &m.Sound_Btn};
     const Ref<Object>* contents[] = {&m.Control_Optn, &m.Drive_Optn, &m.Sound_Optn};
     for (int t = 0; t < 3; ++t) {
-        (m.*tabs[t])();
+        // Through std::invoke: GCC 12's UBSan misreads a member-function pointer called straight from a table.
+        std::invoke(tabs[t], m);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(Rig::child_on(*buttons[i], 1), i == t) << t;
             EXPECT_EQ(on(*contents[i]), i == t) << t;
