@@ -29,7 +29,7 @@ SHOTS=(
   "timed_snow        --level 12 --level-set timed --pref Weather=2 --autopilot --seconds 12"
   "night_level       --level 6 --level-set timed --pref Time=2 --autopilot --seconds 10"
   "pause_panel       --level 2 --level-set timed --autopilot --seconds 6 --press DriveUI/Top/Pause@5"
-  "level_complete    --level 0 --level-set timed --autopilot --seconds 18"
+  "level_complete    --level 0 --level-set timed --autopilot --seconds 17.5"
   "drive_demo  --scene demo_drive --seconds 3"
 )
 
