@@ -15,6 +15,10 @@ SHOTS=(
   "loading     --scene Loading --seconds 1"
   "main_menu   --scene Menu --seconds 2"
   "drive_demo  --scene demo_drive --seconds 3"
+  "checkpoint_level  --level 3 --seconds 4"
+  "night_level  --level 3 --pref Time=2 --seconds 4"
+  "timed_rain  --level 2 --level-set timed --pref Weather=1 --seconds 4"
+  "timed_snow  --level 2 --level-set timed --pref Weather=2 --seconds 4"
 )
 
 # A picture whose pixels hardly vary (one flat colour, a black window) counts as blank.
