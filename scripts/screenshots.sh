@@ -31,10 +31,7 @@ SHOTS=(
   "pause_panel       --level 2 --level-set timed --autopilot --seconds 6 --press DriveUI/Top/Pause@5"
   "level_complete    --level 0 --level-set timed --autopilot --seconds 17.5"
   "drive_demo  --scene demo_drive --seconds 3"
-  "checkpoint_level  --level 3 --seconds 4"
-  "night_level  --level 3 --pref Time=2 --seconds 4"
-  "timed_rain  --level 2 --level-set timed --pref Weather=1 --seconds 4"
-  "timed_snow  --level 2 --level-set timed --pref Weather=2 --seconds 4"
+  "night_checkpoint  --level 3 --pref Time=2 --autopilot --seconds 8"
 )
 
 # A picture whose pixels hardly vary (one flat colour, a black window) counts as blank.
