@@ -9,6 +9,7 @@
 #include "engine/media/asset_codecs.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scenes/registry.h"
+#include "kits/vehicle/vehicle_controller.h"
 
 using namespace engine;
 
@@ -89,6 +90,11 @@ void SteeringWheelRotation::update() {
         const Vec3 e = w->euler_angles();
         w->set_euler_angles({e.x, wheelRotationDampening * steeringWheelRotationAmount, e.z});
     }
+}
+
+void SteeringWheelFollow::update() {
+    auto* car = get_component<kits::vehicle::VehicleController>();
+    if (car && wheel) wheel->steeringWheelRotationAmount = car->input().steer * turn;
 }
 
 void WheelRotation::update() {
@@ -202,6 +208,9 @@ void register_prop_types(Registry& registry) {
         .field("wheelRotationDampening", &SteeringWheelRotation::wheelRotationDampening)
         .field("frontLeftWheel", &SteeringWheelRotation::frontLeftWheel)
         .field("frontRightWheel", &SteeringWheelRotation::frontRightWheel);
+    registry.add<SteeringWheelFollow>("SteeringWheelFollow")
+        .field("wheel", &SteeringWheelFollow::wheel)
+        .field("turn", &SteeringWheelFollow::turn);
     registry.add<WheelRotation>("WheelRotation").field("rotspeed", &WheelRotation::rotspeed);
     registry.add<Rotate>("Rotate").field("target", &Rotate::target);
     registry.add<RotateCar>("RotateCar");

@@ -74,6 +74,15 @@ public:
     void update() override;
 };
 
+// Ours: turns a cab's steering wheel with the truck's steering input (full lock = `turn` degrees).
+class SteeringWheelFollow : public engine::Component {
+public:
+    engine::Ref<SteeringWheelRotation> wheel;
+    float turn = 270;
+
+    void update() override;
+};
+
 class WheelRotation : public engine::Component {
 public:
     static inline bool Flag = true;  // every wheel spins while set

@@ -74,6 +74,21 @@ TEST_F(Props, TheTurntableTurnsOneDegreeAFrame) {
     }
 }
 
+TEST_F(Props, TheSteeringWheelTurnsAgainstTheAmountAndTheFrontWheelsFollowDamped) {
+    Object* wheel = engine.create_object("SteeringWheel");
+    wheel->set_euler_angles({-25, 0, 0});
+    Object* fl = engine.create_object("FL");
+    Object* fr = engine.create_object("FR");
+    auto* s = wheel->add_component<SteeringWheelRotation>();
+    s->frontLeftWheel = fl;
+    s->frontRightWheel = fr;
+    s->steeringWheelRotationAmount = 40;
+    engine.tick(0.02f);
+    EXPECT_NEAR(wheel->euler_angles().z, 320, 1e-3) << "-40 degrees";
+    EXPECT_NEAR(wheel->euler_angles().x, 335, 1e-3) << "its tilt stays";
+    for (Object* w : {fl, fr}) EXPECT_NEAR(w->euler_angles().y, 20, 1e-3) << w->name();
+}
+
 TEST_F(Props, OrbitCameraFollowsDragsWithinItsPitchLimits) {
     Object* target = engine.create_object("Truck");
     Object* cam = engine.create_object("Cam");
