@@ -13,8 +13,25 @@ pickup=${PICKUP:-$root/build/app/pickup}
 
 SHOTS=(
   "loading     --scene Loading --seconds 1"
-  "main_menu   --scene Menu --seconds 2"
+  "main_menu   --scene Menu --seconds 2 --press MenuCanvas/CrossPromo/Close@0.3"
+  "garage_truck1  --scene Menu --seconds 4 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5"
+  "garage_truck2  --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Next@3.3"
+  "garage_truck3  --scene Menu --seconds 5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Next@3.3 --press MenuCanvas/Garage/VehiclePage/Next@3.8"
+  "customize_wheels  --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Customize@3.3 --press MenuCanvas/Garage/CustomizePage/Wheels@3.6"
+  "customize_flags   --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Customize@3.3 --press MenuCanvas/Garage/CustomizePage/Flags@3.6"
+  "customize_suspension  --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Customize@3.3 --press MenuCanvas/Garage/CustomizePage/Suspension@3.6"
+  "level_panel  --scene Menu --seconds 7.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Go@3.3 --press MenuCanvas/Mode/Checkpoint@4"
+  "checkpoint_level  --level 0 --autopilot --seconds 8"
+  "towing_level      --level 3 --autopilot --seconds 12"
+  "parking_bay       --level 4 --autopilot --seconds 16"
+  "on_foot           --level 6 --autopilot --seconds 22"
+  "timed_rain        --level 10 --level-set timed --pref Weather=1 --autopilot --seconds 12"
+  "timed_snow        --level 12 --level-set timed --pref Weather=2 --autopilot --seconds 12"
+  "night_level       --level 6 --level-set timed --pref Time=2 --autopilot --seconds 10"
+  "pause_panel       --level 2 --level-set timed --autopilot --seconds 6 --press DriveUI/Top/Pause@5"
+  "level_complete    --level 0 --level-set timed --autopilot --seconds 17.5"
   "drive_demo  --scene demo_drive --seconds 3"
+  "night_checkpoint  --level 3 --pref Time=2 --autopilot --seconds 8"
 )
 
 # A picture whose pixels hardly vary (one flat colour, a black window) counts as blank.

@@ -150,7 +150,11 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     // cut-out items go in groups by shader variant (the highlight costs a software rasteriser
     // dearly, so only glossy surfaces pay for it).
     const auto planes = frustum_planes(view_proj);
-    const bool shadows = list.shadows && list.sun_intensity > 0;
+    // The very first frame draws with the plainest shaders: a software rasteriser compiles each
+    // variant when it first draws with it, and a start-up frame without shadows or highlights
+    // for a sixtieth of a second shows sooner. The next frame compiles the rest.
+    const bool first_frame = frames_drawn_++ == 0;
+    const bool shadows = list.shadows && list.sun_intensity > 0 && !first_frame;
     const auto point_count = static_cast<unsigned>(std::min<std::size_t>(list.point_lights.size(), max_point_lights));
     const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
     std::vector<Entry> groups[8], blended, casters;  // groups by cut-out, specular and out-of-shadow bits
@@ -172,7 +176,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         else {
             // Whatever lies wholly past the shadowed distance skips the look-up.
             const bool beyond = std::sqrt(e.depth) - radius > shadow_reach;
-            groups[(is_cutout ? 1 : 0) | (item.roughness < glossy_below ? 2 : 0) | (beyond ? 4 : 0)].push_back(e);
+            groups[(is_cutout ? 1 : 0) | (item.roughness < glossy_below && !first_frame ? 2 : 0) | (beyond ? 4 : 0)].push_back(e);
         }
     }
     auto near_first = [](const Entry& a, const Entry& b) { return a.depth < b.depth; };

@@ -190,6 +190,7 @@ private:
     Mat4 shadow_matrix_;  // world to the shadow map's texture space, for the map last drawn
     bool shadow_ready_ = false;
     int shadow_age_ = 0;  // frames since the map was drawn
+    long frames_drawn_ = 0;
     unsigned instance_vbo_ = 0;
     unsigned particle_vao_ = 0, particle_quad_vbo_ = 0, particle_instance_vbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;

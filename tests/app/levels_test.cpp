@@ -12,6 +12,7 @@
 #include "app/level_runs.h"
 #include "engine/core/log.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/wheel_collider.h"
 #include "game/flow/prefs_keys.h"
 #include "game/missions/game_play.h"
 #include "game/missions/level_props.h"
@@ -36,7 +37,8 @@ struct LevelGame {
     Game game;
     AutopilotRun pilot;
 
-    Engine& start(int level) {
+    // `saved` writes the garage's choices first, as the menu would have.
+    Engine& start(int level, const std::function<void(Prefs&)>& saved = {}) {
         Options o;
         o.headless = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
@@ -46,6 +48,7 @@ struct LevelGame {
         EXPECT_TRUE(game.init(o, error)) << error;
         Engine& e = game.engine();
         keys::Level.set(e.prefs(), level);
+        if (saved) saved(e.prefs());
         EXPECT_TRUE(e.load_scene_now(2));
         write_garage_defaults(e);
         e.tick(0);
@@ -120,6 +123,45 @@ TEST(Levels, TheTowedCarHangsOnTheHitchAndFollows) {
     EXPECT_LT(longest, tow->bar_length + 0.3f) << "the bar holds";
     EXPECT_GT(distance(car->position(), car_start), 100.0f) << "pulled along the route";
     EXPECT_GT(widest_angle, 10.0f) << "swings out in the bends";
+}
+
+// The level drives the garage's truck as the menu left it: the saved truck, wheel style, flag and
+// suspension, with the mission controller on it.
+TEST(Levels, TheLevelTruckIsTheSavedGarageTruckWithItsWheelsFlagAndSuspension) {
+    struct Case {
+        int vehicle, wheels, flag;
+        float front, rear;
+    };
+    for (Case c : {Case{0, 2, 0, 0.2f, 0.3f}, Case{1, 4, 3, 0.3f, 0.25f}, Case{2, 1, 5, 0.4f, 0.2f}}) {
+        const std::string name = "PIckUp" + std::to_string(c.vehicle + 1);
+        SCOPED_TRACE(name);
+        LevelGame g;
+        Engine& e = g.start(3, [&](Prefs& p) {
+            keys::FirstN.set(p, 1);
+            keys::Vehicle.set(p, c.vehicle);
+            keys::WheelSetOf(name).set(p, c.wheels);
+            keys::FlagOf(name).set(p, c.flag);
+            keys::FrontSusp(name).set(p, c.front);
+            keys::RearSusp(name).set(p, c.rear);
+        });
+        g.play(1);  // the saved suspension is applied half a second in
+        Object* truck = g.truck();
+        ASSERT_EQ(truck, e.find(name));
+        ASSERT_NE(truck->get_component<GamePlay>(), nullptr);
+        auto part = [&](const std::string& path) {
+            Object* o = truck->find_child(path);
+            EXPECT_NE(o, nullptr) << path;
+            return o;
+        };
+        for (const char* corner : {"FL", "FR", "RL", "RR"})
+            for (int s = 0; s < 5; ++s)
+                EXPECT_EQ(part(std::string("WheelModel") + corner + "/Wheel" + std::to_string(s))->active_self(), s == c.wheels)
+                    << corner << " style " << s;
+        EXPECT_EQ(part("Model/Flag")->active_self(), c.flag != 0);
+        EXPECT_FLOAT_EQ(part("WheelFL")->get_component<WheelCollider>()->suspension_distance, c.front);
+        EXPECT_FLOAT_EQ(part("WheelRR")->get_component<WheelCollider>()->suspension_distance, c.rear);
+        EXPECT_TRUE(part("TowBar")->active_self()) << "level 3 tows";
+    }
 }
 
 TEST(Levels, CheckLevelsPlaysEverySetLevelWithRoomToSpare) {
