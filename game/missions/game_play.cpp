@@ -5,9 +5,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/media/animator.h"
+#include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "game/flow/prefs_keys.h"
 #include "game/missions/level_common.h"
+#include "game/missions/vehicle_props.h"
 
 using namespace engine;
 
@@ -92,12 +94,14 @@ void GamePlay::on_trigger_enter(Object& other) {
     if (other.compare_tag("CheckPoints")) {
         if (i >= int(CheckPoint.size())) return;
         if (Source && CpSound) Source->play_one_shot(CpSound);
+        celebrate(other);
         e.destroy(&other);
         ++counter;
         refresh_progress();
         if (Object* cp = CheckPoint[size_t(i)].get()) e.destroy(cp);
         next_checkpoint(true);
     } else if (other.compare_tag("CheckPoint2")) {
+        celebrate(other);
         ArrowOn = false;
         ++counter;
         refresh_progress();
@@ -114,6 +118,15 @@ void GamePlay::on_trigger_enter(Object& other) {
     } else if (other.compare_tag("Water")) {
         enter_water();
     }
+}
+
+// The scene's effect player, when it has one, bursts its first effect where a gate was taken:
+// in the middle of its trigger, which spans the gate's opening, rather than at its feet.
+void GamePlay::celebrate(const Object& gate) {
+    EffectsManager* fx = EffectsManager::Instance();
+    if (!fx) return;
+    const auto* trigger = gate.get_component<Collider>();
+    fx->PlayEffect(0, trigger ? gate.transform_point(trigger->center) : gate.position());
 }
 
 void GamePlay::on_collision_enter(const Collision& contact) {

@@ -72,6 +72,7 @@ private:
     engine::Routine PlayerWait();
     void refresh_progress();
     void next_checkpoint(bool aim_arrow);
+    void celebrate(const engine::Object& gate);
     void freeze_vehicle();
     void enter_water();
     // "Level" as an index into an array of `size` entries; a stored value outside it is an

@@ -5,7 +5,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "game/flow/prefs_keys.h"
+#include "engine/media/particles.h"
 #include "game/missions/game_play.h"
+#include "game/missions/vehicle_props.h"
 #include "kits/vehicle/pickup_builder.h"
 
 using namespace engine;
@@ -156,6 +158,38 @@ TEST_F(Mission, CheckPoint2SwitchesTheArrowOffForGood) {
     EXPECT_FALSE(shown(gp->Arrow));
     EXPECT_TRUE(checkpoint(2)->active_self());
     EXPECT_EQ(gp->target.get(), checkpoint(1)) << "not re-aimed";
+}
+
+// A taken gate, ordinary or "CheckPoint2", bursts the scene's first effect in the middle of its
+// trigger (or where it stood, without one); an ordinary gate after the last one counted plays
+// nothing.
+TEST_F(Mission, ATakenCheckpointPlaysTheFirstEffectWhereItStood) {
+    Object* fx_object = make("Burst");
+    auto* burst = fx_object->add_component<ParticleSystem>();
+    auto* other = make("Other")->add_component<ParticleSystem>();
+    auto* effects = make("Effects")->add_component<EffectsManager>();
+    effects->effects = {burst, other};
+    start(0, 1);
+    ASSERT_FALSE(burst->is_playing());
+    struct Case {
+        const char* tag;
+        Vec3 at;
+        float trigger_height;  // centre of its trigger box above it; 0: none
+        bool plays;
+    };
+    for (Case c : {Case{"CheckPoints", {4, 0, 50}, 2.5f, true}, Case{"CheckPoint2", {-3, 0, 90}, 0, true},
+                   Case{"CheckPoints", {0, 0, 130}, 2.5f, false}}) {
+        burst->stop(true);
+        fx_object->set_position({});
+        Object* gate = tagged(c.tag);
+        gate->set_position(c.at);
+        if (c.trigger_height > 0) gate->add_component<BoxCollider>()->center = {0, c.trigger_height, 0};
+        gp->on_trigger_enter(*gate);
+        EXPECT_EQ(burst->is_playing(), c.plays) << c.tag;
+        const Vec3 burst_at = c.plays ? c.at + Vec3{0, c.trigger_height, 0} : Vec3{};
+        EXPECT_EQ(fx_object->position(), burst_at) << c.tag;
+        EXPECT_FALSE(other->is_playing());
+    }
 }
 
 // The frontier: the end point raises it past a replayed level, the completion raises the
