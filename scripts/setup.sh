@@ -30,15 +30,16 @@ install_missing() {
 
 JOBS=$(nproc)
 
-# The test command builds with warnings as errors, as CI does; play and build only warn.
-WERROR=OFF
+# The test command builds with warnings as errors, as CI does. Play and build leave the
+# setting as the build folder has it, so switching commands does not rebuild everything.
+CONFIGURE_EXTRA=()
 
 build() {
   local preset=${1:-release}
   local log
   log=$(mktemp)
   # Quiet when it works; the compiler's own words when it does not.
-  if ! { cmake --preset "$preset" -DPICKUP_WERROR=$WERROR && cmake --build --preset "$preset" -j "$JOBS"; } >"$log" 2>&1; then
+  if ! { cmake --preset "$preset" "${CONFIGURE_EXTRA[@]}" && cmake --build --preset "$preset" -j "$JOBS"; } >"$log" 2>&1; then
     grep -E 'error|Error|warning' "$log" | head -40
     tail -20 "$log"
     rm -f "$log"
@@ -66,7 +67,7 @@ case "$cmd" in
     build "${1:-release}"
     ;;
   test)
-    WERROR=ON
+    CONFIGURE_EXTRA=(-DPICKUP_WERROR=ON)
     presets=(release asan tsan)
     [ $# -gt 0 ] && presets=("$@")
     for p in "${presets[@]}"; do

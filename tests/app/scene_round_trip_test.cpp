@@ -1,6 +1,7 @@
 // Every shipped scene, loaded and written, reads back to the same objects and the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -34,37 +35,46 @@ void expect_same_tree(const Object& a, const Object& b, const std::string& path)
 
 }  // namespace
 
-TEST(SceneFiles, EveryShippedSceneWritesAndReadsBackUnchanged) {
+// The shipped scene files, one test each, so they run side by side.
+std::vector<std::string> shipped_scenes() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PICKUP_ASSETS_DIR) + "/scenes"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ShippedScene : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedScene, WritesAndReadsBackUnchanged) {
     const std::string assets = PICKUP_ASSETS_DIR;
     Registry registry;
     register_all_types(registry);
     JsonSceneLoader loader(registry, assets);
     configure_loader(loader, assets);
-    int scenes = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(assets + "/scenes")) {
-        if (entry.path().extension() != ".json") continue;
-        const std::string file = entry.path().string();
-        SCOPED_TRACE(file);
-        ++scenes;
-        std::string text, error;
-        ASSERT_TRUE(read_text_file(file, text));
-        Engine first, second;
-        first.set_assets_dir(assets);
-        second.set_assets_dir(assets);
-        std::vector<Object*> loaded, reloaded;
-        ASSERT_TRUE(loader.stage_text(first, text, file, loaded, error)) << error;
-        SceneWriter writer1(registry, &first);
-        const std::string written = writer1.text(writer1.scene("S", loaded));
-        ASSERT_TRUE(loader.stage_text(second, written, file + " (written)", reloaded, error)) << error << "\n" << written;
-        SceneWriter writer2(registry, &second);
-        EXPECT_EQ(writer2.text(writer2.scene("S", reloaded)), written);
-        ASSERT_EQ(loaded.size(), reloaded.size());
-        for (size_t i = 0; i < loaded.size(); ++i) expect_same_tree(*loaded[i], *reloaded[i], loaded[i]->name());
-        for (Object* r : loaded) first.discard_staged(r);
-        for (Object* r : reloaded) second.discard_staged(r);
-    }
-    EXPECT_GE(scenes, 4);
+    const std::string file = assets + "/scenes/" + GetParam() + ".json";
+    std::string text, error;
+    ASSERT_TRUE(read_text_file(file, text));
+    Engine first, second;
+    first.set_assets_dir(assets);
+    second.set_assets_dir(assets);
+    std::vector<Object*> loaded, reloaded;
+    ASSERT_TRUE(loader.stage_text(first, text, file, loaded, error)) << error;
+    SceneWriter writer1(registry, &first);
+    const std::string written = writer1.text(writer1.scene("S", loaded));
+    ASSERT_TRUE(loader.stage_text(second, written, file + " (written)", reloaded, error)) << error << "\n" << written;
+    SceneWriter writer2(registry, &second);
+    EXPECT_EQ(writer2.text(writer2.scene("S", reloaded)), written);
+    ASSERT_EQ(loaded.size(), reloaded.size());
+    for (size_t i = 0; i < loaded.size(); ++i) expect_same_tree(*loaded[i], *reloaded[i], loaded[i]->name());
+    for (Object* r : loaded) first.discard_staged(r);
+    for (Object* r : reloaded) second.discard_staged(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(SceneFiles, ShippedScene, ::testing::ValuesIn(shipped_scenes()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(SceneFiles, TheShippedScenesAreAllThere) { EXPECT_GE(shipped_scenes().size(), 4u); }
 
 // A template copy, written as a template file and made again from that file, is the same.
 TEST(SceneFiles, EveryShippedTemplateWritesAndReadsBackUnchanged) {
