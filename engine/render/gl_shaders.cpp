@@ -117,8 +117,8 @@ void main() {
     float smooth_ = 1.0 - v_surface.y;
     float shininess = exp2(1.0 + 10.0 * smooth_);
     vec3 f0 = mix(vec3(0.04), base.rgb, v_surface.x);
-    float spec = pow(max(dot(n, normalize(to_eye + u_to_sun)), 0.0), shininess) * (shininess + 8.0) / 25.0;
-    colour += f0 * u_sun_color * (spec * lit * step(0.0, dot(n, u_to_sun)));
+    float specular = pow(max(dot(n, normalize(to_eye + u_to_sun)), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    colour += f0 * u_sun_color * (specular * lit * step(0.0, dot(n, u_to_sun)));
     // Metal mirrors the sky a little, so chrome reads as chrome in the shade too.
     colour += f0 * v_ambient * (v_surface.x * smooth_);
 #endif
