@@ -31,16 +31,7 @@ Routine LevelComplete::Complete() {
     Engine& e = engine();
     AudioListener::set_volume(e, 0);
     GamePlay::StopCo = true;
-    const int level = keys::Level.get(e.prefs());
-    if (level == 13) set_shown(NextBtn, false);
-    if (keys::MissionCheck.get(e.prefs()) == level) {
-        keys::MissionCheck.set(e.prefs(), level + 1);
-        log_info(std::to_string(level + 1) + " is the next mission ");
-        co_await wait_seconds(3);
-    }
-    set_shown(CompletePanel, true);
-    co_await wait_seconds(1);
-    e.set_time_scale(0.0001f);
+    co_await show_completion(e, NextBtn, CompletePanel);
 }
 
 // ------------------------------------------------------------------ ThirdScript

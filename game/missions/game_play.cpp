@@ -248,16 +248,7 @@ Routine GamePlay::Complete() {
     StopCo = true;
     stop_routine("TimerCo");
     co_await wait_seconds(1.5f);
-    const int level = keys::Level.get(e.prefs());
-    if (level == 13) set_shown(NextBtn, false);
-    if (keys::MissionCheck.get(e.prefs()) == level) {
-        keys::MissionCheck.set(e.prefs(), level + 1);
-        log_info(std::to_string(level + 1) + " is the next mission ");
-        co_await wait_seconds(3);
-    }
-    set_shown(LevelCompletePanel, true);
-    co_await wait_seconds(1);
-    e.set_time_scale(0.0001f);
+    co_await show_completion(e, NextBtn, LevelCompletePanel);
 }
 
 Routine GamePlay::Failed() {
@@ -270,5 +261,5 @@ Routine GamePlay::Failed() {
     set_shown(GameOverPanel, true);
     co_await wait_seconds(1);
     AudioListener::set_volume(e, 0);
-    e.set_time_scale(0.0001f);
+    e.set_time_scale(frozen_time_scale);
 }

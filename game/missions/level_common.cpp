@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/flow/prefs_keys.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 using kits::vehicle::MobileInputMode;
@@ -12,6 +14,20 @@ int checked_level_index(int stored, std::size_t count, std::string_view who) {
     engine::log_error(std::string(who) + ": stored index " + std::to_string(stored) + " is outside the scene's " +
                       std::to_string(count) + " entries; using 0");
     return 0;
+}
+
+engine::Routine show_completion(engine::Engine& engine, engine::Ref<engine::Object> next_button,
+                                engine::Ref<engine::Object> panel) {
+    const int level = keys::Level.get(engine.prefs());
+    if (level == 13) set_shown(next_button, false);
+    if (keys::MissionCheck.get(engine.prefs()) == level) {
+        keys::MissionCheck.set(engine.prefs(), level + 1);
+        engine::log_info(std::to_string(level + 1) + " is the next mission ");
+        co_await engine::wait_seconds(3);
+    }
+    set_shown(panel, true);
+    co_await engine::wait_seconds(1);
+    engine.set_time_scale(frozen_time_scale);
 }
 
 bool apply_control_mode(engine::Engine& engine, int control) {

@@ -7,6 +7,7 @@
 #include "ads/admob_ads_manager.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 class Engine;
@@ -31,6 +32,12 @@ inline AdmobAdsManager* ads() { return AdmobAdsManager::instance; }
 // A stored level (or vehicle) index checked against the scene's array: outside it, an error
 // line and entry 0, instead of reading past the array.
 int checked_level_index(int stored, std::size_t count, std::string_view who);
+
+// The end of a checkpoint level's completion, shared by the end point and the finish cube: the
+// last level hides "next", the frontier moves when this level was it (the log line, then 3 s),
+// then the panel shows and, a second later, time stands.
+engine::Routine show_completion(engine::Engine& engine, engine::Ref<engine::Object> next_button,
+                                engine::Ref<engine::Object> panel);
 
 // "Control" to the vehicle kit's input mode: 0 steering wheel, 1 tilt, 2 touch buttons; any
 // other value leaves the mode as it is. False for such a value.
