@@ -4,15 +4,20 @@
 // the game loads them. The window benchmarks need a display (xvfb-run -a); their "fps"
 // counter is frames per second at 1280x720 without vsync.
 //
-//   render_bench [--scene NAME|FILE.json ...] [--game "GAME OPTIONS" ...] [benchmark options]
+//   render_bench [--scene NAME|FILE.json ...] [--game "GAME OPTIONS" ...] [--without PARTS]
+//                [benchmark options]
 // --game takes the game's own options ("--level 13 --pref Time=2"). Without either, the menu
-// and the drive demo are measured.
+// and the drive demo are measured. --without leaves parts of the scenes' frames out, to show
+// what each costs: a comma-separated list of meshes, shadows, ground, sky, water,
+// see_through, particles, weather, ui.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -170,6 +175,8 @@ double process_cpu_seconds() {
     return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
+unsigned left_out_parts = 0;  // FramePart bits, from --without
+
 // One of the game's scenes in the game's own set-up, frames of 1/60 s as the game steps them.
 void scene_frames(benchmark::State& state, const std::vector<std::string>& args) {
     log_set_stdout(false);
@@ -195,6 +202,7 @@ void scene_frames(benchmark::State& state, const std::vector<std::string>& args)
         } else if (!game.front_end()) {
             state.SkipWithError("no display: run under xvfb-run -a");
         } else {
+            leave_out(*game.front_end(), left_out_parts);
             for (int i = 0; i < 60; ++i) game.frame(1.0f / 60);  // warm up: uploads, effects running
             wait_until_shown(*game.front_end());
             const double cpu_before = process_cpu_seconds();
@@ -222,6 +230,20 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--scene" && i + 1 < argc) {
             runs.push_back({"--scene", argv[++i]});
+        } else if (a == "--without" && i + 1 < argc) {
+            static const std::pair<const char*, unsigned> parts[] = {
+                {"meshes", engine::frame_meshes}, {"shadows", engine::frame_shadows}, {"ground", engine::frame_ground},
+                {"sky", engine::frame_sky}, {"water", engine::frame_water}, {"see_through", engine::frame_see_through},
+                {"particles", engine::frame_particles}, {"weather", engine::frame_weather}, {"ui", engine::frame_ui}};
+            std::istringstream names(argv[++i]);
+            for (std::string name; std::getline(names, name, ',');) {
+                const auto* p = std::find_if(std::begin(parts), std::end(parts), [&](const auto& e) { return name == e.first; });
+                if (p == std::end(parts)) {
+                    std::fprintf(stderr, "render_bench: unknown frame part '%s'\n", name.c_str());
+                    return 2;
+                }
+                engine::left_out_parts |= p->second;
+            }
         } else if (a == "--game" && i + 1 < argc) {
             std::istringstream words(argv[++i]);
             runs.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());

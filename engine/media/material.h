@@ -59,6 +59,9 @@ public:
     // One material per sub-mesh of the model; a mesh with fewer parts uses the first slots.
     std::vector<std::shared_ptr<Material>> materials;
     bool visible = true;
+    // Off for things that lie flat on what they would shadow (road paint, markings): a shadow
+    // nobody sees still costs the shadow map its pixels.
+    bool casts_shadows = true;
 
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 };

@@ -69,7 +69,8 @@ void register_media_types(Registry& r) {
     r.add<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
-        .field("visible", &MeshRenderer::visible);
+        .field("visible", &MeshRenderer::visible)
+        .field("casts_shadows", &MeshRenderer::casts_shadows);
     r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
     r.add<Terrain>("Terrain")
         .field("size", &Terrain::size)

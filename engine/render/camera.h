@@ -17,6 +17,9 @@ public:
     int depth = 0;             // the highest depth among active cameras is drawn
     Color background{0.45f, 0.62f, 0.85f, 1};  // the sky colour behind everything
     float fog_distance = 400;  // metres to full sky colour; 0: no fog
+    // Metres of the view that get sun shadows: the shadow map spreads over this, so a camera
+    // that looks at things close by (a showroom) gets sharper shadows from a shorter one.
+    float shadow_distance = 24;
 };
 
 // The camera the scene is seen through, or null when no camera is active.

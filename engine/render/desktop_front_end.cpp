@@ -175,6 +175,11 @@ public:
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
+    void leave_out(unsigned parts) {
+        left_out_ = parts;
+        renderer_->left_out = parts;
+    }
+
     bool screenshot(Engine& engine, const std::string& path) {
         draw(engine);
         int w = static_cast<int>(screen_.x), h = static_cast<int>(screen_.y);
@@ -243,7 +248,7 @@ private:
         ImGui::NewFrame();
         draw_ui_with_imgui(commands, screen_, pixels_per_point(), *renderer_, &*fonts_);
         ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (!(left_out_ & frame_ui)) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
 
     DesktopOptions options_;
@@ -256,6 +261,7 @@ private:
     ImGuiContext* imgui_ = nullptr;
     std::optional<UiFonts> fonts_;
     long ui_frames_ = 0;
+    unsigned left_out_ = 0;  // FramePart bits
     std::unique_ptr<GlRenderer> renderer_;
     std::optional<MeshLibrary> meshes_;  // models resolve against the engine's assets folder
     RenderList list_;
@@ -273,6 +279,10 @@ std::unique_ptr<FrontEnd> make_desktop_front_end(const DesktopOptions& options) 
 
 void wait_until_shown(FrontEnd& front_end) {
     if (dynamic_cast<DesktopFrontEnd*>(&front_end)) glFinish();
+}
+
+void leave_out(FrontEnd& front_end, unsigned parts) {
+    if (auto* desktop = dynamic_cast<DesktopFrontEnd*>(&front_end)) desktop->leave_out(parts);
 }
 
 bool write_screenshot(FrontEnd& front_end, Engine& engine, const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/render/gl_renderer.h"
+#include "engine/render/desktop_front_end.h"
 #include "engine/render/world_pass.h"
 
 namespace engine {
@@ -154,7 +155,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     // variant when it first draws with it, and a start-up frame without shadows or highlights
     // for a sixtieth of a second shows sooner. The next frame compiles the rest.
     const bool first_frame = frames_drawn_++ == 0;
-    const bool shadows = list.shadows && list.sun_intensity > 0 && !first_frame;
+    const bool shadows = !(left_out & frame_shadows) && list.shadows && list.sun_intensity > 0 && !first_frame;
     const auto point_count = static_cast<unsigned>(std::min<std::size_t>(list.point_lights.size(), max_point_lights));
     const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
     std::vector<Entry> groups[16], blended, casters;  // groups by cut-out, specular, out-of-shadow and texture bits
@@ -184,11 +185,11 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     for (auto& g : groups) std::sort(g.begin(), g.end(), near_first);
     std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
 
-    // The shadow map drawn after an earlier frame is used, and the next one is drawn after this
-    // frame's scene, every other frame: sampling a map drawn just before would make a software
-    // rasteriser finish it before it can start the scene, and at 60 frames a second a shadow a
-    // frame late does not show. The first frame with shadows draws its own.
-    if (shadows && !shadow_ready_) {
+    // The shadow map is drawn every other frame, before the frame's scene: then the window's
+    // frame is one pass of a software rasteriser over its tiles, where a switch of framebuffer
+    // in the middle would make it store every tile and load it back. Frames between use the
+    // last map; at 60 frames a second a shadow a frame late does not show.
+    if (shadows && (!shadow_ready_ || ++shadow_age_ >= shadow_interval)) {
         shadow_matrix_ = draw_shadow_map(list, casters);
         shadow_ready_ = true;
         shadow_age_ = 0;
@@ -198,10 +199,11 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    // The sky dome covers every pixel the scene leaves, so only depth needs clearing then.
+    // Colour is cleared even under a sky dome: a software rasteriser would otherwise load
+    // every tile's old colour from memory before drawing on it.
     glClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(list.sky_dome ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Back faces are never seen on closed meshes; skipping them halves a software rasteriser's
@@ -251,29 +253,24 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
             next_instance += b.members.size();
         }
     };
-    for (int p = 0; p < blended_pass; ++p) run_pass(p);
+    if (!(left_out & frame_meshes))
+        for (int p = 0; p < blended_pass; ++p) run_pass(p);
     glFrontFace(GL_CW);  // the world pass draws unmirrored
     mirrored = false;
-    world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr);
-    if (list.sky_dome) draw_sky(list, view_proj);
+    if (!(left_out & frame_ground)) world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr);
+    if (list.sky_dome && !(left_out & frame_sky)) draw_sky(list, view_proj);
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
-    world_->draw_water(list, view_proj, eye);
-    if (!passes[blended_pass].empty()) {
+    if (!(left_out & frame_water)) world_->draw_water(list, view_proj, eye);
+    if (!passes[blended_pass].empty() && !(left_out & frame_see_through)) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         run_pass(blended_pass);
     }
 
-    draw_particles(list, view_proj);
-    world_->draw_weather(list, view_proj, eye);
-    if (shadows && ++shadow_age_ >= shadow_interval) {
-        shadow_matrix_ = draw_shadow_map(list, casters);
-        shadow_age_ = 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-    }
+    if (!(left_out & frame_particles)) draw_particles(list, view_proj);
+    if (!(left_out & frame_weather)) world_->draw_weather(list, view_proj, eye);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

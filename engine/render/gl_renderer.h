@@ -67,7 +67,7 @@ struct RenderList {
     Color sun_color{1, 0.97f, 0.9f, 1};
     float sun_intensity = 1;
     bool shadows = false;
-    float shadow_distance = 40;  // metres of the view that get sun shadows
+    float shadow_distance = 24;  // metres of the view that get sun shadows (the camera's)
     float fog_distance = 400;  // metres at which the sky colour is reached; 0 disables fog
     float exposure = 1;
     std::vector<DrawItem> items;
@@ -99,6 +99,7 @@ public:
     unsigned texture_name(const std::shared_ptr<Texture>& texture);
 
     void draw(const RenderList& list, int width, int height);
+    unsigned left_out = 0;  // FramePart bits (desktop_front_end.h) a benchmark leaves out
 
     // Reads the current back buffer as RGBA rows, top row first.
     std::vector<std::uint8_t> read_pixels(int width, int height) const;

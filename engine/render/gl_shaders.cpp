@@ -59,7 +59,7 @@ void main() {
 #endif
 #ifdef SHADOWS
     // A nudge along the normal, more where the sun grazes, keeps lit faces off their own texels.
-    vec3 offset = n * (0.04 + 0.08 * (1.0 - abs(facing)));
+    vec3 offset = n * (0.05 + 0.1 * (1.0 - abs(facing)));
     v_shadow = (u_shadow_matrix * vec4(world.xyz + offset, 1.0)).xyz;
 #endif
     gl_Position = u_view_proj * world;

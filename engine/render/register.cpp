@@ -10,7 +10,8 @@ void register_render_types(Registry& r) {
         .field("far_clip", &Camera::far_clip)
         .field("depth", &Camera::depth)
         .field("background", &Camera::background)
-        .field("fog_distance", &Camera::fog_distance);
+        .field("fog_distance", &Camera::fog_distance)
+        .field("shadow_distance", &Camera::shadow_distance);
     r.add<Light>("Light")
         .field("light_type", &Light::type)
         .field("color", &Light::color)

@@ -98,6 +98,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         out.projection = Mat4::perspective(cam->field_of_view, aspect > 0 ? aspect : 1, cam->near_clip, cam->far_clip);
         out.sky = cam->background;
         out.fog_distance = cam->fog_distance;
+        out.shadow_distance = std::max(cam->shadow_distance, 1.0f);
     } else {
         out.view = Mat4::view({0, 5, -10}, Quat::euler(20, 0, 0));
         out.projection = Mat4::perspective(60, aspect > 0 ? aspect : 1, 0.3f, 1000);
@@ -133,6 +134,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         d.metallic = m->metallic;
                         d.roughness = m->roughness;
                         d.emission = m->emission;
+                        d.casts_shadow = mr->casts_shadows;
                         if (!mesh->submeshes.empty()) {
                             d.first_index = mesh->submeshes[i].first_index;
                             d.index_count = mesh->submeshes[i].index_count;

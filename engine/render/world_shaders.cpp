@@ -82,7 +82,7 @@ void main() {
     v_albedo = albedo * keep;
 #endif
 #ifdef SHADOWS
-    vec3 offset = n * (0.04 + 0.08 * (1.0 - abs(facing)));
+    vec3 offset = n * (0.05 + 0.1 * (1.0 - abs(facing)));
     v_shadow = (u_shadow_matrix * vec4(world.xyz + offset, 1.0)).xyz;
     v_shadow_weight = 1.0 - smoothstep(0.8 * u_shadow_distance, u_shadow_distance, dist);
 #endif

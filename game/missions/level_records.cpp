@@ -33,6 +33,12 @@ json shape(const std::string& name, const std::string& mesh, json position, json
     return o;
 }
 
+// A shape lying flat on the ground: its shadow could not be seen, so it casts none.
+json flat(json o) {
+    o["components"][0]["casts_shadows"] = false;
+    return o;
+}
+
 json trigger(json size, json center) {
     return {{"type", "BoxCollider"}, {"is_trigger", true}, {"size", std::move(size)}, {"center", std::move(center)}};
 }
@@ -104,7 +110,7 @@ json finish_marker(const std::string& name, Pose p, bool active) {
     o["components"] = json::array({trigger(vec(3.2f, 3.5f, 3.2f), vec(0, 1.7f, 0))});
     json cube = shape("Cube", "box", vec(0, 1.8f, 0), vec(1.8f, 1.8f, 1.8f), colour(0.2f, 0.95f, 0.35f));
     cube["components"].push_back({{"type", "Animator"}, {"spin_degrees_per_second", vec(0, 90, 0)}, {"bob_height", 0.25f}});
-    o["children"] = json::array({std::move(cube), shape("Pad", "cylinder", vec(0, 0.03f, 0), vec(4, 0.02f, 4), colour(0.95f, 0.95f, 0.92f))});
+    o["children"] = json::array({std::move(cube), flat(shape("Pad", "cylinder", vec(0, 0.03f, 0), vec(4, 0.02f, 4), colour(0.95f, 0.95f, 0.92f)))});
     return o;
 }
 
@@ -177,13 +183,13 @@ json road(const json& points, float width) {
     for (size_t k = 0; k < points.size(); ++k) pts.push_back(read_pose(points[k], 0, "road point " + std::to_string(k)));
     const json asphalt = colour(0.24f, 0.25f, 0.27f), line = colour(0.95f, 0.85f, 0.3f);
     for (size_t k = 0; k < pts.size(); ++k) {
-        parts.push_back(shape("Joint" + std::to_string(k), "cylinder", vec(pts[k].x, 0.02f, pts[k].z), vec(width, 0.02f, width), asphalt));
+        parts.push_back(flat(shape("Joint" + std::to_string(k), "cylinder", vec(pts[k].x, 0.02f, pts[k].z), vec(width, 0.02f, width), asphalt)));
         if (k + 1 == pts.size()) break;
         const Pose a = pts[k], b = pts[k + 1];
         const float len = std::hypot(b.x - a.x, b.z - a.z);
         const json rot = vec(0, heading_from(a, b), 0);
-        parts.push_back(shape("Part" + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.025f, (a.z + b.z) * 0.5f), vec(width, 0.03f, len), asphalt, rot));
-        parts.push_back(shape("Line" + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.045f, (a.z + b.z) * 0.5f), vec(0.2f, 0.01f, std::max(0.0f, len - width)), line, rot));
+        parts.push_back(flat(shape("Part" + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.025f, (a.z + b.z) * 0.5f), vec(width, 0.03f, len), asphalt, rot)));
+        parts.push_back(flat(shape("Line" + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.045f, (a.z + b.z) * 0.5f), vec(0.2f, 0.01f, std::max(0.0f, len - width)), line, rot)));
     }
     return {{"name", "Road"}, {"children", std::move(parts)}};
 }
