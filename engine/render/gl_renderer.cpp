@@ -26,7 +26,7 @@ GlRenderer::~GlRenderer() {
     if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
     for (auto& [variant, p] : programs_)
         if (p.id) glDeleteProgram(p.id);
-    for (unsigned p : {particle_program_, shadow_program_, sky_program_, backdrop_program_})
+    for (unsigned p : {particle_program_.id, shadow_program_.id, sky_program_.id, backdrop_program_})
         if (p) glDeleteProgram(p);
     if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
@@ -38,10 +38,7 @@ bool GlRenderer::init() {
     plain.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_, "#define TEXTURED\n");
     if (!plain.id) return false;
     programs_.emplace(0u, plain);
-    particle_program_ = gl::link_program(gl::particle_vs, gl::particle_fs, error_);
-    shadow_program_ = particle_program_ ? gl::link_program(gl::shadow_vs, gl::shadow_fs, error_) : 0;
-    sky_program_ = shadow_program_ ? gl::link_program(gl::sky_vs, gl::sky_fs, error_) : 0;
-    backdrop_program_ = sky_program_ ? gl::link_program(gl::backdrop_vs, gl::backdrop_fs, error_) : 0;
+    backdrop_program_ = gl::link_program(gl::backdrop_vs, gl::backdrop_fs, error_);
     if (!backdrop_program_) return false;
     glGenVertexArrays(1, &empty_vao_);
     glGenBuffers(1, &instance_vbo_);

@@ -13,6 +13,7 @@
 
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
+#include "engine/render/gl_shaders.h"
 #include "engine/render/mat4.h"
 #include "engine/render/mesh.h"
 #include "engine/render/world_list.h"
@@ -184,8 +185,8 @@ private:
     };
     const MeshProgram& mesh_program(unsigned variant);
     std::unordered_map<unsigned, MeshProgram> programs_;
-    unsigned particle_program_ = 0;
-    unsigned shadow_program_ = 0, sky_program_ = 0, backdrop_program_ = 0;
+    gl::LazyProgram particle_program_, shadow_program_, sky_program_;
+    unsigned backdrop_program_ = 0;
     unsigned empty_vao_ = 0;  // for passes whose vertices come from gl_VertexID
     unsigned shadow_fbo_ = 0, shadow_texture_ = 0;
     static constexpr int shadow_size = 1024;

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "engine/core/log.h"
+
 namespace engine::gl {
 
 // Everything but the shadow look-up, the highlight and the small lights is worked out per
@@ -256,6 +258,15 @@ unsigned compile(GLenum kind, const char* src, std::string& error, const std::st
 }
 
 }  // namespace
+
+unsigned program(LazyProgram& slot, const char* vs, const char* fs, const std::string& defines) {
+    if (slot.tried) return slot.id;
+    slot.tried = true;
+    std::string error;
+    slot.id = link_program(vs, fs, error, defines.c_str());
+    if (!slot.id) log_error("Render: " + error);
+    return slot.id;
+}
 
 unsigned link_program(const char* vs, const char* fs, std::string& error, const char* defines) {
     const std::string prelude = std::string("#version 330 core\n") + (defines ? defines : "");

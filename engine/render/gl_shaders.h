@@ -19,4 +19,12 @@ extern const char* const particle_fs;
 // the #version line and then `defines` (the variant's #define lines) in front.
 unsigned link_program(const char* vs, const char* fs, std::string& error, const char* defines = nullptr);
 
+// A program compiled when a frame first needs it, so start-up pays only for what the first
+// frames draw. One that fails is logged once and not tried again; its part is left out.
+struct LazyProgram {
+    unsigned id = 0;
+    bool tried = false;
+};
+unsigned program(LazyProgram& slot, const char* vs, const char* fs, const std::string& defines = {});
+
 }  // namespace engine::gl

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gl_shaders.h"
 
 namespace engine {
 namespace {
@@ -96,12 +97,15 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
-    glUseProgram(shadow_program_);
-    glUniformMatrix4fv(glGetUniformLocation(shadow_program_, "u_light_view_proj"), 1, GL_FALSE, light.m.data());
+    // Without its program the map stays cleared: everything lit.
+    const unsigned shadow = gl::program(shadow_program_, gl::shadow_vs, gl::shadow_fs);
+    glUseProgram(shadow);
+    glUniformMatrix4fv(glGetUniformLocation(shadow, "u_light_view_proj"), 1, GL_FALSE, light.m.data());
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
     std::size_t next = 0;
     for (const Batch& b : batches) {
+        if (!shadow) break;
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
         draw_instances(b, next);
         next += b.members.size();
@@ -124,8 +128,10 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(sky_program_);
-    auto loc = [&](const char* name) { return glGetUniformLocation(sky_program_, name); };
+    const unsigned sky = gl::program(sky_program_, gl::sky_vs, gl::sky_fs);
+    if (!sky) return;
+    glUseProgram(sky);
+    auto loc = [&](const char* name) { return glGetUniformLocation(sky, name); };
     const Mat4 inverse = view_proj.inverse();
     const Vec3 eye = view_eye(list.view);
     const Vec3 to_sun = -list.sun_direction.normalized();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <random>
 
+#include "engine/core/log.h"
 #include "engine/media/road.h"
 #include "engine/media/terrain.h"
 #include "engine/media/weather.h"
@@ -80,32 +81,30 @@ WorldPass::~WorldPass() {
     }
     for (auto& by_points : ground_programs_)
         for (auto& by_shadows : by_points)
-            for (unsigned p : by_shadows)
-                if (p) glDeleteProgram(p);
-    for (unsigned p : {water_program_, weather_program_})
-        if (p) glDeleteProgram(p);
+            for (gl::LazyProgram& p : by_shadows)
+                if (p.id) glDeleteProgram(p.id);
+    for (const gl::LazyProgram* p : {&water_program_, &weather_program_})
+        if (p->id) glDeleteProgram(p->id);
     for (unsigned b : {water_vbo_, water_ibo_, weather_seed_vbo_})
         if (b) glDeleteBuffers(1, &b);
     for (unsigned a : {water_vao_, weather_vao_})
         if (a) glDeleteVertexArrays(1, &a);
 }
 
-bool WorldPass::init(std::string& error) {
-    for (int terrain = 0; terrain < 2; ++terrain)
-        for (int points = 0; points < 2; ++points)
-            for (int shadows = 0; shadows < 2; ++shadows) {
-                const std::string defines = std::string(terrain ? "#define TERRAIN\n" : "") +
-                                            (points ? "#define POINT_LIGHTS\n" : "") + (shadows ? "#define SHADOWS\n" : "");
-                unsigned p = gl::link_program(gl::ground_vs, gl::ground_fs, error, defines.c_str());
-                if (!p) return false;
-                ground_programs_[terrain][points][shadows] = p;
-                glUseProgram(p);
-                glUniform1i(glGetUniformLocation(p, "u_layer0"), 0);  // unit 1 holds the shadow map
-            }
-    glUseProgram(0);
-    water_program_ = gl::link_program(gl::water_vs, gl::water_fs, error);
-    weather_program_ = water_program_ ? gl::link_program(gl::weather_vs, gl::weather_fs, error) : 0;
-    if (!weather_program_) return false;
+unsigned WorldPass::ground_program(int terrain, int points, int shadows) {
+    gl::LazyProgram& slot = ground_programs_[terrain][points][shadows];
+    if (slot.tried) return slot.id;
+    const std::string defines = std::string(terrain ? "#define TERRAIN\n" : "") + (points ? "#define POINT_LIGHTS\n" : "") +
+                                (shadows ? "#define SHADOWS\n" : "");
+    const unsigned p = gl::program(slot, gl::ground_vs, gl::ground_fs, defines);
+    if (p) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "u_layer0"), 0);  // unit 1 holds the shadow map
+    }
+    return p;
+}
+
+bool WorldPass::init(std::string&) {
 
     // The water grid: the unit square in x/z, wound like the ground (clockwise from above).
     std::vector<float> grid;
@@ -311,18 +310,20 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
     };
     // Roads first: they lie on the ground and hide it.
     if (!w.roads.empty()) {
-        const unsigned p = ground_programs_[0][points][shadows];
-        begin(p, w.ground_cover * 0.35f);
+        const unsigned p = ground_program(0, points, shadows);
+        if (p) begin(p, w.ground_cover * 0.35f);
         for (const SurfaceDraw& r : w.roads) {
+            if (!p) break;
             set_color(p, "u_color", r.color);
             bind_textures(&r.texture, 1);
             draw_chunks(p, road_geometry(*r.mesh), r.model);
         }
     }
     if (!w.terrains.empty()) {
-        const unsigned p = ground_programs_[1][points][shadows];
-        begin(p, w.ground_cover);
+        const unsigned p = ground_program(1, points, shadows);
+        if (p) begin(p, w.ground_cover);
         for (const TerrainDraw& t : w.terrains) {
+            if (!p) break;
             // A layer without a texture takes the first one's colour; a terrain without any
             // texture is a plain meadow green.
             float colours[12];
@@ -343,7 +344,8 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
 
 void WorldPass::draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye) {
     if (list.world.water.empty()) return;
-    const unsigned p = water_program_;
+    const unsigned p = gl::program(water_program_, gl::water_vs, gl::water_fs);
+    if (!p) return;
     renderer_.set_frame_uniforms(p, list, view_proj, eye);
     glUniform1f(glGetUniformLocation(p, "u_time"), list.world.time);
     glUniform1i(glGetUniformLocation(p, "u_normal_map"), 0);
@@ -374,7 +376,8 @@ void WorldPass::draw_water(const RenderList& list, const Mat4& view_proj, Vec3 e
 
 void WorldPass::draw_weather(const RenderList& list, const Mat4& view_proj, Vec3 eye) {
     if (list.world.weather.empty()) return;
-    const unsigned p = weather_program_;
+    const unsigned p = gl::program(weather_program_, gl::weather_vs, gl::weather_fs);
+    if (!p) return;
     glUseProgram(p);
     glUniformMatrix4fv(glGetUniformLocation(p, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
     glUniform3f(glGetUniformLocation(p, "u_eye"), eye.x, eye.y, eye.z);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gl_shaders.h"
 
 namespace engine {
 
@@ -43,9 +44,11 @@ private:
     // The average of an image's texels, kept until the image changes.
     Vec3 mean_colour(const std::shared_ptr<Texture>& texture);
 
+    unsigned ground_program(int terrain, int points, int shadows);
+
     GlRenderer& renderer_;
-    unsigned ground_programs_[2][2][2] = {};  // [terrain][point lights][shadows]
-    unsigned water_program_ = 0, weather_program_ = 0;
+    gl::LazyProgram ground_programs_[2][2][2];  // [terrain][point lights][shadows]
+    gl::LazyProgram water_program_, weather_program_;
     unsigned water_vao_ = 0, water_vbo_ = 0, water_ibo_ = 0;
     int water_indices_ = 0;
     unsigned weather_vao_ = 0, weather_seed_vbo_ = 0;
