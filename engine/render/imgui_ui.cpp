@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace engine {
 namespace {
@@ -101,9 +102,15 @@ void draw_soft_ring(ImDrawList* dl, const UiDrawCommand& c, const Frame& f, cons
 }
 
 // A rounded, shaded, bordered or soft-edged quad.
-void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture) {
+// Everything but a textured body goes on the white texture, which is drawn without reading it.
+void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture, ImTextureID white) {
     const Frame f(c);
     static thread_local std::vector<ImVec2> points;
+    dl->PushTextureID(white);
+    struct Pop {
+        ImDrawList* dl;
+        ~Pop() { dl->PopTextureID(); }
+    } pop{dl};
     if (c.hollow && c.feather > 1 && !c.texture) {
         draw_soft_ring(dl, c, f, s, std::min(c.feather, std::min(f.w, f.h)));
         return;
@@ -138,9 +145,14 @@ void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextur
     }
     if (c.border_px > 0 && c.border_color.a > 0) {
         outline(f, c.radius, c.border_px * 0.5f, s, points);
-        if (points.size() >= 2)
+        if (points.size() >= 2) {
+            // Edges from geometry, not from the font atlas's baked lines: nothing to read.
+            const ImDrawListFlags flags = dl->Flags;
+            dl->Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex;
             dl->AddPolyline(points.data(), static_cast<int>(points.size()), to_imgui(c.border_color), ImDrawFlags_Closed,
                             c.border_px / s.ppp);
+            dl->Flags = flags;
+        }
     }
 }
 
@@ -203,12 +215,103 @@ void draw_styled_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, floa
     draw_text(dl, font, c, to_imgui(c.color), size, top_left, box_w, box_h);
 }
 
+// Appends the values' bytes: equal keys mean equal pictures.
+template <class... T>
+void put(std::string& key, const T&... values) {
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
+// The baked picture as one quad, its top-left at `origin` (pixels, y down).
+void add_baked_quad(ImDrawList* dl, const UiTextCache::Baked& b, ImVec2 origin, float ppp) {
+    const float x0 = origin.x / ppp, y0 = origin.y / ppp;
+    const float x1 = (origin.x + static_cast<float>(b.width)) / ppp, y1 = (origin.y + static_cast<float>(b.height)) / ppp;
+    // The texture's first row is the picture's bottom one (rendered with the screen's y up).
+    dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(b.texture)), ImVec2(x0, y0),
+                     ImVec2(x1, y0), ImVec2(x1, y1), ImVec2(x0, y1), ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0),
+                     ImVec2(0, 0), IM_COL32_WHITE);
+}
+
+// An outlined text from the cache, baked on first use. False when it cannot be kept there.
+bool draw_cached_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, float size, const Space& s,
+                      UiTextCache& texts) {
+    const ImVec2 top_left = s.pt({c.box_min.x, c.box_max.y});
+    // The layout rounds to whole points, so moving by whole points (whole pixels when a point is
+    // a whole number of them) moves the picture and changes nothing else.
+    const bool whole = std::fabs(s.ppp - std::round(s.ppp)) < 1e-4f;
+    const ImVec2 shift_pt = whole ? ImVec2(std::floor(top_left.x), std::floor(top_left.y)) : ImVec2(0, 0);
+    const ImVec2 shift(shift_pt.x * s.ppp, shift_pt.y * s.ppp);
+    std::string key = c.text;
+    key.push_back('\0');
+    put(key, font, size, s.ppp, top_left.x - shift_pt.x, top_left.y - shift_pt.y, c.box_max - c.box_min, c.alignment,
+        c.wrap, c.color, c.shadow_color, c.shadow_px, c.outline_color, c.outline_px);
+    if (const UiTextCache::Baked* b = texts.find(key)) {
+        add_baked_quad(dl, *b, ImVec2(b->origin.x + shift.x, b->origin.y + shift.y), s.ppp);
+        return true;
+    }
+    ImDrawList scratch(ImGui::GetDrawListSharedData());
+    scratch._ResetForNewFrame();
+    scratch.PushClipRect(ImVec2(-1e6f, -1e6f), ImVec2(1e6f, 1e6f));  // all of it, on screen or not
+    scratch.PushTextureID(font->ContainerAtlas->TexID);
+    draw_styled_text(&scratch, font, c, size, s);
+    if (scratch.VtxBuffer.empty()) return true;  // nothing visible
+    ImVec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+    for (const ImDrawVert& v : scratch.VtxBuffer) {
+        lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+        hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+    }
+    // Whole pixels with one to spare, so filtering at the edges reads clear texels.
+    const ImVec2 origin(std::floor(lo.x * s.ppp) - 1, std::floor(lo.y * s.ppp) - 1);
+    const int w = static_cast<int>(std::ceil(hi.x * s.ppp) + 1 - origin.x);
+    const int h = static_cast<int>(std::ceil(hi.y * s.ppp) + 1 - origin.y);
+    const UiTextCache::Baked* b = texts.insert(key, scratch, origin, shift, w, h, s.ppp);
+    if (!b) return false;
+    add_baked_quad(dl, *b, origin, s.ppp);
+    return true;
+}
+
 }  // namespace
 
-void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen, float pixels_per_point,
-                        GlRenderer& renderer, const UiFonts* fonts) {
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+void UiTextCache::clear() {
+    for (auto& [key, b] : entries_) baker_.release(b.texture);
+    entries_.clear();
+    pixels_ = 0;
+}
+
+const UiTextCache::Baked* UiTextCache::find(const std::string& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    it->second.last_frame = frame_;
+    return &it->second;
+}
+
+const UiTextCache::Baked* UiTextCache::insert(const std::string& key, const ImDrawList& list, ImVec2 origin,
+                                              ImVec2 shift, int width, int height, float pixels_per_point) {
+    const long area = static_cast<long>(width) * height;
+    if (width <= 0 || height <= 0 || area > max_pixels) return nullptr;
+    while (entries_.size() >= max_entries || pixels_ + area > max_pixels) {
+        auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+            return a.second.last_frame < b.second.last_frame;
+        });
+        if (oldest == entries_.end() || oldest->second.last_frame == frame_) return nullptr;
+        baker_.release(oldest->second.texture);
+        pixels_ -= static_cast<long>(oldest->second.width) * oldest->second.height;
+        entries_.erase(oldest);
+    }
+    const unsigned texture = baker_.bake(list, origin, width, height, pixels_per_point);
+    if (!texture) return nullptr;
+    ++bakes_;
+    pixels_ += area;
+    Baked b{texture, ImVec2(origin.x - shift.x, origin.y - shift.y), width, height, frame_};
+    return &entries_.insert_or_assign(key, b).first->second;
+}
+
+void draw_ui_with_imgui(ImDrawList* dl, const std::vector<UiDrawCommand>& commands, Vec2 screen,
+                        float pixels_per_point, const UiTextureNames& texture_names, const UiFonts* fonts,
+                        UiTextCache* texts) {
     const Space s{screen, pixels_per_point > 0 ? pixels_per_point : 1};
+    auto id = [](unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name)); };
+    const ImTextureID white = id(texture_names(nullptr));
+    if (texts) texts->next_frame();
     for (const UiDrawCommand& c : commands) {
         // Clipped commands (inside a RectMask) draw with the mask's rectangle pushed.
         struct ClipScope {
@@ -220,14 +323,13 @@ void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen,
         } scope{dl, c.clipped};
         if (c.clipped) dl->PushClipRect(s.pt({c.clip_min.x, c.clip_max.y}), s.pt({c.clip_max.x, c.clip_min.y}), true);
         if (c.kind == UiDrawCommand::Kind::quad) {
-            auto id = c.texture ? reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer.texture_name(c.texture)))
-                                : reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer.texture_name(nullptr)));
+            const ImTextureID texture = c.texture ? id(texture_names(c.texture)) : white;
             if (!plain(c)) {
-                draw_shape(dl, c, s, id);
+                draw_shape(dl, c, s, texture, white);
                 continue;
             }
             // ImGui wants the corners clockwise on screen: upper-left first, as y flips.
-            dl->AddImageQuad(id, s.pt(c.corners[3]), s.pt(c.corners[2]), s.pt(c.corners[1]), s.pt(c.corners[0]),
+            dl->AddImageQuad(texture, s.pt(c.corners[3]), s.pt(c.corners[2]), s.pt(c.corners[1]), s.pt(c.corners[0]),
                              ImVec2(c.uvs[3].x, c.uvs[3].y), ImVec2(c.uvs[2].x, c.uvs[2].y),
                              ImVec2(c.uvs[1].x, c.uvs[1].y), ImVec2(c.uvs[0].x, c.uvs[0].y), to_imgui(c.color));
             continue;
@@ -236,7 +338,8 @@ void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen,
         if (size <= 0.5f) continue;
         ImFont* font = fonts ? fonts->font(c.bold, c.font_px) : ImGui::GetFont();
         const int first_vertex = dl->VtxBuffer.Size;
-        draw_styled_text(dl, font, c, size, s);
+        const bool outlined = c.outline_px > 0 && c.outline_color.a > 0;
+        if (!(texts && outlined && draw_cached_text(dl, font, c, size, s, *texts))) draw_styled_text(dl, font, c, size, s);
         if (c.angle != 0) {
             // Turn what was just added about the box's centre; the screen's y grows downwards.
             const ImVec2 centre = s.pt((c.box_min + c.box_max) * 0.5f);
