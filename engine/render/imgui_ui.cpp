@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -73,60 +74,111 @@ void outline(const Frame& f, float radius, float inset, const Space& s, std::vec
     if (mirrored) std::reverse(out.begin(), out.end());
 }
 
-// The blurred edge of a hollow shadow: a band from full colour half the blur inside the
-// outline to nothing half the blur outside it.
-void draw_soft_ring(ImDrawList* dl, const UiDrawCommand& c, const Frame& f, const Space& s, float feather) {
-    static thread_local std::vector<ImVec2> outer, inner;
-    const int n = std::clamp(static_cast<int>((c.radius + feather) / (3 * s.ppp)) + 2, 2, 48);
-    outline(f, c.radius, -feather * 0.5f, s, outer, n);
-    outline(f, c.radius, feather * 0.5f, s, inner, n);
-    const int count = static_cast<int>(outer.size());
-    if (count < 3 || inner.size() != outer.size()) return;
-    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-    const ImU32 solid = to_imgui(c.color), none = solid & ~IM_COL32_A_MASK;
-    dl->PrimReserve(count * 6, count * 2);
-    const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-    for (int i = 0; i < count; ++i) {
-        dl->PrimWriteVtx(outer[static_cast<std::size_t>(i)], uv, none);
-        dl->PrimWriteVtx(inner[static_cast<std::size_t>(i)], uv, solid);
+// A rectangle of a shape's own frame, in points from its centre (y up).
+struct LocalRect {
+    float x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+bool upright(const Frame& f) { return std::fabs(f.u.y) <= 1e-3f * f.w && std::fabs(f.v.x) <= 1e-3f * f.h; }
+
+// An untextured skinned quad for the shape program: one quad over the shape and its faded edge,
+// or, given the part of its frame that an opaque body drawn next covers (`hidden`), only the
+// bands around that part. `fill` off draws the border alone (over a textured body).
+void add_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID shape_texture,
+               std::vector<UiShape>& shapes, const LocalRect* hidden, bool fill = true) {
+    const Frame f(c);
+    if (f.w <= 0 || f.h <= 0) return;
+    UiShape shape;
+    shape.list = dl;
+    shape.half = ImVec2(f.w * 0.5f / s.ppp, f.h * 0.5f / s.ppp);
+    shape.radius = std::clamp(c.radius / s.ppp, 0.0f, std::min(shape.half.x, shape.half.y));
+    shape.border = c.border_color.a > 0 ? std::max(c.border_px, 0.0f) / s.ppp : 0;
+    // A soft edge (a shadow's) fades over its blur, at most the shape's half size (its full
+    // size for a hollow one); a sharp one over a point, as ImGui's anti-aliasing does.
+    const float blur = std::min(c.feather, std::min(f.w, f.h) * (c.hollow ? 1.0f : 0.5f)) / s.ppp;
+    shape.ramp = std::max(blur, 1.0f);
+    const Color bottom = fill ? c.color : Color::clear();
+    shape.top = to_imgui(fill ? c.top_color.value_or(c.color) : Color::clear());
+    shape.border_color = to_imgui(c.border_color);
+    const ImU32 bottom_colour = to_imgui(bottom);
+    const float pad = shape.ramp * 0.5f + 0.01f;
+    const LocalRect all{-shape.half.x - pad, -shape.half.y - pad, shape.half.x + pad, shape.half.y + pad};
+    LocalRect parts[4] = {all};
+    int count = 1;
+    if (hidden && upright(f)) {
+        const LocalRect h{std::max(hidden->x0, all.x0), std::max(hidden->y0, all.y0), std::min(hidden->x1, all.x1),
+                     std::min(hidden->y1, all.y1)};
+        if (!h.empty()) {
+            count = 0;
+            for (const LocalRect& r : {LocalRect{all.x0, all.y0, all.x1, h.y0}, LocalRect{all.x0, h.y1, all.x1, all.y1},
+                                  LocalRect{all.x0, h.y0, h.x0, h.y1}, LocalRect{h.x1, h.y0, all.x1, h.y1}})
+                if (!r.empty()) parts[count++] = r;
+        }
     }
-    for (int i = 0; i < count; ++i) {
-        const auto a = static_cast<ImDrawIdx>(base + 2 * i), b = static_cast<ImDrawIdx>(base + 2 * ((i + 1) % count));
-        dl->PrimWriteIdx(a);
-        dl->PrimWriteIdx(b);
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(b + 1));
-        dl->PrimWriteIdx(a);
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(b + 1));
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(a + 1));
+    const Vec2 eu = f.u * (s.ppp / f.w), ev = f.v * (s.ppp / f.h);  // one point along each axis
+    const Vec2 centre = f.origin + f.u * 0.5f + f.v * 0.5f;
+    dl->PushTextureID(shape_texture);
+    shape.first_vertex = dl->VtxBuffer.Size;
+    for (int k = 0; k < count; ++k) {
+        const LocalRect& r = parts[k];
+        const ImVec2 local[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
+        dl->PrimReserve(6, 4);
+        const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+        for (const ImVec2& l : local) dl->PrimWriteVtx(s.pt(centre + eu * l.x + ev * l.y), l, bottom_colour);
+        for (int i : {0, 1, 2, 0, 2, 3}) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
     }
+    shape.vertex_count = dl->VtxBuffer.Size - shape.first_vertex;
+    dl->PopTextureID();
+    shapes.push_back(shape);
 }
 
-// A rounded, shaded, bordered or soft-edged quad.
-// Everything but a textured body goes on the white texture, which is drawn without reading it.
-void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture, ImTextureID white) {
+// The part of `shadow`'s frame that `body` (drawn right after it) covers with full opacity, or
+// nothing when it may not: see-through, textured, turned, or clipped differently.
+std::optional<LocalRect> covered_by(const UiDrawCommand& shadow, const UiDrawCommand& body, const Space& s) {
+    if (body.kind != UiDrawCommand::Kind::quad || body.texture || body.color.a < 0.999f ||
+        (body.top_color && body.top_color->a < 0.999f) || body.clipped != shadow.clipped)
+        return std::nullopt;
+    if (body.clipped && (body.clip_min != shadow.clip_min || body.clip_max != shadow.clip_max)) return std::nullopt;
+    const Frame fs(shadow), fb(body);
+    if (fs.w <= 0 || fs.h <= 0 || fb.w <= 0 || fb.h <= 0 || !upright(fs) || !upright(fb)) return std::nullopt;
+    // Inside the corners' arcs by more than the half point the edge fades over.
+    const float r = std::clamp(body.radius, 0.0f, std::min(fb.w, fb.h) * 0.5f);
+    const float in = body.radius > 0 || body.border_px > 0 || body.feather > 0 || body.top_color
+                         ? r * (1 - 0.70710678f) + 0.5f * s.ppp + 0.5f
+                         : 0.0f;
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const Vec2& p : body.corners) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // Into the shadow's frame: points from its centre, its axes.
+    LocalRect out{1e30f, 1e30f, -1e30f, -1e30f};
+    for (const Vec2& p : {Vec2{lo.x + in, lo.y + in}, Vec2{hi.x - in, hi.y - in}}) {
+        const Vec2 st = fs.local(p);
+        const float x = (st.x - 0.5f) * fs.w / s.ppp, y = (st.y - 0.5f) * fs.h / s.ppp;
+        out = {std::min(out.x0, x), std::min(out.y0, y), std::max(out.x1, x), std::max(out.y1, y)};
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// A textured rounded quad: the picture as an anti-aliased polygon, the border on top as a shape.
+void draw_textured_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture,
+                         ImTextureID shape_texture, std::vector<UiShape>& shapes) {
     const Frame f(c);
     static thread_local std::vector<ImVec2> points;
-    dl->PushTextureID(white);
-    struct Pop {
-        ImDrawList* dl;
-        ~Pop() { dl->PopTextureID(); }
-    } pop{dl};
-    if (c.hollow && c.feather > 1 && !c.texture) {
-        draw_soft_ring(dl, c, f, s, std::min(c.feather, std::min(f.w, f.h)));
-        return;
-    }
     const Color top = c.top_color.value_or(c.color);
-    const bool has_fill = c.color.a > 0 || top.a > 0;
-    if (has_fill) {
+    if (c.color.a > 0 || top.a > 0) {
         const float feather = std::min(c.feather, std::min(f.w, f.h) * 0.5f) / s.ppp;
         outline(f, c.radius, 0, s, points);
         if (points.size() < 3) return;
         const float fringe = dl->_FringeScale;
         if (feather > 1) dl->_FringeScale = feather;
-        if (c.texture) dl->PushTextureID(texture);
+        dl->PushTextureID(texture);
         const int first = dl->VtxBuffer.Size;
         dl->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), IM_COL32_WHITE);
-        if (c.texture) dl->PopTextureID();
+        dl->PopTextureID();
         dl->_FringeScale = fringe;
         // The white fill's alpha is the edge coverage; colour, gradient and texture go on top.
         for (int i = first; i < dl->VtxBuffer.Size; ++i) {
@@ -135,25 +187,13 @@ void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextur
             Color col = mix(c.color, top, std::clamp(st.y, 0.0f, 1.0f));
             col.a *= static_cast<float>((vert.col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
             vert.col = to_imgui(col);
-            if (c.texture) {
-                const float a = std::clamp(st.x, 0.0f, 1.0f), b = std::clamp(st.y, 0.0f, 1.0f);
-                const Vec2 bottom = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * a, top = c.uvs[3] + (c.uvs[2] - c.uvs[3]) * a;
-                const Vec2 uv = bottom + (top - bottom) * b;
-                vert.uv = ImVec2(uv.x, uv.y);
-            }
+            const float a = std::clamp(st.x, 0.0f, 1.0f), b = std::clamp(st.y, 0.0f, 1.0f);
+            const Vec2 lower = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * a, upper = c.uvs[3] + (c.uvs[2] - c.uvs[3]) * a;
+            const Vec2 uv = lower + (upper - lower) * b;
+            vert.uv = ImVec2(uv.x, uv.y);
         }
     }
-    if (c.border_px > 0 && c.border_color.a > 0) {
-        outline(f, c.radius, c.border_px * 0.5f, s, points);
-        if (points.size() >= 2) {
-            // Edges from geometry, not from the font atlas's baked lines: nothing to read.
-            const ImDrawListFlags flags = dl->Flags;
-            dl->Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex;
-            dl->AddPolyline(points.data(), static_cast<int>(points.size()), to_imgui(c.border_color), ImDrawFlags_Closed,
-                            c.border_px / s.ppp);
-            dl->Flags = flags;
-        }
-    }
+    if (c.border_px > 0 && c.border_color.a > 0) add_shape(dl, c, s, shape_texture, shapes, nullptr, false);
 }
 
 bool plain(const UiDrawCommand& c) {
@@ -307,12 +347,13 @@ const UiTextCache::Baked* UiTextCache::insert(const std::string& key, const ImDr
 
 void draw_ui_with_imgui(ImDrawList* dl, const std::vector<UiDrawCommand>& commands, Vec2 screen,
                         float pixels_per_point, const UiTextureNames& texture_names, const UiFonts* fonts,
-                        UiTextCache* texts) {
+                        std::vector<UiShape>& shapes, UiTextCache* texts) {
     const Space s{screen, pixels_per_point > 0 ? pixels_per_point : 1};
     auto id = [](unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name)); };
-    const ImTextureID white = id(texture_names(nullptr));
+    const ImTextureID white = id(texture_names(nullptr)), shape_texture = id(ui_shape_texture);
     if (texts) texts->next_frame();
-    for (const UiDrawCommand& c : commands) {
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const UiDrawCommand& c = commands[index];
         // Clipped commands (inside a RectMask) draw with the mask's rectangle pushed.
         struct ClipScope {
             ImDrawList* dl;
@@ -324,8 +365,15 @@ void draw_ui_with_imgui(ImDrawList* dl, const std::vector<UiDrawCommand>& comman
         if (c.clipped) dl->PushClipRect(s.pt({c.clip_min.x, c.clip_max.y}), s.pt({c.clip_max.x, c.clip_min.y}), true);
         if (c.kind == UiDrawCommand::Kind::quad) {
             const ImTextureID texture = c.texture ? id(texture_names(c.texture)) : white;
+            if (!plain(c) && c.texture) {
+                draw_textured_shape(dl, c, s, texture, shape_texture, shapes);
+                continue;
+            }
             if (!plain(c)) {
-                draw_shape(dl, c, s, texture, white);
+                // A shadow is mostly under its opaque body, drawn next: only what shows is drawn.
+                std::optional<LocalRect> hidden;
+                if (index + 1 < commands.size()) hidden = covered_by(c, commands[index + 1], s);
+                add_shape(dl, c, s, shape_texture, shapes, hidden ? &*hidden : nullptr);
                 continue;
             }
             // ImGui wants the corners clockwise on screen: upper-left first, as y flips.

@@ -27,6 +27,52 @@ out vec4 frag;
 void main() { frag = v_color; }
 )";
 
+// A rounded rectangle in its own frame (points from its centre, y up): coverage from the signed
+// distance to its outline, over one point as ImGui's anti-aliased fringe fades (or over the
+// soft edge of a shadow), a bottom-to-top gradient, and a border inside the outline, blended
+// as if drawn over the fill.
+const char* const shape_vs = R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_local;
+layout(location = 2) in vec4 a_bottom;
+layout(location = 3) in vec4 a_top;
+layout(location = 4) in vec4 a_border_color;
+layout(location = 5) in vec4 a_shape;  // half width, half height, radius, border width
+layout(location = 6) in float a_ramp;
+uniform mat4 u_projection;
+out vec2 v_local;
+flat out vec4 v_bottom, v_top, v_border_color, v_shape;
+flat out float v_ramp;
+void main() {
+    v_local = a_local;
+    v_bottom = a_bottom;
+    v_top = a_top;
+    v_border_color = a_border_color;
+    v_shape = a_shape;
+    v_ramp = a_ramp;
+    gl_Position = u_projection * vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+const char* const shape_fs = R"(
+in vec2 v_local;
+flat in vec4 v_bottom, v_top, v_border_color, v_shape;
+flat in float v_ramp;
+out vec4 frag;
+void main() {
+    vec2 half_size = v_shape.xy;
+    float radius = v_shape.z, border = v_shape.w;
+    vec2 q = abs(v_local) - half_size + vec2(radius);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;  // negative inside
+    vec4 fill = mix(v_bottom, v_top, clamp(v_local.y / (2.0 * max(half_size.y, 1e-3)) + 0.5, 0.0, 1.0));
+    float fill_a = fill.a * clamp(0.5 - d / v_ramp, 0.0, 1.0);
+    float border_a = border > 0.0 ? v_border_color.a * clamp(0.5 * border + 0.5 - abs(d + 0.5 * border), 0.0, 1.0) : 0.0;
+    float a = border_a + fill_a * (1.0 - border_a);
+    vec3 rgb = (v_border_color.rgb * border_a + fill.rgb * fill_a * (1.0 - border_a)) / max(a, 1e-5);
+    frag = vec4(rgb, a);
+}
+)";
+
 const char* const textured_vs = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -72,7 +118,7 @@ int UiBatchPlan::count(UiShading s) const {
 }
 
 void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordered_set<unsigned>& premultiplied,
-                     UiBatchPlan& out) {
+                     const std::vector<UiShape>& shapes, UiBatchPlan& out) {
     out.vertices.clear();
     out.indices.clear();
     out.batches.clear();
@@ -92,7 +138,22 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList* list = data.CmdLists[n];
         const auto base = static_cast<std::uint32_t>(out.vertices.size());
-        out.vertices.insert(out.vertices.end(), list->VtxBuffer.begin(), list->VtxBuffer.end());
+        for (const ImDrawVert& v : list->VtxBuffer) out.vertices.push_back({v.pos, v.uv, v.col, 0, 0, 0, 0, 0, 0, 1});
+        for (const UiShape& shape : shapes) {
+            if (shape.list != list || shape.first_vertex < 0 || shape.vertex_count < 0 ||
+                shape.first_vertex + shape.vertex_count > list->VtxBuffer.Size)
+                continue;
+            for (int i = shape.first_vertex; i < shape.first_vertex + shape.vertex_count; ++i) {
+                UiVertex& v = out.vertices[base + static_cast<std::uint32_t>(i)];
+                v.top = shape.top;
+                v.border_color = shape.border_color;
+                v.half_x = shape.half.x;
+                v.half_y = shape.half.y;
+                v.radius = shape.radius;
+                v.border = shape.border;
+                v.ramp = shape.ramp;
+            }
+        }
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             ImVec4 box{1e30f, 1e30f, -1e30f, -1e30f};
@@ -130,6 +191,7 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
         b.texture = g.texture;
         b.clip = g.clip;
         b.shading = g.texture == white                ? UiShading::solid
+                    : g.texture == ui_shape_texture  ? UiShading::shape
                     : premultiplied.count(g.texture) ? UiShading::premultiplied
                                                      : UiShading::textured;
         b.first_index = static_cast<std::uint32_t>(out.indices.size());
@@ -199,7 +261,7 @@ struct UiGlRenderer::SavedState {
 };
 
 UiGlRenderer::~UiGlRenderer() {
-    for (unsigned p : {solid_program_, textured_program_})
+    for (unsigned p : {solid_program_, shape_program_, textured_program_})
         if (p) glDeleteProgram(p);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     for (unsigned b : {vbo_, ibo_})
@@ -211,9 +273,11 @@ UiGlRenderer::~UiGlRenderer() {
 
 bool UiGlRenderer::init() {
     solid_program_ = gl::link_program(solid_vs, solid_fs, error_);
-    textured_program_ = solid_program_ ? gl::link_program(textured_vs, textured_fs, error_) : 0;
+    shape_program_ = solid_program_ ? gl::link_program(shape_vs, shape_fs, error_) : 0;
+    textured_program_ = shape_program_ ? gl::link_program(textured_vs, textured_fs, error_) : 0;
     if (!textured_program_) return false;
     solid_projection_ = glGetUniformLocation(solid_program_, "u_projection");
+    shape_projection_ = glGetUniformLocation(shape_program_, "u_projection");
     textured_projection_ = glGetUniformLocation(textured_program_, "u_projection");
     glUseProgram(textured_program_);
     glUniform1i(glGetUniformLocation(textured_program_, "u_texture"), 0);
@@ -227,13 +291,19 @@ bool UiGlRenderer::init() {
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    auto attribute = [&](GLuint index, GLint size, GLenum type, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 2, GL_FLOAT, offsetof(UiVertex, pos));
+    attribute(1, 2, GL_FLOAT, offsetof(UiVertex, uv));
+    attribute(2, 4, GL_UNSIGNED_BYTE, offsetof(UiVertex, col));
+    attribute(3, 4, GL_UNSIGNED_BYTE, offsetof(UiVertex, top));
+    attribute(4, 4, GL_UNSIGNED_BYTE, offsetof(UiVertex, border_color));
+    attribute(5, 4, GL_FLOAT, offsetof(UiVertex, half_x));
+    attribute(6, 1, GL_FLOAT, offsetof(UiVertex, ramp));
     glBindVertexArray(static_cast<GLuint>(vao));
     glGenFramebuffers(1, &bake_fbo_);
     return true;
@@ -266,12 +336,14 @@ void UiGlRenderer::draw_batches(const UiBatchPlan& plan, const float projection[
                                 ImVec2 clip_offset, ImVec2 clip_scale) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(ImDrawVert)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(UiVertex)),
                  plan.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.indices.size() * sizeof(std::uint32_t)),
                  plan.indices.data(), GL_STREAM_DRAW);
     glUseProgram(solid_program_);
     glUniformMatrix4fv(solid_projection_, 1, GL_FALSE, projection);
+    glUseProgram(shape_program_);
+    glUniformMatrix4fv(shape_projection_, 1, GL_FALSE, projection);
     glUseProgram(textured_program_);
     glUniformMatrix4fv(textured_projection_, 1, GL_FALSE, projection);
     unsigned program = textured_program_, texture = 0;
@@ -285,9 +357,10 @@ void UiGlRenderer::draw_batches(const UiBatchPlan& plan, const float projection[
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(framebuffer_height) - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
         }
-        const unsigned wanted = b.shading == UiShading::solid ? solid_program_ : textured_program_;
+        const bool textured = b.shading == UiShading::textured || b.shading == UiShading::premultiplied;
+        const unsigned wanted = textured ? textured_program_ : b.shading == UiShading::shape ? shape_program_ : solid_program_;
         if (wanted != program) glUseProgram(program = wanted);
-        if (b.shading != UiShading::solid && b.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = b.texture);
+        if (textured && b.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = b.texture);
         // A baked texture already holds colour times coverage.
         if (const bool s = b.shading != UiShading::premultiplied; s != straight) {
             straight = s;
@@ -298,10 +371,10 @@ void UiGlRenderer::draw_batches(const UiBatchPlan& plan, const float projection[
     }
 }
 
-void UiGlRenderer::render(const ImDrawData& data, unsigned white) {
+void UiGlRenderer::render(const ImDrawData& data, unsigned white, const std::vector<UiShape>& shapes) {
     const int fb_w = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
     const int fb_h = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
-    plan_ui_batches(data, white, baked_, plan_);
+    plan_ui_batches(data, white, baked_, shapes, plan_);
     if (fb_w <= 0 || fb_h <= 0 || plan_.batches.empty()) return;
     SavedState saved;
     glViewport(0, 0, fb_w, fb_h);
@@ -358,7 +431,7 @@ unsigned UiGlRenderer::bake(const ImDrawList& list, ImVec2 origin, int width, in
     data.Valid = true;
     data.CmdLists = lists;
     data.CmdListsCount = 1;
-    plan_ui_batches(data, 0, baked_, bake_plan_);
+    plan_ui_batches(data, 0, baked_, {}, bake_plan_);
     draw_batches(bake_plan_, projection, 0, ImVec2(0, 0), ImVec2(1, 1));
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     baked_.insert(texture);

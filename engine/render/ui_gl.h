@@ -1,7 +1,9 @@
 // Draws ImGui's draw data with as few, and as cheap, draw calls as the picture allows. On a
 // software rasteriser a texture read costs about three times a blended fill, so commands on
-// the white texture (panels, buttons, borders, shadows) go through a program that reads no
-// texture; text and images are textured as usual. Commands are regrouped by texture and clip
+// the white texture go through a program that reads no texture, and rounded shapes (panels,
+// buttons, borders, shadows) are one quad each whose edge the shape program works out per
+// pixel: a polygon with anti-aliased fringes is a fan of slivers that shades each block of
+// pixels several times over. Text and images are textured as usual. Commands are regrouped by texture and clip
 // rectangle wherever no other command in between overlaps them, so a screen of buttons and
 // labels is two draws, not one per widget. It can also render a draw list into a texture of
 // its own (a baked outlined text), drawn afterwards with premultiplied blending.
@@ -18,8 +20,32 @@ namespace engine {
 // How a batch is shaded.
 enum class UiShading : std::uint8_t {
     solid,          // the vertex colour only
+    shape,          // a rounded shape's coverage, fill, gradient and border (see UiShape)
     textured,       // vertex colour times the texture
     premultiplied,  // a baked texture whose colour is already multiplied by its alpha
+};
+
+// The texture id of rounded-shape quads: no GL texture, the shape program draws them.
+inline constexpr unsigned ui_shape_texture = 0xFFFFFFFFu;
+
+// What a rounded shape's vertices carry beyond ImGui's: the quads' uv is the point in the
+// shape's own frame (pixels from its centre, y up), their colour the bottom fill colour.
+struct UiShape {
+    const ImDrawList* list = nullptr;
+    int first_vertex = 0, vertex_count = 0;  // in list->VtxBuffer
+    ImVec2 half;  // half the width and height, pixels
+    float radius = 0;
+    float border = 0;  // width inside the outline
+    float ramp = 1;    // width of the edge's fade (1: anti-aliasing; more: a soft shadow)
+    ImU32 top = 0;     // the fill's colour at the top edge
+    ImU32 border_color = 0;
+};
+
+// A vertex as the GL pass draws it: ImGui's, and a rounded shape's own values.
+struct UiVertex {
+    ImVec2 pos, uv;
+    ImU32 col, top, border_color;
+    float half_x, half_y, radius, border, ramp;
 };
 
 struct UiBatch {
@@ -30,7 +56,7 @@ struct UiBatch {
 };
 
 struct UiBatchPlan {
-    std::vector<ImDrawVert> vertices;  // every draw list's vertices, one after another
+    std::vector<UiVertex> vertices;  // every draw list's vertices, one after another
     std::vector<std::uint32_t> indices;  // into `vertices`, in batch order
     std::vector<UiBatch> batches;
     int count(UiShading s) const;
@@ -38,10 +64,10 @@ struct UiBatchPlan {
 
 // Regroups `data`'s commands into batches of one texture and clip rectangle, keeping the order
 // of every two commands whose areas overlap. `white` is the texture that draws solid colour;
-// textures in `premultiplied` are baked ones. User callbacks are not supported: a command with
-// one is skipped.
+// textures in `premultiplied` are baked ones; `shapes` describes the quads on ui_shape_texture.
+// User callbacks are not supported: a command with one is skipped.
 void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordered_set<unsigned>& premultiplied,
-                     UiBatchPlan& out);
+                     const std::vector<UiShape>& shapes, UiBatchPlan& out);
 
 // Renders draw lists into a texture (outlined text baked once). The desktop renderer does it
 // with GL; tests count the calls.
@@ -69,9 +95,9 @@ public:
     void upload_font_atlas(ImFontAtlas& atlas);
     bool has_font_texture() const { return font_texture_ != 0; }
 
-    // Draws the frame's draw data into the current framebuffer (`white` draws solid colour),
-    // leaving the GL state as it found it.
-    void render(const ImDrawData& data, unsigned white);
+    // Draws the frame's draw data into the current framebuffer (`white` draws solid colour,
+    // `shapes` describes the rounded shapes), leaving the GL state as it found it.
+    void render(const ImDrawData& data, unsigned white, const std::vector<UiShape>& shapes);
 
     unsigned bake(const ImDrawList& list, ImVec2 origin, int width, int height, float pixels_per_point) override;
     void release(unsigned texture) override;
@@ -85,8 +111,8 @@ private:
                       ImVec2 clip_scale);
 
     std::string error_;
-    unsigned solid_program_ = 0, textured_program_ = 0;
-    int solid_projection_ = -1, textured_projection_ = -1;
+    unsigned solid_program_ = 0, shape_program_ = 0, textured_program_ = 0;
+    int solid_projection_ = -1, shape_projection_ = -1, textured_projection_ = -1;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned font_texture_ = 0;
     unsigned bake_fbo_ = 0;

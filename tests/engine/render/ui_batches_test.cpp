@@ -1,10 +1,12 @@
-// The UI's draw calls: shapes on the white texture are drawn apart from text and images (by a
-// program that reads no texture), widgets of one kind share a draw unless something between
-// overlaps them, and an outlined text is baked once and then drawn as one quad. Needs ImGui's
+// The UI's draw calls: rounded shapes are one quad each for the shape program and plain colour
+// quads go to the solid one (neither reads a texture), widgets of one kind share a draw unless
+// something between overlaps them, a shadow is not drawn under its opaque body, and an
+// outlined text is baked once and then drawn as one quad. Needs ImGui's
 // context only, no window: the baker is a counting stand-in.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/render/imgui_ui.h"
@@ -89,12 +91,13 @@ struct UiDraws : ::testing::Test {
         io.DisplaySize = ImVec2(1280, 720);
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
+        std::vector<UiShape> shapes;
         draw_ui_with_imgui(
             ImGui::GetForegroundDrawList(), commands, {1280, 720}, 1,
-            [](const std::shared_ptr<Texture>& t) { return t ? picture : white; }, &fonts, texts);
+            [](const std::shared_ptr<Texture>& t) { return t ? picture : white; }, &fonts, shapes, texts);
         ImGui::Render();
         UiBatchPlan plan;
-        plan_ui_batches(*ImGui::GetDrawData(), white, {baker.live.begin(), baker.live.end()}, plan);
+        plan_ui_batches(*ImGui::GetDrawData(), white, {baker.live.begin(), baker.live.end()}, shapes, plan);
         EXPECT_EQ(plan.indices.size(), static_cast<std::size_t>(ImGui::GetDrawData()->TotalIdxCount))
             << "every triangle is drawn, once";
         return plan;
@@ -108,6 +111,8 @@ struct UiDraws : ::testing::Test {
 
 TEST_F(UiDraws, ShapesReadNoTextureAndWidgetsOfAKindShareADrawUnlessSomethingBetweenOverlaps) {
     using S = UiShading;
+    UiDrawCommand flat = image(600, 100, 100, 50);
+    flat.texture.reset();
     UiDrawCommand masked = label(700, 300, 200, 50, "MASKED");
     masked.clipped = true;
     masked.clip_min = {700, 300};
@@ -117,15 +122,16 @@ TEST_F(UiDraws, ShapesReadNoTextureAndWidgetsOfAKindShareADrawUnlessSomethingBet
         std::vector<UiDrawCommand> commands;
         std::vector<S> expected;
     } cases[] = {
-        {"a panel with its caption", {panel(100, 100, 300, 80), label(100, 100, 300, 80, "PLAY")}, {S::solid, S::textured}},
+        {"a panel with its caption", {panel(100, 100, 300, 80), label(100, 100, 300, 80, "PLAY")}, {S::shape, S::textured}},
+        {"a plain colour quad", {flat}, {S::solid}},
         {"a row of buttons, each with an icon and a caption",
          {panel(100, 100, 300, 80), image(110, 110, 60, 60), label(100, 100, 300, 80, "PLAY"),
           panel(500, 100, 300, 80), image(510, 110, 60, 60), label(500, 100, 300, 80, "SHOP")},
-         {S::solid, S::textured, S::textured}},
+         {S::shape, S::textured, S::textured}},
         {"a pop-up over a caption keeps it underneath",
          {panel(100, 100, 300, 80), label(100, 100, 300, 80, "PLAY"), panel(150, 120, 300, 200),
           label(150, 120, 300, 200, "SURE?")},
-         {S::solid, S::textured, S::solid, S::textured}},
+         {S::shape, S::textured, S::shape, S::textured}},
         {"a caption inside a mask is its own draw", {label(100, 300, 200, 50, "FREE"), masked}, {S::textured, S::textured}},
     };
     for (const Case& c : cases) {
@@ -133,6 +139,56 @@ TEST_F(UiDraws, ShapesReadNoTextureAndWidgetsOfAKindShareADrawUnlessSomethingBet
         EXPECT_EQ(shadings(plan), c.expected) << c.what;
         for (const UiBatch& b : plan.batches)
             EXPECT_EQ(b.texture == white, b.shading == S::solid) << c.what << ": only the white texture is solid";
+    }
+}
+
+TEST_F(UiDraws, ARoundedShapeIsOneQuadCarryingItsOutlineAndAShadowSkipsWhatItsBodyCovers) {
+    const UiBatchPlan one = frame({panel(100, 100, 300, 80)});
+    ASSERT_EQ(one.indices.size(), 6u) << "two triangles, not a fan of slivers";
+    for (std::uint32_t i : one.indices) {
+        const UiVertex& v = one.vertices[i];
+        EXPECT_EQ(v.half_x, 150);
+        EXPECT_EQ(v.half_y, 40);
+        EXPECT_EQ(v.radius, 10);
+        EXPECT_EQ(v.border, 2);
+        EXPECT_EQ(v.ramp, 1);
+        // Its frame's point reaches half a point of fade past the outline.
+        EXPECT_NEAR(std::fabs(v.uv.x), 150.5f, 0.05f);
+        EXPECT_NEAR(std::fabs(v.uv.y), 40.5f, 0.05f);
+    }
+
+    // A hard shadow 6 px below an opaque button, as the menu's buttons have.
+    UiDrawCommand shadow = panel(100, 94, 300, 80);
+    shadow.border_px = 0;
+    shadow.color = {0.1f, 0.4f, 0.2f, 1};
+    shadow.feather = 1;
+    auto shadow_area = [](const UiBatchPlan& plan) {
+        const UiBatch& b = plan.batches.front();
+        float area = 0;
+        for (std::uint32_t i = b.first_index; i + 2 < b.first_index + b.index_count; i += 3) {
+            const ImVec2 p0 = plan.vertices[plan.indices[i]].pos, p1 = plan.vertices[plan.indices[i + 1]].pos,
+                         p2 = plan.vertices[plan.indices[i + 2]].pos;
+            area += std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y)) / 2;
+        }
+        return area;
+    };
+    UiDrawCommand see_through = panel(100, 100, 300, 80);
+    see_through.color.a = 0.8f;
+    const float alone = shadow_area(frame({shadow, see_through}));
+    EXPECT_NEAR(alone, 301.0f * 81 + 301 * 81, 60) << "under a see-through body the whole shadow shows";
+    const UiBatchPlan covered = frame({shadow, panel(100, 100, 300, 80)});
+    EXPECT_EQ(covered.batches.size(), 1u) << "shadow and body in one draw";
+    EXPECT_LT(shadow_area(covered), 301.0f * 81 + 0.4f * 300 * 80) << "the shadow is drawn under its body";
+    // Nothing of the shadow left under the body's middle (ImGui's y runs down from the top).
+    const UiBatch& b = covered.batches.front();
+    const std::uint32_t shadow_end = b.index_count - 6;
+    for (std::uint32_t i = b.first_index; i < b.first_index + shadow_end; i += 3) {
+        ImVec2 mid(0, 0);
+        for (int k = 0; k < 3; ++k) {
+            mid.x += covered.vertices[covered.indices[i + k]].pos.x / 3;
+            mid.y += covered.vertices[covered.indices[i + k]].pos.y / 3;
+        }
+        EXPECT_FALSE(mid.x > 130 && mid.x < 370 && mid.y > 720 - 160 && mid.y < 720 - 120) << "a band under the body";
     }
 }
 
