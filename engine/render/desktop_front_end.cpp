@@ -242,10 +242,10 @@ private:
         // drawn, so the window's picture is drawn in one go.
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        shapes_.clear();
+        ui_extras_.clear();
         draw_ui_with_imgui(
             ImGui::GetForegroundDrawList(), commands, screen_, pixels_per_point(),
-            [this](const std::shared_ptr<Texture>& t) { return renderer_->texture_name(t); }, &*fonts_, shapes_,
+            [this](const std::shared_ptr<Texture>& t) { return renderer_->texture_name(t); }, &*fonts_, ui_extras_,
             options_.bake_outlined_text ? texts_.get() : nullptr);
         ImGui::Render();
 
@@ -259,7 +259,7 @@ private:
                     if (const MeshData* m = meshes_->get(d.mesh)) renderer_->ensure_mesh(d.mesh, *m);
             renderer_->draw(list_, w, h);
         }
-        ui_gl_->render(*ImGui::GetDrawData(), renderer_->texture_name(nullptr), shapes_);
+        ui_gl_->render(*ImGui::GetDrawData(), renderer_->texture_name(nullptr), ui_extras_);
     }
 
     DesktopOptions options_;
@@ -274,7 +274,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<UiGlRenderer> ui_gl_;
     std::unique_ptr<UiTextCache> texts_;  // after ui_gl_: releases its textures there
-    std::vector<UiShape> shapes_;
+    UiExtras ui_extras_;
     std::optional<MeshLibrary> meshes_;  // models resolve against the engine's assets folder
     RenderList list_;
     Vec2 screen_{1280, 720};

@@ -43,20 +43,19 @@ struct Frame {
     }
 };
 
-// The rounded outline `inset` pixels inside the quad, counter-clockwise from the lower-left
-// in the quad's frame (clockwise on ImGui's y-down screen, as its anti-aliasing wants).
-// `segments` fixes the points per corner (and keeps repeated points) so two outlines of one
-// quad pair up point by point.
-void outline(const Frame& f, float radius, float inset, const Space& s, std::vector<ImVec2>& out, int segments = -1) {
+// The rounded outline of the quad, clockwise on ImGui's y-down screen, as its anti-aliasing
+// wants: the other way round it puts the fringe's opaque side outside, and the shape comes out
+// half a point too big with jagged edges.
+void outline(const Frame& f, float radius, const Space& s, std::vector<ImVec2>& out) {
     out.clear();
     if (f.w <= 0 || f.h <= 0) return;
     const Vec2 eu = f.u * (1 / f.w), ev = f.v * (1 / f.h);
-    const float w = std::max(f.w - 2 * inset, 0.0f), h = std::max(f.h - 2 * inset, 0.0f);
-    const float r = std::clamp(radius - inset, 0.0f, std::min(w, h) * 0.5f);
-    const Vec2 o = f.origin + eu * inset + ev * inset;
+    const float w = f.w, h = f.h;
+    const float r = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+    const Vec2 o = f.origin;
     const Vec2 centres[4] = {o + eu * r + ev * r, o + eu * (w - r) + ev * r, o + eu * (w - r) + ev * (h - r),
                              o + eu * r + ev * (h - r)};
-    const int n = segments >= 0 ? segments : r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
+    const int n = r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
     const bool mirrored = f.u.x * f.v.y - f.u.y * f.v.x < 0;
     for (int corner = 0; corner < 4; ++corner) {
         const float a0 = 3.14159265f * (1.0f + 0.5f * static_cast<float>(corner));  // ll starts at 180 degrees
@@ -64,14 +63,19 @@ void outline(const Frame& f, float radius, float inset, const Space& s, std::vec
             const float a = a0 + 1.5707963f * static_cast<float>(i) / static_cast<float>(std::max(n, 1));
             const ImVec2 p = s.pt(centres[corner] + eu * (r * std::cos(a)) + ev * (r * std::sin(a)));
             // A pill's or circle's arcs meet end to end; a repeated point spikes the outline.
-            const bool repeat = segments < 0 && !out.empty() && std::fabs(out.back().x - p.x) + std::fabs(out.back().y - p.y) < 0.05f;
+            const bool repeat = !out.empty() && std::fabs(out.back().x - p.x) + std::fabs(out.back().y - p.y) < 0.05f;
             if (!repeat) out.push_back(p);
             if (n == 0) break;
         }
     }
-    if (segments < 0 && out.size() > 1 && std::fabs(out.back().x - out.front().x) + std::fabs(out.back().y - out.front().y) < 0.05f)
+    if (out.size() > 1 && std::fabs(out.back().x - out.front().x) + std::fabs(out.back().y - out.front().y) < 0.05f)
         out.pop_back();
-    if (mirrored) std::reverse(out.begin(), out.end());
+    // Counter-clockwise in the quad's frame is counter-clockwise on screen too, y flipped or not.
+    if (!mirrored) std::reverse(out.begin(), out.end());
+}
+
+bool plain(const UiDrawCommand& c) {
+    return c.radius <= 0 && c.border_px <= 0 && c.feather <= 0 && !c.top_color;
 }
 
 // A rectangle of a shape's own frame, in points from its centre (y up).
@@ -82,15 +86,45 @@ struct LocalRect {
 
 bool upright(const Frame& f) { return std::fabs(f.u.y) <= 1e-3f * f.w && std::fabs(f.v.x) <= 1e-3f * f.h; }
 
-// An untextured skinned quad for the shape program: one quad over the shape and its faded edge,
-// or, given the part of its frame that an opaque body drawn next covers (`hidden`), only the
-// bands around that part. `fill` off draws the border alone (over a textured body).
-void add_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID shape_texture,
-               std::vector<UiShape>& shapes, const LocalRect* hidden, bool fill = true) {
+// Quads over the parts of `outer` outside `hole` (all of it when they do not meet), written
+// by `vertex(local point)`.
+template <class Vertex>
+void add_quads_around(ImDrawList* dl, std::vector<unsigned>& pieces, const LocalRect& outer, const LocalRect* hole,
+                      Vertex vertex) {
+    LocalRect parts[4] = {outer};
+    int count = 1;
+    if (hole) {
+        const LocalRect h{std::max(hole->x0, outer.x0), std::max(hole->y0, outer.y0), std::min(hole->x1, outer.x1),
+                          std::min(hole->y1, outer.y1)};
+        if (!h.empty()) {
+            count = 0;
+            for (const LocalRect& r : {LocalRect{outer.x0, outer.y0, outer.x1, h.y0},
+                                       LocalRect{outer.x0, h.y1, outer.x1, outer.y1},
+                                       LocalRect{outer.x0, h.y0, h.x0, h.y1}, LocalRect{h.x1, h.y0, outer.x1, h.y1}})
+                if (!r.empty()) parts[count++] = r;
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        const LocalRect& r = parts[k];
+        pieces.push_back(static_cast<unsigned>(dl->IdxBuffer.Size));
+        dl->PrimReserve(6, 4);
+        const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+        for (const ImVec2& l : {ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y0), ImVec2(r.x1, r.y1), ImVec2(r.x0, r.y1)})
+            vertex(l);
+        for (int i : {0, 1, 2, 0, 2, 3}) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+    }
+}
+
+// An untextured skinned quad: its edge (fade, border, corners) for the shape program, its
+// whole middle as a plain colour quad (cheaper per pixel). Given the part of its frame that an
+// opaque body drawn next covers (`hidden`, a shadow's case), that part is left out instead.
+// `fill` off draws the border alone (over a textured body). Turned shapes are one quad: bands
+// would meet at edges that are not exactly shared.
+void add_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID shape_texture, ImTextureID white,
+               UiExtras& extras, const LocalRect* hidden, bool fill = true) {
     const Frame f(c);
     if (f.w <= 0 || f.h <= 0) return;
     UiShape shape;
-    shape.list = dl;
     shape.half = ImVec2(f.w * 0.5f / s.ppp, f.h * 0.5f / s.ppp);
     shape.radius = std::clamp(c.radius / s.ppp, 0.0f, std::min(shape.half.x, shape.half.y));
     shape.border = c.border_color.a > 0 ? std::max(c.border_px, 0.0f) / s.ppp : 0;
@@ -98,39 +132,36 @@ void add_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTexture
     // size for a hollow one); a sharp one over a point, as ImGui's anti-aliasing does.
     const float blur = std::min(c.feather, std::min(f.w, f.h) * (c.hollow ? 1.0f : 0.5f)) / s.ppp;
     shape.ramp = std::max(blur, 1.0f);
-    const Color bottom = fill ? c.color : Color::clear();
-    shape.top = to_imgui(fill ? c.top_color.value_or(c.color) : Color::clear());
+    const Color bottom = fill ? c.color : Color::clear(), top = fill ? c.top_color.value_or(c.color) : Color::clear();
+    shape.top = to_imgui(top);
     shape.border_color = to_imgui(c.border_color);
     const ImU32 bottom_colour = to_imgui(bottom);
     const float pad = shape.ramp * 0.5f + 0.01f;
     const LocalRect all{-shape.half.x - pad, -shape.half.y - pad, shape.half.x + pad, shape.half.y + pad};
-    LocalRect parts[4] = {all};
-    int count = 1;
-    if (hidden && upright(f)) {
-        const LocalRect h{std::max(hidden->x0, all.x0), std::max(hidden->y0, all.y0), std::min(hidden->x1, all.x1),
-                     std::min(hidden->y1, all.y1)};
-        if (!h.empty()) {
-            count = 0;
-            for (const LocalRect& r : {LocalRect{all.x0, all.y0, all.x1, h.y0}, LocalRect{all.x0, h.y1, all.x1, all.y1},
-                                  LocalRect{all.x0, h.y0, h.x0, h.y1}, LocalRect{h.x1, h.y0, all.x1, h.y1}})
-                if (!r.empty()) parts[count++] = r;
-        }
-    }
     const Vec2 eu = f.u * (s.ppp / f.w), ev = f.v * (s.ppp / f.h);  // one point along each axis
     const Vec2 centre = f.origin + f.u * 0.5f + f.v * 0.5f;
+    auto at = [&](ImVec2 l) { return s.pt(centre + eu * l.x + ev * l.y); };
+    // The middle: clear of the fade, the border and the corners' arcs by half a point.
+    const float edge = std::max(shape.ramp * 0.5f, shape.border + 0.5f) + 0.5f, r = shape.radius;
+    const float in = r > edge ? r - (r - edge) * 0.70710678f : edge;
+    const LocalRect middle{-shape.half.x + in, -shape.half.y + in, shape.half.x - in, shape.half.y - in};
+    const bool banded = upright(f);
+    const bool split = banded && !hidden && !middle.empty();
+    if (split && fill) {
+        dl->PushTextureID(white);
+        add_quads_around(dl, extras.pieces, middle, nullptr, [&](ImVec2 l) {
+            const float t = std::clamp(l.y / (2 * shape.half.y) + 0.5f, 0.0f, 1.0f);
+            dl->PrimWriteVtx(at(l), ImVec2(0, 0), to_imgui(mix(bottom, top, t)));
+        });
+        dl->PopTextureID();
+    }
     dl->PushTextureID(shape_texture);
     shape.first_vertex = dl->VtxBuffer.Size;
-    for (int k = 0; k < count; ++k) {
-        const LocalRect& r = parts[k];
-        const ImVec2 local[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
-        dl->PrimReserve(6, 4);
-        const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-        for (const ImVec2& l : local) dl->PrimWriteVtx(s.pt(centre + eu * l.x + ev * l.y), l, bottom_colour);
-        for (int i : {0, 1, 2, 0, 2, 3}) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
-    }
+    const LocalRect* hole = !banded ? nullptr : hidden ? hidden : split ? &middle : nullptr;
+    add_quads_around(dl, extras.pieces, all, hole, [&](ImVec2 l) { dl->PrimWriteVtx(at(l), l, bottom_colour); });
     shape.vertex_count = dl->VtxBuffer.Size - shape.first_vertex;
     dl->PopTextureID();
-    shapes.push_back(shape);
+    extras.shapes.push_back(shape);
 }
 
 // The part of `shadow`'s frame that `body` (drawn right after it) covers with full opacity, or
@@ -142,11 +173,10 @@ std::optional<LocalRect> covered_by(const UiDrawCommand& shadow, const UiDrawCom
     if (body.clipped && (body.clip_min != shadow.clip_min || body.clip_max != shadow.clip_max)) return std::nullopt;
     const Frame fs(shadow), fb(body);
     if (fs.w <= 0 || fs.h <= 0 || fb.w <= 0 || fb.h <= 0 || !upright(fs) || !upright(fb)) return std::nullopt;
-    // Inside the corners' arcs by more than the half point the edge fades over.
+    // Inside the corners' arcs by more than half the width its edge fades over (as add_shape).
     const float r = std::clamp(body.radius, 0.0f, std::min(fb.w, fb.h) * 0.5f);
-    const float in = body.radius > 0 || body.border_px > 0 || body.feather > 0 || body.top_color
-                         ? r * (1 - 0.70710678f) + 0.5f * s.ppp + 0.5f
-                         : 0.0f;
+    const float fade = std::max(std::min(body.feather, std::min(fb.w, fb.h) * (body.hollow ? 1.0f : 0.5f)), s.ppp);
+    const float in = plain(body) ? 0.0f : r * (1 - 0.70710678f) + fade * 0.5f + 0.5f;
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (const Vec2& p : body.corners) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -165,13 +195,13 @@ std::optional<LocalRect> covered_by(const UiDrawCommand& shadow, const UiDrawCom
 
 // A textured rounded quad: the picture as an anti-aliased polygon, the border on top as a shape.
 void draw_textured_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture,
-                         ImTextureID shape_texture, std::vector<UiShape>& shapes) {
+                         ImTextureID shape_texture, UiExtras& extras) {
     const Frame f(c);
     static thread_local std::vector<ImVec2> points;
     const Color top = c.top_color.value_or(c.color);
     if (c.color.a > 0 || top.a > 0) {
         const float feather = std::min(c.feather, std::min(f.w, f.h) * 0.5f) / s.ppp;
-        outline(f, c.radius, 0, s, points);
+        outline(f, c.radius, s, points);
         if (points.size() < 3) return;
         const float fringe = dl->_FringeScale;
         if (feather > 1) dl->_FringeScale = feather;
@@ -193,11 +223,7 @@ void draw_textured_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s,
             vert.uv = ImVec2(uv.x, uv.y);
         }
     }
-    if (c.border_px > 0 && c.border_color.a > 0) add_shape(dl, c, s, shape_texture, shapes, nullptr, false);
-}
-
-bool plain(const UiDrawCommand& c) {
-    return c.radius <= 0 && c.border_px <= 0 && c.feather <= 0 && !c.top_color;
+    if (c.border_px > 0 && c.border_color.a > 0) add_shape(dl, c, s, shape_texture, ImTextureID{}, extras, nullptr, false);
 }
 
 // Lays the text out in its box (top-left corner and size in ImGui points).
@@ -347,13 +373,15 @@ const UiTextCache::Baked* UiTextCache::insert(const std::string& key, const ImDr
 
 void draw_ui_with_imgui(ImDrawList* dl, const std::vector<UiDrawCommand>& commands, Vec2 screen,
                         float pixels_per_point, const UiTextureNames& texture_names, const UiFonts* fonts,
-                        std::vector<UiShape>& shapes, UiTextCache* texts) {
+                        UiExtras& extras, UiTextCache* texts) {
     const Space s{screen, pixels_per_point > 0 ? pixels_per_point : 1};
     auto id = [](unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name)); };
     const ImTextureID white = id(texture_names(nullptr)), shape_texture = id(ui_shape_texture);
     if (texts) texts->next_frame();
+    extras.list = dl;
     for (std::size_t index = 0; index < commands.size(); ++index) {
         const UiDrawCommand& c = commands[index];
+        extras.pieces.push_back(static_cast<unsigned>(dl->IdxBuffer.Size));
         // Clipped commands (inside a RectMask) draw with the mask's rectangle pushed.
         struct ClipScope {
             ImDrawList* dl;
@@ -366,14 +394,14 @@ void draw_ui_with_imgui(ImDrawList* dl, const std::vector<UiDrawCommand>& comman
         if (c.kind == UiDrawCommand::Kind::quad) {
             const ImTextureID texture = c.texture ? id(texture_names(c.texture)) : white;
             if (!plain(c) && c.texture) {
-                draw_textured_shape(dl, c, s, texture, shape_texture, shapes);
+                draw_textured_shape(dl, c, s, texture, shape_texture, extras);
                 continue;
             }
             if (!plain(c)) {
                 // A shadow is mostly under its opaque body, drawn next: only what shows is drawn.
                 std::optional<LocalRect> hidden;
                 if (index + 1 < commands.size()) hidden = covered_by(c, commands[index + 1], s);
-                add_shape(dl, c, s, shape_texture, shapes, hidden ? &*hidden : nullptr);
+                add_shape(dl, c, s, shape_texture, white, extras, hidden ? &*hidden : nullptr);
                 continue;
             }
             // ImGui wants the corners clockwise on screen: upper-left first, as y flips.

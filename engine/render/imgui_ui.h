@@ -70,12 +70,12 @@ private:
 // The GL name of a texture (null: the white one, which draws solid colour).
 using UiTextureNames = std::function<unsigned(const std::shared_ptr<Texture>&)>;
 
-// Appends `commands` to `list`, and to `shapes` what its rounded shapes need beyond ImGui's
-// vertices (UiGlRenderer draws both). `screen` is the drawable size in pixels;
+// Appends `commands` to `list`, and to `extras` what the GL pass needs beyond ImGui's vertices
+// (UiGlRenderer draws both). `screen` is the drawable size in pixels;
 // `pixels_per_point` the drawable / window ratio. `fonts` has been prepared for these commands
 // (null: ImGui's current font). With `texts`, outlined texts are drawn from it (baked as needed).
 void draw_ui_with_imgui(ImDrawList* list, const std::vector<UiDrawCommand>& commands, Vec2 screen,
                         float pixels_per_point, const UiTextureNames& texture_names, const UiFonts* fonts,
-                        std::vector<UiShape>& shapes, UiTextCache* texts = nullptr);
+                        UiExtras& extras, UiTextCache* texts = nullptr);
 
 }  // namespace engine

@@ -118,13 +118,13 @@ int UiBatchPlan::count(UiShading s) const {
 }
 
 void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordered_set<unsigned>& premultiplied,
-                     const std::vector<UiShape>& shapes, UiBatchPlan& out) {
+                     const UiExtras* extras, UiBatchPlan& out) {
     out.vertices.clear();
     out.indices.clear();
     out.batches.clear();
     struct Part {
         const ImDrawList* list;
-        const ImDrawCmd* cmd;
+        unsigned first, count;  // in list->IdxBuffer
         std::uint32_t vertex_base;
         ImVec4 box;  // what it can touch: its vertices' bounds within its clip rectangle
     };
@@ -135,12 +135,46 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
         std::vector<Part> parts;
     };
     std::vector<Group> groups;
+    auto add_part = [&](const ImDrawList* list, const ImDrawCmd& cmd, unsigned first, unsigned count,
+                        std::uint32_t vertex_base) {
+        ImVec4 box{1e30f, 1e30f, -1e30f, -1e30f};
+        for (unsigned i = first; i < first + count; ++i) {
+            const ImVec2 p = list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(i)])].pos;
+            box = {std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y)};
+        }
+        box = {std::max(box.x, cmd.ClipRect.x), std::max(box.y, cmd.ClipRect.y), std::min(box.z, cmd.ClipRect.z),
+               std::min(box.w, cmd.ClipRect.w)};
+        if (box.x >= box.z || box.y >= box.w) return;  // clipped away
+        const unsigned texture = gl_name(cmd.TextureId);
+        // Join the latest group of the same kind that nothing drawn since overlaps: the piece
+        // then still lands above everything it covers and below what covers it.
+        Group* target = nullptr;
+        for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+            if (g->texture == texture && same(g->clip, cmd.ClipRect)) {
+                target = &*g;
+                break;
+            }
+            if (overlaps(g->bounds, box) &&
+                std::any_of(g->parts.begin(), g->parts.end(), [&](const Part& p) { return overlaps(p.box, box); }))
+                break;
+        }
+        if (!target) {
+            groups.push_back({texture, cmd.ClipRect, box, {}});
+            target = &groups.back();
+        }
+        target->bounds = {std::min(target->bounds.x, box.x), std::min(target->bounds.y, box.y),
+                          std::max(target->bounds.z, box.z), std::max(target->bounds.w, box.w)};
+        target->parts.push_back({list, first, count, vertex_base + cmd.VtxOffset, box});
+    };
+    const std::vector<UiShape> no_shapes;
+    const std::vector<unsigned> no_pieces;
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList* list = data.CmdLists[n];
+        const bool extra = extras && extras->list == list;
         const auto base = static_cast<std::uint32_t>(out.vertices.size());
         for (const ImDrawVert& v : list->VtxBuffer) out.vertices.push_back({v.pos, v.uv, v.col, 0, 0, 0, 0, 0, 0, 1});
-        for (const UiShape& shape : shapes) {
-            if (shape.list != list || shape.first_vertex < 0 || shape.vertex_count < 0 ||
+        for (const UiShape& shape : extra ? extras->shapes : no_shapes) {
+            if (shape.first_vertex < 0 || shape.vertex_count < 0 ||
                 shape.first_vertex + shape.vertex_count > list->VtxBuffer.Size)
                 continue;
             for (int i = shape.first_vertex; i < shape.first_vertex + shape.vertex_count; ++i) {
@@ -154,36 +188,17 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
                 v.ramp = shape.ramp;
             }
         }
+        // A command is cut where a piece starts, so each piece finds its own place.
+        const std::vector<unsigned>& pieces = extra ? extras->pieces : no_pieces;
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
-            ImVec4 box{1e30f, 1e30f, -1e30f, -1e30f};
-            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-                const ImVec2 p = list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])].pos;
-                box = {std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y)};
+            const unsigned end = cmd.IdxOffset + cmd.ElemCount;
+            auto cut = std::upper_bound(pieces.begin(), pieces.end(), cmd.IdxOffset);
+            for (unsigned first = cmd.IdxOffset; first < end;) {
+                const unsigned last = cut != pieces.end() && *cut < end ? *cut++ : end;
+                add_part(list, cmd, first, last - first, base);
+                first = last;
             }
-            box = {std::max(box.x, cmd.ClipRect.x), std::max(box.y, cmd.ClipRect.y), std::min(box.z, cmd.ClipRect.z),
-                   std::min(box.w, cmd.ClipRect.w)};
-            if (box.x >= box.z || box.y >= box.w) continue;  // clipped away
-            const unsigned texture = gl_name(cmd.TextureId);
-            // Join the latest group of the same kind that nothing drawn since overlaps: the
-            // command then still lands above everything it covers and below what covers it.
-            Group* target = nullptr;
-            for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
-                if (g->texture == texture && same(g->clip, cmd.ClipRect)) {
-                    target = &*g;
-                    break;
-                }
-                if (overlaps(g->bounds, box) &&
-                    std::any_of(g->parts.begin(), g->parts.end(), [&](const Part& p) { return overlaps(p.box, box); }))
-                    break;
-            }
-            if (!target) {
-                groups.push_back({texture, cmd.ClipRect, box, {}});
-                target = &groups.back();
-            }
-            target->bounds = {std::min(target->bounds.x, box.x), std::min(target->bounds.y, box.y),
-                              std::max(target->bounds.z, box.z), std::max(target->bounds.w, box.w)};
-            target->parts.push_back({list, &cmd, base + cmd.VtxOffset, box});
         }
     }
     for (const Group& g : groups) {
@@ -196,8 +211,8 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
                                                      : UiShading::textured;
         b.first_index = static_cast<std::uint32_t>(out.indices.size());
         for (const Part& p : g.parts)
-            for (unsigned i = 0; i < p.cmd->ElemCount; ++i)
-                out.indices.push_back(p.vertex_base + p.list->IdxBuffer[static_cast<int>(p.cmd->IdxOffset + i)]);
+            for (unsigned i = p.first; i < p.first + p.count; ++i)
+                out.indices.push_back(p.vertex_base + p.list->IdxBuffer[static_cast<int>(i)]);
         b.index_count = static_cast<std::uint32_t>(out.indices.size()) - b.first_index;
         out.batches.push_back(b);
     }
@@ -371,10 +386,10 @@ void UiGlRenderer::draw_batches(const UiBatchPlan& plan, const float projection[
     }
 }
 
-void UiGlRenderer::render(const ImDrawData& data, unsigned white, const std::vector<UiShape>& shapes) {
+void UiGlRenderer::render(const ImDrawData& data, unsigned white, const UiExtras& extras) {
     const int fb_w = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
     const int fb_h = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
-    plan_ui_batches(data, white, baked_, shapes, plan_);
+    plan_ui_batches(data, white, baked_, &extras, plan_);
     if (fb_w <= 0 || fb_h <= 0 || plan_.batches.empty()) return;
     SavedState saved;
     glViewport(0, 0, fb_w, fb_h);
@@ -431,7 +446,7 @@ unsigned UiGlRenderer::bake(const ImDrawList& list, ImVec2 origin, int width, in
     data.Valid = true;
     data.CmdLists = lists;
     data.CmdListsCount = 1;
-    plan_ui_batches(data, 0, baked_, {}, bake_plan_);
+    plan_ui_batches(data, 0, baked_, nullptr, bake_plan_);
     draw_batches(bake_plan_, projection, 0, ImVec2(0, 0), ImVec2(1, 1));
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     baked_.insert(texture);

@@ -31,14 +31,27 @@ inline constexpr unsigned ui_shape_texture = 0xFFFFFFFFu;
 // What a rounded shape's vertices carry beyond ImGui's: the quads' uv is the point in the
 // shape's own frame (pixels from its centre, y up), their colour the bottom fill colour.
 struct UiShape {
-    const ImDrawList* list = nullptr;
-    int first_vertex = 0, vertex_count = 0;  // in list->VtxBuffer
+    int first_vertex = 0, vertex_count = 0;  // in the list's VtxBuffer
     ImVec2 half;  // half the width and height, pixels
     float radius = 0;
     float border = 0;  // width inside the outline
     float ramp = 1;    // width of the edge's fade (1: anti-aliasing; more: a soft shadow)
     ImU32 top = 0;     // the fill's colour at the top edge
     ImU32 border_color = 0;
+};
+
+// What the GL pass needs beyond one ImGui draw list: the rounded shapes' own values, and where
+// each drawn piece (a widget's quad, a band of a shape, a text) starts, so that pieces are
+// regrouped one by one rather than as the commands ImGui merged them into.
+struct UiExtras {
+    const ImDrawList* list = nullptr;
+    std::vector<UiShape> shapes;
+    std::vector<unsigned> pieces;  // offsets into list->IdxBuffer, ascending
+    void clear() {
+        list = nullptr;
+        shapes.clear();
+        pieces.clear();
+    }
 };
 
 // A vertex as the GL pass draws it: ImGui's, and a rounded shape's own values.
@@ -64,10 +77,11 @@ struct UiBatchPlan {
 
 // Regroups `data`'s commands into batches of one texture and clip rectangle, keeping the order
 // of every two commands whose areas overlap. `white` is the texture that draws solid colour;
-// textures in `premultiplied` are baked ones; `shapes` describes the quads on ui_shape_texture.
-// User callbacks are not supported: a command with one is skipped.
+// textures in `premultiplied` are baked ones; `extras` (if any) describes the quads on
+// ui_shape_texture and the pieces of its list. User callbacks are not supported: a command
+// with one is skipped.
 void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordered_set<unsigned>& premultiplied,
-                     const std::vector<UiShape>& shapes, UiBatchPlan& out);
+                     const UiExtras* extras, UiBatchPlan& out);
 
 // Renders draw lists into a texture (outlined text baked once). The desktop renderer does it
 // with GL; tests count the calls.
@@ -96,8 +110,8 @@ public:
     bool has_font_texture() const { return font_texture_ != 0; }
 
     // Draws the frame's draw data into the current framebuffer (`white` draws solid colour,
-    // `shapes` describes the rounded shapes), leaving the GL state as it found it.
-    void render(const ImDrawData& data, unsigned white, const std::vector<UiShape>& shapes);
+    // `extras` describes the rounded shapes), leaving the GL state as it found it.
+    void render(const ImDrawData& data, unsigned white, const UiExtras& extras);
 
     unsigned bake(const ImDrawList& list, ImVec2 origin, int width, int height, float pixels_per_point) override;
     void release(unsigned texture) override;

@@ -1,5 +1,5 @@
-// The UI's draw calls: rounded shapes are one quad each for the shape program and plain colour
-// quads go to the solid one (neither reads a texture), widgets of one kind share a draw unless
+// The UI's draw calls: a rounded shape's edge goes to the shape program and its middle, like
+// plain colour quads, to the solid one (neither reads a texture), widgets of one kind share a draw unless
 // something between overlaps them, a shadow is not drawn under its opaque body, and an
 // outlined text is baked once and then drawn as one quad. Needs ImGui's
 // context only, no window: the baker is a counting stand-in.
@@ -91,16 +91,43 @@ struct UiDraws : ::testing::Test {
         io.DisplaySize = ImVec2(1280, 720);
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
-        std::vector<UiShape> shapes;
+        UiExtras extras;
         draw_ui_with_imgui(
             ImGui::GetForegroundDrawList(), commands, {1280, 720}, 1,
-            [](const std::shared_ptr<Texture>& t) { return t ? picture : white; }, &fonts, shapes, texts);
+            [](const std::shared_ptr<Texture>& t) { return t ? picture : white; }, &fonts, extras, texts);
         ImGui::Render();
         UiBatchPlan plan;
-        plan_ui_batches(*ImGui::GetDrawData(), white, {baker.live.begin(), baker.live.end()}, shapes, plan);
+        plan_ui_batches(*ImGui::GetDrawData(), white, {baker.live.begin(), baker.live.end()}, &extras, plan);
         EXPECT_EQ(plan.indices.size(), static_cast<std::size_t>(ImGui::GetDrawData()->TotalIdxCount))
             << "every triangle is drawn, once";
+        expect_overlaps_keep_their_order(plan);
         return plan;
+    }
+    // ImGui writes each triangle's vertices as it draws them, so a triangle's first vertex tells
+    // its place in the UI's order; two that overlap must still be drawn in that order.
+    static void expect_overlaps_keep_their_order(const UiBatchPlan& plan) {
+        struct Triangle {
+            std::uint32_t order;
+            ImVec4 box;
+        };
+        std::vector<Triangle> drawn;
+        for (std::size_t i = 0; i + 2 < plan.indices.size(); i += 3) {
+            Triangle t{plan.indices[i], {1e30f, 1e30f, -1e30f, -1e30f}};
+            for (std::size_t k = i; k < i + 3; ++k) {
+                const ImVec2 p = plan.vertices[plan.indices[k]].pos;
+                t.order = std::min(t.order, plan.indices[k]);
+                t.box = {std::min(t.box.x, p.x), std::min(t.box.y, p.y), std::max(t.box.z, p.x), std::max(t.box.w, p.y)};
+            }
+            drawn.push_back(t);
+        }
+        int wrong = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                const ImVec4 &a = drawn[i].box, &b = drawn[j].box;
+                const bool overlap = a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+                if (overlap && drawn[i].order > drawn[j].order) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "overlapping triangles drawn out of order";
     }
     static std::vector<UiShading> shadings(const UiBatchPlan& plan) {
         std::vector<UiShading> out;
@@ -122,16 +149,17 @@ TEST_F(UiDraws, ShapesReadNoTextureAndWidgetsOfAKindShareADrawUnlessSomethingBet
         std::vector<UiDrawCommand> commands;
         std::vector<S> expected;
     } cases[] = {
-        {"a panel with its caption", {panel(100, 100, 300, 80), label(100, 100, 300, 80, "PLAY")}, {S::shape, S::textured}},
+        {"a panel with its caption", {panel(100, 100, 300, 80), label(100, 100, 300, 80, "PLAY")},
+         {S::solid, S::shape, S::textured}},
         {"a plain colour quad", {flat}, {S::solid}},
         {"a row of buttons, each with an icon and a caption",
          {panel(100, 100, 300, 80), image(110, 110, 60, 60), label(100, 100, 300, 80, "PLAY"),
           panel(500, 100, 300, 80), image(510, 110, 60, 60), label(500, 100, 300, 80, "SHOP")},
-         {S::shape, S::textured, S::textured}},
+         {S::solid, S::shape, S::textured, S::textured}},
         {"a pop-up over a caption keeps it underneath",
          {panel(100, 100, 300, 80), label(100, 100, 300, 80, "PLAY"), panel(150, 120, 300, 200),
           label(150, 120, 300, 200, "SURE?")},
-         {S::shape, S::textured, S::shape, S::textured}},
+         {S::solid, S::shape, S::textured, S::solid, S::textured}},
         {"a caption inside a mask is its own draw", {label(100, 300, 200, 50, "FREE"), masked}, {S::textured, S::textured}},
     };
     for (const Case& c : cases) {
@@ -142,54 +170,70 @@ TEST_F(UiDraws, ShapesReadNoTextureAndWidgetsOfAKindShareADrawUnlessSomethingBet
     }
 }
 
-TEST_F(UiDraws, ARoundedShapeIsOneQuadCarryingItsOutlineAndAShadowSkipsWhatItsBodyCovers) {
-    const UiBatchPlan one = frame({panel(100, 100, 300, 80)});
-    ASSERT_EQ(one.indices.size(), 6u) << "two triangles, not a fan of slivers";
-    for (std::uint32_t i : one.indices) {
-        const UiVertex& v = one.vertices[i];
-        EXPECT_EQ(v.half_x, 150);
-        EXPECT_EQ(v.half_y, 40);
-        EXPECT_EQ(v.radius, 10);
-        EXPECT_EQ(v.border, 2);
-        EXPECT_EQ(v.ramp, 1);
-        // Its frame's point reaches half a point of fade past the outline.
-        EXPECT_NEAR(std::fabs(v.uv.x), 150.5f, 0.05f);
-        EXPECT_NEAR(std::fabs(v.uv.y), 40.5f, 0.05f);
+// Area of the triangles drawn with `shading` whose first vertex passes `which`.
+template <class Which>
+float area(const UiBatchPlan& plan, UiShading shading, Which which) {
+    float sum = 0;
+    for (const UiBatch& b : plan.batches) {
+        if (b.shading != shading) continue;
+        for (std::uint32_t i = b.first_index; i + 2 < b.first_index + b.index_count; i += 3) {
+            const UiVertex &v0 = plan.vertices[plan.indices[i]], &v1 = plan.vertices[plan.indices[i + 1]],
+                           &v2 = plan.vertices[plan.indices[i + 2]];
+            if (!which(v0)) continue;
+            sum += std::fabs((v1.pos.x - v0.pos.x) * (v2.pos.y - v0.pos.y) - (v2.pos.x - v0.pos.x) * (v1.pos.y - v0.pos.y)) / 2;
+        }
     }
+    return sum;
+}
+
+TEST_F(UiDraws, ARoundedShapeIsAPlainMiddleAndEdgeBandsAndAShadowSkipsWhatItsBodyCovers) {
+    auto any = [](const UiVertex&) { return true; };
+    const UiBatchPlan one = frame({panel(100, 100, 300, 80)});
+    EXPECT_LE(one.indices.size(), 30u) << "at most five quads, not a fan of slivers";
+    // The quads tile the shape and half a point of fade around it, most of it plain colour.
+    const float middle = area(one, UiShading::solid, any), edge = area(one, UiShading::shape, any);
+    EXPECT_NEAR(middle + edge, 301.02f * 81.02f, 1);
+    EXPECT_GT(middle, 0.8f * 300 * 80);
+    for (const UiBatch& b : one.batches)
+        for (std::uint32_t i = b.first_index; b.shading == UiShading::shape && i < b.first_index + b.index_count; ++i) {
+            const UiVertex& v = one.vertices[one.indices[i]];
+            EXPECT_EQ(v.half_x, 150);
+            EXPECT_EQ(v.half_y, 40);
+            EXPECT_EQ(v.radius, 10);
+            EXPECT_EQ(v.border, 2);
+            EXPECT_EQ(v.ramp, 1);
+            EXPECT_LE(std::fabs(v.uv.x), 150.52f) << "its frame's point, from the centre";
+            EXPECT_LE(std::fabs(v.uv.y), 40.52f);
+        }
 
     // A hard shadow 6 px below an opaque button, as the menu's buttons have.
     UiDrawCommand shadow = panel(100, 94, 300, 80);
     shadow.border_px = 0;
     shadow.color = {0.1f, 0.4f, 0.2f, 1};
     shadow.feather = 1;
-    auto shadow_area = [](const UiBatchPlan& plan) {
-        const UiBatch& b = plan.batches.front();
-        float area = 0;
-        for (std::uint32_t i = b.first_index; i + 2 < b.first_index + b.index_count; i += 3) {
-            const ImVec2 p0 = plan.vertices[plan.indices[i]].pos, p1 = plan.vertices[plan.indices[i + 1]].pos,
-                         p2 = plan.vertices[plan.indices[i + 2]].pos;
-            area += std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y)) / 2;
-        }
-        return area;
+    const ImU32 shadow_colour = ImGui::ColorConvertFloat4ToU32(ImVec4(0.1f, 0.4f, 0.2f, 1));
+    auto of_shadow = [&](const UiVertex& v) { return v.col == shadow_colour; };
+    auto shadow_area = [&](const UiBatchPlan& plan) {
+        return area(plan, UiShading::solid, of_shadow) + area(plan, UiShading::shape, of_shadow);
     };
     UiDrawCommand see_through = panel(100, 100, 300, 80);
     see_through.color.a = 0.8f;
-    const float alone = shadow_area(frame({shadow, see_through}));
-    EXPECT_NEAR(alone, 301.0f * 81 + 301 * 81, 60) << "under a see-through body the whole shadow shows";
+    EXPECT_NEAR(shadow_area(frame({shadow, see_through})), 301.02f * 81.02f, 1)
+        << "under a see-through body the whole shadow shows";
     const UiBatchPlan covered = frame({shadow, panel(100, 100, 300, 80)});
-    EXPECT_EQ(covered.batches.size(), 1u) << "shadow and body in one draw";
-    EXPECT_LT(shadow_area(covered), 301.0f * 81 + 0.4f * 300 * 80) << "the shadow is drawn under its body";
-    // Nothing of the shadow left under the body's middle (ImGui's y runs down from the top).
-    const UiBatch& b = covered.batches.front();
-    const std::uint32_t shadow_end = b.index_count - 6;
-    for (std::uint32_t i = b.first_index; i < b.first_index + shadow_end; i += 3) {
-        ImVec2 mid(0, 0);
-        for (int k = 0; k < 3; ++k) {
-            mid.x += covered.vertices[covered.indices[i + k]].pos.x / 3;
-            mid.y += covered.vertices[covered.indices[i + k]].pos.y / 3;
+    EXPECT_LT(shadow_area(covered), 0.2f * 300 * 80) << "the shadow is drawn under its body";
+    EXPECT_EQ(covered.batches.size(), 2u) << "shadow and edge in one draw, the middle in another";
+    // Nothing of the shadow is left under the body's middle (ImGui's y runs down from the top).
+    for (const UiBatch& b : covered.batches)
+        for (std::uint32_t i = b.first_index; i < b.first_index + b.index_count; i += 3) {
+            if (!of_shadow(covered.vertices[covered.indices[i]])) continue;
+            ImVec2 mid(0, 0);
+            for (std::uint32_t k = i; k < i + 3; ++k) {
+                mid.x += covered.vertices[covered.indices[k]].pos.x / 3;
+                mid.y += covered.vertices[covered.indices[k]].pos.y / 3;
+            }
+            EXPECT_FALSE(mid.x > 130 && mid.x < 370 && mid.y > 720 - 160 && mid.y < 720 - 120) << "a band under the body";
         }
-        EXPECT_FALSE(mid.x > 130 && mid.x < 370 && mid.y > 720 - 160 && mid.y < 720 - 120) << "a band under the body";
-    }
 }
 
 TEST_F(UiDraws, AnOutlinedTextIsBakedOnceAndDrawnAsOneQuad) {
