@@ -36,14 +36,18 @@ struct Window : ::testing::Test {
     Registry registry;
     std::unique_ptr<JsonSceneLoader> loader;
 
-    // A canvas with a button that changes a label, as the demo scene has.
-    bool load_ui(std::string& error) {
+    // A scene of scene-file text with the UI, media and render types.
+    bool load(const char* text, const char* name, std::string& error) {
         register_ui_types(registry);
         register_media_types(registry);
         register_render_types(registry);
         engine.set_assets_dir(PICKUP_ASSETS_DIR);
         loader = std::make_unique<JsonSceneLoader>(registry, PICKUP_ASSETS_DIR);
-        return loader->load_text(engine, R"({"name": "clicks", "objects": [
+        return loader->load_text(engine, text, name, error);
+    }
+    // A canvas with a button that changes a label, as the demo scene has.
+    bool load_ui(std::string& error) {
+        return load(R"({"name": "clicks", "objects": [
           {"name": "Camera", "components": [{"type": "Camera"}]},
           {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Label", "components": [
@@ -54,7 +58,7 @@ struct Window : ::testing::Test {
               {"type": "Image", "sprite": "textures/button.png"},
               {"type": "Button", "on_click": [
                 {"target": "Canvas/Label#Text", "method": "set_text", "arg": "Button pressed!"}]}]}]}]})",
-                                 "clicks.json", error);
+                    "clicks.json", error);
     }
     // A silent window without vsync; null (a failure under Xvfb) when there is no display.
     static std::unique_ptr<FrontEnd> open_window() {
@@ -171,18 +175,14 @@ TEST_F(Window, AShownAdCoversTheUiAndItsCloseButtonClosesIt) {
 TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
     auto fe = open_window();
     if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
-    register_media_types(registry);
-    register_render_types(registry);
-    engine.set_assets_dir(PICKUP_ASSETS_DIR);
-    loader = std::make_unique<JsonSceneLoader>(registry, PICKUP_ASSETS_DIR);
     std::string error;
-    ASSERT_TRUE(loader->load_text(engine, R"({"name": "shadow", "objects": [
+    ASSERT_TRUE(load(R"({"name": "shadow", "objects": [
       {"name": "Camera", "position": [0, 12, -12], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
       {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "ambient": [0.3, 0.3, 0.3, 1]}]},
       {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "ground": [0, 0, 1, 1], "fog_distance": 0}]},
       {"name": "Floor", "scale": [0.6, 1, 0.6], "components": [{"type": "MeshRenderer", "mesh": "plane"}]},
       {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.5, 2], "components": [{"type": "MeshRenderer"}]}]})",
-                                  "shadow.json", error))
+                     "shadow.json", error))
         << error;
     for (int i = 0; i < 3; ++i) frame(*fe);
     auto dir = std::filesystem::temp_directory_path() / ("pickup_shadow_" + std::to_string(::getpid()));
@@ -214,13 +214,8 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
 // border and corners land on the right pixels, and the title baked once into a texture looks
 // as it does drawn copy by copy.
 TEST_F(Window, RoundedPanelsAndBakedOutlinedTitlesLookAsDrawnDirectly) {
-    register_ui_types(registry);
-    register_media_types(registry);
-    register_render_types(registry);
-    engine.set_assets_dir(PICKUP_ASSETS_DIR);
-    loader = std::make_unique<JsonSceneLoader>(registry, PICKUP_ASSETS_DIR);
     std::string error;
-    ASSERT_TRUE(loader->load_text(engine, R"({"name": "skin", "objects": [
+    ASSERT_TRUE(load(R"({"name": "skin", "objects": [
       {"name": "Camera", "components": [{"type": "Camera"}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Back", "components": [{"type": "RectTransform", "layout": "stretch"},
@@ -230,7 +225,7 @@ TEST_F(Window, RoundedPanelsAndBakedOutlinedTitlesLookAsDrawnDirectly) {
         {"name": "Title", "components": [{"type": "RectTransform", "anchored_position": [300, 0], "size_delta": [560, 200]},
           {"type": "Text", "text": "PICKUP", "font_size": 80, "bold": true, "color": [1, 0.8, 0.2, 1],
            "outline_color": [0.1, 0.1, 0.4, 1], "outline_width": 5, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, -4]}]}]}]})",
-                                  "skin.json", error))
+                     "skin.json", error))
         << error;
     auto dir = std::filesystem::temp_directory_path() / ("pickup_skin_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
