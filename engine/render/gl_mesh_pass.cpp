@@ -157,7 +157,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     const bool shadows = list.shadows && list.sun_intensity > 0 && !first_frame;
     const auto point_count = static_cast<unsigned>(std::min<std::size_t>(list.point_lights.size(), max_point_lights));
     const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
-    std::vector<Entry> groups[8], blended, casters;  // groups by cut-out, specular and out-of-shadow bits
+    std::vector<Entry> groups[16], blended, casters;  // groups by cut-out, specular, out-of-shadow and texture bits
     const float shadow_reach = list.shadow_distance * 1.2f;
     for (const auto& item : list.items) {
         auto mesh = meshes_.find(item.mesh);
@@ -176,7 +176,8 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         else {
             // Whatever lies wholly past the shadowed distance skips the look-up.
             const bool beyond = std::sqrt(e.depth) - radius > shadow_reach;
-            groups[(is_cutout ? 1 : 0) | (item.roughness < glossy_below && !first_frame ? 2 : 0) | (beyond ? 4 : 0)].push_back(e);
+            groups[(is_cutout ? 1 : 0) | (item.roughness < glossy_below && !first_frame ? 2 : 0) | (beyond ? 4 : 0) |
+                   (item.texture ? 8 : 0)].push_back(e);
         }
     }
     auto near_first = [](const Entry& a, const Entry& b) { return a.depth < b.depth; };
@@ -217,7 +218,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
 
     // Items sharing a mesh part, a texture and a winding go in one instanced draw: a software
     // rasteriser pays for every draw call, not only for its triangles.
-    constexpr int blended_pass = 8;
+    constexpr int blended_pass = 16;
     std::vector<Batch> passes[blended_pass + 1];
     for (int g = 0; g < blended_pass; ++g) passes[g] = make_batches(groups[g], true, true);
     passes[blended_pass] = make_batches(blended, false, true);
@@ -235,8 +236,8 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     auto run_pass = [&](int p) {
         if (passes[p].empty()) return;
         unsigned bits = frame_bits;
-        if (p == blended_pass) bits |= cutout_bit | specular_bit;
-        else bits |= (p & 1 ? cutout_bit : 0u) | (p & 2 ? specular_bit : 0u);
+        if (p == blended_pass) bits |= cutout_bit | specular_bit | textured_bit;
+        else bits |= (p & 1 ? cutout_bit : 0u) | (p & 2 ? specular_bit : 0u) | (p & 8 ? textured_bit : 0u);
         if (p < blended_pass && (p & 4)) bits &= ~static_cast<unsigned>(shadows_bit);
         const MeshProgram& program = mesh_program(bits);
         set_frame_uniforms(program.id, list, view_proj, eye, &shadow_matrix);

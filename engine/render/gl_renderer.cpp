@@ -35,7 +35,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init() {
     MeshProgram plain;
-    plain.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_);
+    plain.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_, "#define TEXTURED\n");
     if (!plain.id) return false;
     programs_.emplace(0u, plain);
     particle_program_ = gl::link_program(gl::particle_vs, gl::particle_fs, error_);
@@ -114,6 +114,7 @@ const GlRenderer::MeshProgram& GlRenderer::mesh_program(unsigned variant) {
     auto it = programs_.find(variant);
     if (it != programs_.end()) return it->second;
     const std::string defines = std::string(variant & cutout_bit ? "#define CUTOUT\n" : "") +
+                                (variant & textured_bit ? "#define TEXTURED\n" : "") +
                                 (variant & point_lights_mask ? "#define POINT_LIGHTS " +
                                      std::to_string((variant & point_lights_mask) / point_lights_unit) + "\n"
                                                              : std::string()) +

@@ -179,6 +179,7 @@ private:
         specular_bit = 4,
         point_lights_unit = 8,   // times the number of point lights
         point_lights_mask = 56,  // up to 7 lights' worth of bits
+        textured_bit = 64,       // reads the material's texture; without one the colour is all
     };
     const MeshProgram& mesh_program(unsigned variant);
     std::unordered_map<unsigned, MeshProgram> programs_;

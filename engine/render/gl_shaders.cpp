@@ -66,8 +66,9 @@ void main() {
 }
 )";
 
-// Compiled in variants, each only when a frame first needs it: CUTOUT discards see-through
-// texels; SHADOWS reads the sun's shadow map; SPECULAR adds the sun's highlight (surfaces
+// Compiled in variants, each only when a frame first needs it: TEXTURED reads the material's
+// texture (a texture read costs a software rasteriser more than the rest of the shader, so
+// plain-coloured surfaces skip it); CUTOUT discards see-through texels; SHADOWS reads the sun's shadow map; SPECULAR adds the sun's highlight (surfaces
 // that are not fully rough); POINT_LIGHTS adds that many point and spot lights.
 const char* const mesh_fs = R"(
 in vec2 v_uv;
@@ -99,7 +100,11 @@ in vec3 v_shadow;
 #endif
 out vec4 frag;
 void main() {
+#ifdef TEXTURED
     vec4 base = v_color * texture(u_texture, v_uv);
+#else
+    vec4 base = v_color;
+#endif
 #ifdef CUTOUT
     if (base.a < 0.004) discard;
 #endif

@@ -18,6 +18,7 @@ constexpr int chunk_cells = 32;        // terrain cells per side of a culled chu
 constexpr float coarse_distance = 90;  // metres beyond which a chunk is drawn with half the samples
 constexpr std::uint64_t keep_frames = 120;  // frames an undrawn upload is kept for
 constexpr int water_cells = 48;
+constexpr float terrain_variation = 0.14f;  // brightness spread of the ground from vertex to vertex
 
 // False when the box lies wholly outside one plane of the view volume.
 bool box_visible(const Mat4& clip_from_local, Vec3 lo, Vec3 hi) {
@@ -99,9 +100,7 @@ bool WorldPass::init(std::string& error) {
                 if (!p) return false;
                 ground_programs_[terrain][points][shadows] = p;
                 glUseProgram(p);
-                // Unit 1 holds the shadow map; the layers take 0, 2, 3 and 4.
-                const char* samplers[] = {"u_layer0", "u_layer1", "u_layer2", "u_layer3"};
-                for (int i = 0; i < 4; ++i) glUniform1i(glGetUniformLocation(p, samplers[i]), layer_unit(i));
+                glUniform1i(glGetUniformLocation(p, "u_layer0"), 0);  // unit 1 holds the shadow map
             }
     glUseProgram(0);
     water_program_ = gl::link_program(gl::water_vs, gl::water_fs, error);
@@ -261,6 +260,19 @@ void WorldPass::drop_unused() {
     }
 }
 
+Vec3 WorldPass::mean_colour(const std::shared_ptr<Texture>& texture) {
+    MeanColour& slot = means_[texture.get()];
+    if (slot.source.lock() == texture && slot.version == texture->version) return slot.colour;
+    double sum[3] = {};
+    const std::size_t pixels = texture->rgba.size() / 4;
+    for (std::size_t i = 0; i < pixels; ++i)
+        for (std::size_t c = 0; c < 3; ++c) sum[c] += texture->rgba[i * 4 + c];
+    const double scale = pixels ? 1.0 / (255.0 * static_cast<double>(pixels)) : 0.0;
+    slot = {texture, texture->version,
+            {static_cast<float>(sum[0] * scale), static_cast<float>(sum[1] * scale), static_cast<float>(sum[2] * scale)}};
+    return slot.colour;
+}
+
 void WorldPass::bind_textures(const std::shared_ptr<Texture>* textures, int count) {
     for (int i = 0; i < count; ++i) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(layer_unit(i)));
@@ -311,19 +323,18 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
         const unsigned p = ground_programs_[1][points][shadows];
         begin(p, w.ground_cover);
         for (const TerrainDraw& t : w.terrains) {
-            float tiles[16];
-            float present[4];
+            // A layer without a texture takes the first one's colour; a terrain without any
+            // texture is a plain meadow green.
+            float colours[12];
+            const Vec3 first = t.layers[0] ? mean_colour(t.layers[0]) : Vec3{0.42f, 0.62f, 0.3f};
             for (int i = 0; i < 4; ++i) {
-                const auto k = static_cast<std::size_t>(i);
-                present[i] = t.layers[k] || i == 0 ? 1.0f : 0.0f;
-                tiles[i * 4] = t.tile_scale[k].x; tiles[i * 4 + 1] = t.tile_scale[k].y;
-                tiles[i * 4 + 2] = t.tile_offset[k].x; tiles[i * 4 + 3] = t.tile_offset[k].y;
+                const auto& layer = t.layers[static_cast<std::size_t>(i)];
+                const Vec3 c = layer ? mean_colour(layer) : first;
+                colours[i * 3] = c.x; colours[i * 3 + 1] = c.y; colours[i * 3 + 2] = c.z;
             }
-            glUniform4fv(glGetUniformLocation(p, "u_tile"), 4, tiles);
-            glUniform4f(glGetUniformLocation(p, "u_present"), present[0], present[1], present[2], present[3]);
-            // A terrain without any texture is a plain meadow green.
-            set_color(p, "u_color", t.layers[0] ? Color::white() : Color{0.42f, 0.62f, 0.3f, 1});
-            bind_textures(t.layers.data(), 4);
+            glUniform3fv(glGetUniformLocation(p, "u_layer_color"), 4, colours);
+            glUniform1f(glGetUniformLocation(p, "u_variation"), terrain_variation);
+            set_color(p, "u_color", Color::white());
             draw_chunks(p, terrain_geometry(*t.grid), t.model);
         }
     }

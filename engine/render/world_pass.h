@@ -40,6 +40,8 @@ private:
     Geometry& road_geometry(const SurfaceMesh& mesh);
     void drop_unused();
     void bind_textures(const std::shared_ptr<Texture>* textures, int count);
+    // The average of an image's texels, kept until the image changes.
+    Vec3 mean_colour(const std::shared_ptr<Texture>& texture);
 
     GlRenderer& renderer_;
     unsigned ground_programs_[2][2][2] = {};  // [terrain][point lights][shadows]
@@ -49,11 +51,17 @@ private:
     unsigned weather_vao_ = 0, weather_seed_vbo_ = 0;
     std::unordered_map<std::uint64_t, Geometry> geometry_;  // by build number
     std::uint64_t frame_ = 0;
+    struct MeanColour {
+        std::weak_ptr<Texture> source;
+        std::uint64_t version = 0;
+        Vec3 colour;
+    };
+    std::unordered_map<const Texture*, MeanColour> means_;
 };
 
 namespace gl {
 extern const char* const ground_vs;
-extern const char* const ground_fs;  // TERRAIN: four weighted layers, else one texture; SHADOWS; POINT_LIGHTS
+extern const char* const ground_fs;  // TERRAIN: four weighted layer colours, else one texture; SHADOWS; POINT_LIGHTS
 extern const char* const water_vs;
 extern const char* const water_fs;
 extern const char* const weather_vs;

@@ -7,6 +7,13 @@ namespace engine::gl {
 // Terrains and roads, lit like the meshes: sky and ground ambient, the sun's shadow map
 // (SHADOWS), point and spot lights such as headlights (POINT_LIGHTS); exposure comes folded
 // into the light colours. Attribute 2 is a terrain's four layer weights or a road's uv.
+// A terrain reads no texture at all: each layer is drawn in its image's mean colour, blended
+// by the weights per vertex with a little variation. The ground fills most of a level's
+// pixels, and on a software rasteriser every texture read there costs several milliseconds a
+// frame; at a distance a mipmapped texture is its mean colour anyway. So that the fragment
+// shader is a multiply-add, everything else is worked out per vertex: colour = t * (A + B *
+// lit) + F, with A the ambient-lit albedo, B the sun-lit one (both already faded by fog), F
+// the fog, and t the road's texel (1 on a terrain).
 const char* const ground_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -19,15 +26,23 @@ uniform vec3 u_sky_ambient;
 uniform vec3 u_ground_ambient;
 uniform vec3 u_eye;
 uniform float u_fog;
+uniform vec3 u_fog_color;
 uniform float u_cover;
-uniform vec4 u_present;  // terrains: 1 for each layer that has a texture
+uniform vec4 u_color;
+uniform vec3 u_layer_color[4];  // terrains: each layer's mean colour
+uniform float u_variation;      // terrains: brightness wobble from vertex to vertex
+out vec3 v_a;
+out vec3 v_b;
+out vec3 v_f;
+#ifndef TERRAIN
+out vec2 v_uv;
+out float v_cover;
+#endif
+#ifdef POINT_LIGHTS
 out vec3 v_world;
 out vec3 v_normal;
-out vec3 v_ambient;
-out vec3 v_sun;
-out float v_fog;
-out float v_cover;
-out vec4 v_extra;
+out vec3 v_albedo;  // faded by fog like A and B
+#endif
 #ifdef SHADOWS
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_distance;
@@ -36,26 +51,39 @@ out float v_shadow_weight;
 #endif
 void main() {
     vec4 world = u_model * vec4(a_pos, 1.0);
-    v_world = world.xyz;
     vec3 n = normalize(mat3(u_model) * a_normal);
-    v_normal = n;
-    v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
     float facing = dot(n, u_to_sun);
-    v_sun = u_sun_color * max(facing, 0.0);
-    float dist = length(v_world - u_eye);
+    vec3 sun = u_sun_color * max(facing, 0.0);
+    float dist = length(world.xyz - u_eye);
     float f = u_fog > 0.0 ? clamp(dist / u_fog, 0.0, 1.0) : 0.0;
-    v_fog = f * f;
-    v_cover = u_cover * smoothstep(0.55, 0.9, n.y);
+    f *= f;
+    float keep = 1.0 - f;
+    float cover = u_cover * smoothstep(0.55, 0.9, n.y);
 #ifdef TERRAIN
-    // A layer without a texture gives its share to the first one.
-    v_extra = a_extra * u_present;
-    v_extra.x += dot(a_extra.yzw, vec3(1.0) - u_present.yzw);
+    vec3 albedo = a_extra.x * u_layer_color[0] + a_extra.y * u_layer_color[1] + a_extra.z * u_layer_color[2] +
+                  a_extra.w * u_layer_color[3];
+    float h = fract(sin(dot(floor(world.xz * 0.5 + 0.5), vec2(12.9898, 78.233))) * 43758.5453);
+    albedo *= u_color.rgb * (1.0 + u_variation * (h - 0.5));
+    albedo = mix(albedo, vec3(0.93, 0.95, 0.99), cover);
+    v_a = albedo * ambient * keep;
+    v_b = albedo * sun * keep;
 #else
-    v_extra = a_extra;
+    v_uv = a_extra.xy;
+    v_cover = cover;
+    v_a = ambient * keep;
+    v_b = sun * keep;
+    vec3 albedo = vec3(1.0);
+#endif
+    v_f = u_fog_color * f;
+#ifdef POINT_LIGHTS
+    v_world = world.xyz;
+    v_normal = n;
+    v_albedo = albedo * keep;
 #endif
 #ifdef SHADOWS
     vec3 offset = n * (0.04 + 0.08 * (1.0 - abs(facing)));
-    v_shadow = (u_shadow_matrix * vec4(v_world + offset, 1.0)).xyz;
+    v_shadow = (u_shadow_matrix * vec4(world.xyz + offset, 1.0)).xyz;
     v_shadow_weight = 1.0 - smoothstep(0.8 * u_shadow_distance, u_shadow_distance, dist);
 #endif
     gl_Position = u_view_proj * world;
@@ -63,24 +91,24 @@ void main() {
 )";
 
 const char* const ground_fs = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec3 v_ambient;
-in vec3 v_sun;
-in float v_fog;
+in vec3 v_a;
+in vec3 v_b;
+in vec3 v_f;
+#ifndef TERRAIN
+in vec2 v_uv;
 in float v_cover;
-in vec4 v_extra;
-uniform vec3 u_fog_color;
-uniform vec4 u_color;
 uniform sampler2D u_layer0;
-uniform sampler2D u_layer1;
-uniform sampler2D u_layer2;
-uniform sampler2D u_layer3;
-uniform vec4 u_tile[4];  // repeats per metre xy, offset zw
+uniform vec4 u_color;
+#endif
 uniform int u_point_count;
 uniform vec4 u_point_pos[4];
 uniform vec4 u_point_dir[4];
 uniform vec3 u_point_color[4];
+#ifdef POINT_LIGHTS
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_albedo;
+#endif
 #ifdef SHADOWS
 uniform sampler2DShadow u_shadow_map;
 in vec3 v_shadow;
@@ -88,29 +116,20 @@ in float v_shadow_weight;
 #endif
 out vec4 frag;
 void main() {
-#ifdef TERRAIN
-    // A layer with no weight here costs no texture read. (The rasteriser shades pixels in
-    // blocks, so a sample inside a branch still has its neighbours for the mipmap choice.)
-    vec2 xz = v_world.xz;
-    vec4 w = v_extra;
-    vec3 c = vec3(0.0);
-    if (w.x > 0.004) c += w.x * texture(u_layer0, xz * u_tile[0].xy + u_tile[0].zw).rgb;
-    if (w.y > 0.004) c += w.y * texture(u_layer1, xz * u_tile[1].xy + u_tile[1].zw).rgb;
-    if (w.z > 0.004) c += w.z * texture(u_layer2, xz * u_tile[2].xy + u_tile[2].zw).rgb;
-    if (w.w > 0.004) c += w.w * texture(u_layer3, xz * u_tile[3].xy + u_tile[3].zw).rgb;
-    c *= u_color.rgb;
-#else
-    vec3 c = texture(u_layer0, v_extra.xy).rgb * u_color.rgb;
-#endif
-    c = mix(c, vec3(0.93, 0.95, 0.99), v_cover);
-    vec3 albedo = c;
-    float lit = 1.0;
 #ifdef SHADOWS
-    if (v_shadow_weight > 0.0) lit = mix(1.0, texture(u_shadow_map, v_shadow), v_shadow_weight);
+    float lit = mix(1.0, texture(u_shadow_map, v_shadow), v_shadow_weight);
+#else
+    float lit = 1.0;
 #endif
-    vec3 colour = albedo * (v_ambient + v_sun * lit);
+#ifdef TERRAIN
+    vec3 t = vec3(1.0);
+#else
+    vec3 t = mix(texture(u_layer0, v_uv).rgb * u_color.rgb, vec3(0.93, 0.95, 0.99), v_cover);
+#endif
+    vec3 colour = t * (v_a + v_b * lit) + v_f;
 #ifdef POINT_LIGHTS
     vec3 n = normalize(v_normal);
+    vec3 albedo = t * v_albedo;
     for (int i = 0; i < u_point_count; ++i) {
         vec3 d = u_point_pos[i].xyz - v_world;
         float dist = length(d);
@@ -121,7 +140,7 @@ void main() {
         colour += albedo * u_point_color[i] * (max(dot(n, l), 0.0) * fall * fall * spot);
     }
 #endif
-    frag = vec4(mix(colour, u_fog_color, v_fog), 1.0);
+    frag = vec4(colour, 1.0);
 }
 )";
 
