@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "engine/render/overlay_draw.h"
 #include "engine/render/scene_render.h"
 #include "engine/render/ui_fonts.h"
+#include "engine/render/ui_gl.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_system.h"
 
@@ -60,8 +60,9 @@ class DesktopFrontEnd : public FrontEnd {
 public:
     ~DesktopFrontEnd() override {
         input_.close_devices();
+        texts_.reset();
+        ui_gl_.reset();
         if (imgui_) {
-            ImGui_ImplOpenGL3_Shutdown();
             ImGui_ImplSDL2_Shutdown();
             ImGui::DestroyContext(imgui_);
         }
@@ -115,6 +116,9 @@ public:
             return fail("cannot load OpenGL", reinterpret_cast<const char*>(glewGetErrorString(g)));
         renderer_ = std::make_unique<GlRenderer>();
         if (!renderer_->init()) return fail("renderer", renderer_->error());
+        ui_gl_ = std::make_unique<UiGlRenderer>();
+        if (!ui_gl_->init()) return fail("UI renderer", ui_gl_->error());
+        texts_ = std::make_unique<UiTextCache>(*ui_gl_);
 
         IMGUI_CHECKVERSION();
         imgui_ = ImGui::CreateContext();
@@ -123,7 +127,8 @@ public:
         io.LogFilename = nullptr;
         fonts_.emplace();
         ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-        ImGui_ImplOpenGL3_Init("#version 330 core");
+        io.BackendRendererName = "pickup_ui_gl";
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // our indices are 32-bit
         log_info(std::string("Window: ") + std::to_string(o.width) + "x" + std::to_string(o.height) + ", OpenGL " +
                  reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -223,10 +228,34 @@ private:
         // An opaque picture over the whole screen (a menu's background) hides the scene and
         // every command before it: it is drawn once, unblended, and they are not drawn at all.
         const int w = static_cast<int>(screen_.x), h = static_cast<int>(screen_.y);
+        std::optional<UiDrawCommand> backdrop;
+        Vec2 backdrop_uv_min, backdrop_uv_max;
         if (auto cover = screen_cover(commands, screen_, *renderer_)) {
-            const UiDrawCommand& c = commands[cover->index];
-            renderer_->draw_backdrop(c.texture, c.color, cover->uv_min, cover->uv_max, w, h);
+            backdrop = std::move(commands[cover->index]);
+            backdrop_uv_min = cover->uv_min;
+            backdrop_uv_max = cover->uv_max;
             commands.erase(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(cover->index) + 1);
+        }
+
+        // Sizes new to the font atlas are baked before the frame that draws them; texts baked
+        // with the old fonts go with them.
+        if (fonts_->prepare(commands) || !ui_gl_->has_font_texture()) {
+            texts_->clear();
+            ui_gl_->upload_font_atlas(*ImGui::GetIO().Fonts);
+        }
+        // The UI is laid out (and new outlined texts baked off screen) before the scene is
+        // drawn, so the window's picture is drawn in one go.
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ui_extras_.clear();
+        draw_ui_with_imgui(
+            ImGui::GetForegroundDrawList(), commands, screen_, pixels_per_point(),
+            [this](const std::shared_ptr<Texture>& t) { return renderer_->texture_name(t); }, &*fonts_, ui_extras_,
+            options_.bake_outlined_text ? texts_.get() : nullptr);
+        ImGui::Render();
+
+        if (backdrop) {
+            renderer_->draw_backdrop(backdrop->texture, backdrop->color, backdrop_uv_min, backdrop_uv_max, w, h);
         } else {
             if (!meshes_) meshes_.emplace(Assets::of(engine).root(), &Assets::of(engine));
             build_render_list(engine, screen_.x / screen_.y, *meshes_, list_);
@@ -235,20 +264,7 @@ private:
                     if (const MeshData* m = meshes_->get(d.mesh)) renderer_->ensure_mesh(d.mesh, *m);
             renderer_->draw(list_, w, h);
         }
-
-        // Sizes new to the font atlas are baked before the frame that draws them.
-        // (The back end makes the first texture itself, in its first NewFrame.)
-        if (fonts_->prepare(commands) && ui_frames_ > 0) {
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
-        }
-        ++ui_frames_;
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        draw_ui_with_imgui(commands, screen_, pixels_per_point(), *renderer_, &*fonts_);
-        ImGui::Render();
-        if (!(left_out_ & frame_ui)) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (!(left_out_ & frame_ui)) ui_gl_->render(*ImGui::GetDrawData(), renderer_->texture_name(nullptr), ui_extras_);
     }
 
     DesktopOptions options_;
@@ -260,9 +276,11 @@ private:
     SDL_GLContext gl_ = nullptr;
     ImGuiContext* imgui_ = nullptr;
     std::optional<UiFonts> fonts_;
-    long ui_frames_ = 0;
     unsigned left_out_ = 0;  // FramePart bits
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<UiGlRenderer> ui_gl_;
+    std::unique_ptr<UiTextCache> texts_;  // after ui_gl_: releases its textures there
+    UiExtras ui_extras_;
     std::optional<MeshLibrary> meshes_;  // models resolve against the engine's assets folder
     RenderList list_;
     Vec2 screen_{1280, 720};

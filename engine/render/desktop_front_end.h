@@ -1,6 +1,6 @@
 // The desktop front end: an SDL2 window with an OpenGL 3.3 core context (GLEW), the scene
-// drawn by GlRenderer from the active camera, the UI drawn through Dear ImGui's SDL2 and
-// OpenGL3 back ends at the widgets' rectangles, and an SDL2_mixer sound device.
+// drawn by GlRenderer from the active camera, the UI laid out in Dear ImGui draw lists (its
+// SDL2 back end for input) and drawn by UiGlRenderer, and an SDL2_mixer sound device.
 //
 // Implements for the frame loop:
 //   - events: quit, window resize (the UI canvas follows), focus loss / gain as app pause /
@@ -27,6 +27,8 @@ struct DesktopOptions {
     std::string title = "Pickup";
     bool vsync = true;
     bool open_audio = true;
+    // Outlined texts are drawn from textures baked once; off draws them copy by copy.
+    bool bake_outlined_text = true;
 };
 
 std::unique_ptr<FrontEnd> make_desktop_front_end(const DesktopOptions& options = {});

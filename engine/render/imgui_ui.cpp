@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace engine {
 namespace {
@@ -41,20 +43,19 @@ struct Frame {
     }
 };
 
-// The rounded outline `inset` pixels inside the quad, counter-clockwise from the lower-left
-// in the quad's frame (clockwise on ImGui's y-down screen, as its anti-aliasing wants).
-// `segments` fixes the points per corner (and keeps repeated points) so two outlines of one
-// quad pair up point by point.
-void outline(const Frame& f, float radius, float inset, const Space& s, std::vector<ImVec2>& out, int segments = -1) {
+// The rounded outline of the quad, clockwise on ImGui's y-down screen, as its anti-aliasing
+// wants: the other way round it puts the fringe's opaque side outside, and the shape comes out
+// half a point too big with jagged edges.
+void outline(const Frame& f, float radius, const Space& s, std::vector<ImVec2>& out) {
     out.clear();
     if (f.w <= 0 || f.h <= 0) return;
     const Vec2 eu = f.u * (1 / f.w), ev = f.v * (1 / f.h);
-    const float w = std::max(f.w - 2 * inset, 0.0f), h = std::max(f.h - 2 * inset, 0.0f);
-    const float r = std::clamp(radius - inset, 0.0f, std::min(w, h) * 0.5f);
-    const Vec2 o = f.origin + eu * inset + ev * inset;
+    const float w = f.w, h = f.h;
+    const float r = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+    const Vec2 o = f.origin;
     const Vec2 centres[4] = {o + eu * r + ev * r, o + eu * (w - r) + ev * r, o + eu * (w - r) + ev * (h - r),
                              o + eu * r + ev * (h - r)};
-    const int n = segments >= 0 ? segments : r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
+    const int n = r <= 0.5f ? 0 : std::clamp(static_cast<int>(r / (3 * s.ppp)) + 2, 2, 48);
     const bool mirrored = f.u.x * f.v.y - f.u.y * f.v.x < 0;
     for (int corner = 0; corner < 4; ++corner) {
         const float a0 = 3.14159265f * (1.0f + 0.5f * static_cast<float>(corner));  // ll starts at 180 degrees
@@ -62,64 +63,152 @@ void outline(const Frame& f, float radius, float inset, const Space& s, std::vec
             const float a = a0 + 1.5707963f * static_cast<float>(i) / static_cast<float>(std::max(n, 1));
             const ImVec2 p = s.pt(centres[corner] + eu * (r * std::cos(a)) + ev * (r * std::sin(a)));
             // A pill's or circle's arcs meet end to end; a repeated point spikes the outline.
-            const bool repeat = segments < 0 && !out.empty() && std::fabs(out.back().x - p.x) + std::fabs(out.back().y - p.y) < 0.05f;
+            const bool repeat = !out.empty() && std::fabs(out.back().x - p.x) + std::fabs(out.back().y - p.y) < 0.05f;
             if (!repeat) out.push_back(p);
             if (n == 0) break;
         }
     }
-    if (segments < 0 && out.size() > 1 && std::fabs(out.back().x - out.front().x) + std::fabs(out.back().y - out.front().y) < 0.05f)
+    if (out.size() > 1 && std::fabs(out.back().x - out.front().x) + std::fabs(out.back().y - out.front().y) < 0.05f)
         out.pop_back();
-    if (mirrored) std::reverse(out.begin(), out.end());
+    // Counter-clockwise in the quad's frame is counter-clockwise on screen too, y flipped or not.
+    if (!mirrored) std::reverse(out.begin(), out.end());
 }
 
-// The blurred edge of a hollow shadow: a band from full colour half the blur inside the
-// outline to nothing half the blur outside it.
-void draw_soft_ring(ImDrawList* dl, const UiDrawCommand& c, const Frame& f, const Space& s, float feather) {
-    static thread_local std::vector<ImVec2> outer, inner;
-    const int n = std::clamp(static_cast<int>((c.radius + feather) / (3 * s.ppp)) + 2, 2, 48);
-    outline(f, c.radius, -feather * 0.5f, s, outer, n);
-    outline(f, c.radius, feather * 0.5f, s, inner, n);
-    const int count = static_cast<int>(outer.size());
-    if (count < 3 || inner.size() != outer.size()) return;
-    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-    const ImU32 solid = to_imgui(c.color), none = solid & ~IM_COL32_A_MASK;
-    dl->PrimReserve(count * 6, count * 2);
-    const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-    for (int i = 0; i < count; ++i) {
-        dl->PrimWriteVtx(outer[static_cast<std::size_t>(i)], uv, none);
-        dl->PrimWriteVtx(inner[static_cast<std::size_t>(i)], uv, solid);
+bool plain(const UiDrawCommand& c) {
+    return c.radius <= 0 && c.border_px <= 0 && c.feather <= 0 && !c.top_color;
+}
+
+// A rectangle of a shape's own frame, in points from its centre (y up).
+struct LocalRect {
+    float x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+bool upright(const Frame& f) { return std::fabs(f.u.y) <= 1e-3f * f.w && std::fabs(f.v.x) <= 1e-3f * f.h; }
+
+// Quads over the parts of `outer` outside `hole` (all of it when they do not meet), written
+// by `vertex(local point)`.
+template <class Vertex>
+void add_quads_around(ImDrawList* dl, std::vector<unsigned>& pieces, const LocalRect& outer, const LocalRect* hole,
+                      Vertex vertex) {
+    LocalRect parts[4] = {outer};
+    int count = 1;
+    if (hole) {
+        const LocalRect h{std::max(hole->x0, outer.x0), std::max(hole->y0, outer.y0), std::min(hole->x1, outer.x1),
+                          std::min(hole->y1, outer.y1)};
+        if (!h.empty()) {
+            count = 0;
+            for (const LocalRect& r : {LocalRect{outer.x0, outer.y0, outer.x1, h.y0},
+                                       LocalRect{outer.x0, h.y1, outer.x1, outer.y1},
+                                       LocalRect{outer.x0, h.y0, h.x0, h.y1}, LocalRect{h.x1, h.y0, outer.x1, h.y1}})
+                if (!r.empty()) parts[count++] = r;
+        }
     }
-    for (int i = 0; i < count; ++i) {
-        const auto a = static_cast<ImDrawIdx>(base + 2 * i), b = static_cast<ImDrawIdx>(base + 2 * ((i + 1) % count));
-        dl->PrimWriteIdx(a);
-        dl->PrimWriteIdx(b);
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(b + 1));
-        dl->PrimWriteIdx(a);
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(b + 1));
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(a + 1));
+    for (int k = 0; k < count; ++k) {
+        const LocalRect& r = parts[k];
+        pieces.push_back(static_cast<unsigned>(dl->IdxBuffer.Size));
+        dl->PrimReserve(6, 4);
+        const auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+        for (const ImVec2& l : {ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y0), ImVec2(r.x1, r.y1), ImVec2(r.x0, r.y1)})
+            vertex(l);
+        for (int i : {0, 1, 2, 0, 2, 3}) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
     }
 }
 
-// A rounded, shaded, bordered or soft-edged quad.
-void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture) {
+// An untextured skinned quad: its edge (fade, border, corners) for the shape program, its
+// whole middle as a plain colour quad (cheaper per pixel). Given the part of its frame that an
+// opaque body drawn next covers (`hidden`, a shadow's case), that part is left out instead.
+// `fill` off draws the border alone (over a textured body). Turned shapes are one quad: bands
+// would meet at edges that are not exactly shared.
+void add_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID shape_texture, ImTextureID white,
+               UiExtras& extras, const LocalRect* hidden, bool fill = true) {
+    const Frame f(c);
+    if (f.w <= 0 || f.h <= 0) return;
+    UiShape shape;
+    shape.half = ImVec2(f.w * 0.5f / s.ppp, f.h * 0.5f / s.ppp);
+    shape.radius = std::clamp(c.radius / s.ppp, 0.0f, std::min(shape.half.x, shape.half.y));
+    shape.border = c.border_color.a > 0 ? std::max(c.border_px, 0.0f) / s.ppp : 0;
+    // A soft edge (a shadow's) fades over its blur, at most the shape's half size (its full
+    // size for a hollow one); a sharp one over a point, as ImGui's anti-aliasing does.
+    const float blur = std::min(c.feather, std::min(f.w, f.h) * (c.hollow ? 1.0f : 0.5f)) / s.ppp;
+    shape.ramp = std::max(blur, 1.0f);
+    const Color bottom = fill ? c.color : Color::clear(), top = fill ? c.top_color.value_or(c.color) : Color::clear();
+    shape.top = to_imgui(top);
+    shape.border_color = to_imgui(c.border_color);
+    const ImU32 bottom_colour = to_imgui(bottom);
+    const float pad = shape.ramp * 0.5f + 0.01f;
+    const LocalRect all{-shape.half.x - pad, -shape.half.y - pad, shape.half.x + pad, shape.half.y + pad};
+    const Vec2 eu = f.u * (s.ppp / f.w), ev = f.v * (s.ppp / f.h);  // one point along each axis
+    const Vec2 centre = f.origin + f.u * 0.5f + f.v * 0.5f;
+    auto at = [&](ImVec2 l) { return s.pt(centre + eu * l.x + ev * l.y); };
+    // The middle: clear of the fade, the border and the corners' arcs by half a point.
+    const float edge = std::max(shape.ramp * 0.5f, shape.border + 0.5f) + 0.5f, r = shape.radius;
+    const float in = r > edge ? r - (r - edge) * 0.70710678f : edge;
+    const LocalRect middle{-shape.half.x + in, -shape.half.y + in, shape.half.x - in, shape.half.y - in};
+    const bool banded = upright(f);
+    const bool split = banded && !hidden && !middle.empty();
+    if (split && fill) {
+        dl->PushTextureID(white);
+        add_quads_around(dl, extras.pieces, middle, nullptr, [&](ImVec2 l) {
+            const float t = std::clamp(l.y / (2 * shape.half.y) + 0.5f, 0.0f, 1.0f);
+            dl->PrimWriteVtx(at(l), ImVec2(0, 0), to_imgui(mix(bottom, top, t)));
+        });
+        dl->PopTextureID();
+    }
+    dl->PushTextureID(shape_texture);
+    shape.first_vertex = dl->VtxBuffer.Size;
+    const LocalRect* hole = !banded ? nullptr : hidden ? hidden : split ? &middle : nullptr;
+    add_quads_around(dl, extras.pieces, all, hole, [&](ImVec2 l) { dl->PrimWriteVtx(at(l), l, bottom_colour); });
+    shape.vertex_count = dl->VtxBuffer.Size - shape.first_vertex;
+    dl->PopTextureID();
+    extras.shapes.push_back(shape);
+}
+
+// The part of `shadow`'s frame that `body` (drawn right after it) covers with full opacity, or
+// nothing when it may not: see-through, textured, turned, or clipped differently.
+std::optional<LocalRect> covered_by(const UiDrawCommand& shadow, const UiDrawCommand& body, const Space& s) {
+    if (body.kind != UiDrawCommand::Kind::quad || body.texture || body.color.a < 0.999f ||
+        (body.top_color && body.top_color->a < 0.999f) || body.clipped != shadow.clipped)
+        return std::nullopt;
+    if (body.clipped && (body.clip_min != shadow.clip_min || body.clip_max != shadow.clip_max)) return std::nullopt;
+    const Frame fs(shadow), fb(body);
+    if (fs.w <= 0 || fs.h <= 0 || fb.w <= 0 || fb.h <= 0 || !upright(fs) || !upright(fb)) return std::nullopt;
+    // Inside the corners' arcs by more than half the width its edge fades over (as add_shape).
+    const float r = std::clamp(body.radius, 0.0f, std::min(fb.w, fb.h) * 0.5f);
+    const float fade = std::max(std::min(body.feather, std::min(fb.w, fb.h) * (body.hollow ? 1.0f : 0.5f)), s.ppp);
+    const float in = plain(body) ? 0.0f : r * (1 - 0.70710678f) + fade * 0.5f + 0.5f;
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const Vec2& p : body.corners) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // Into the shadow's frame: points from its centre, its axes.
+    LocalRect out{1e30f, 1e30f, -1e30f, -1e30f};
+    for (const Vec2& p : {Vec2{lo.x + in, lo.y + in}, Vec2{hi.x - in, hi.y - in}}) {
+        const Vec2 st = fs.local(p);
+        const float x = (st.x - 0.5f) * fs.w / s.ppp, y = (st.y - 0.5f) * fs.h / s.ppp;
+        out = {std::min(out.x0, x), std::min(out.y0, y), std::max(out.x1, x), std::max(out.y1, y)};
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// A textured rounded quad: the picture as an anti-aliased polygon, the border on top as a shape.
+void draw_textured_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextureID texture,
+                         ImTextureID shape_texture, UiExtras& extras) {
     const Frame f(c);
     static thread_local std::vector<ImVec2> points;
-    if (c.hollow && c.feather > 1 && !c.texture) {
-        draw_soft_ring(dl, c, f, s, std::min(c.feather, std::min(f.w, f.h)));
-        return;
-    }
     const Color top = c.top_color.value_or(c.color);
-    const bool has_fill = c.color.a > 0 || top.a > 0;
-    if (has_fill) {
+    if (c.color.a > 0 || top.a > 0) {
         const float feather = std::min(c.feather, std::min(f.w, f.h) * 0.5f) / s.ppp;
-        outline(f, c.radius, 0, s, points);
+        outline(f, c.radius, s, points);
         if (points.size() < 3) return;
         const float fringe = dl->_FringeScale;
         if (feather > 1) dl->_FringeScale = feather;
-        if (c.texture) dl->PushTextureID(texture);
+        dl->PushTextureID(texture);
         const int first = dl->VtxBuffer.Size;
         dl->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), IM_COL32_WHITE);
-        if (c.texture) dl->PopTextureID();
+        dl->PopTextureID();
         dl->_FringeScale = fringe;
         // The white fill's alpha is the edge coverage; colour, gradient and texture go on top.
         for (int i = first; i < dl->VtxBuffer.Size; ++i) {
@@ -128,24 +217,13 @@ void draw_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s, ImTextur
             Color col = mix(c.color, top, std::clamp(st.y, 0.0f, 1.0f));
             col.a *= static_cast<float>((vert.col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
             vert.col = to_imgui(col);
-            if (c.texture) {
-                const float a = std::clamp(st.x, 0.0f, 1.0f), b = std::clamp(st.y, 0.0f, 1.0f);
-                const Vec2 bottom = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * a, top = c.uvs[3] + (c.uvs[2] - c.uvs[3]) * a;
-                const Vec2 uv = bottom + (top - bottom) * b;
-                vert.uv = ImVec2(uv.x, uv.y);
-            }
+            const float a = std::clamp(st.x, 0.0f, 1.0f), b = std::clamp(st.y, 0.0f, 1.0f);
+            const Vec2 lower = c.uvs[0] + (c.uvs[1] - c.uvs[0]) * a, upper = c.uvs[3] + (c.uvs[2] - c.uvs[3]) * a;
+            const Vec2 uv = lower + (upper - lower) * b;
+            vert.uv = ImVec2(uv.x, uv.y);
         }
     }
-    if (c.border_px > 0 && c.border_color.a > 0) {
-        outline(f, c.radius, c.border_px * 0.5f, s, points);
-        if (points.size() >= 2)
-            dl->AddPolyline(points.data(), static_cast<int>(points.size()), to_imgui(c.border_color), ImDrawFlags_Closed,
-                            c.border_px / s.ppp);
-    }
-}
-
-bool plain(const UiDrawCommand& c) {
-    return c.radius <= 0 && c.border_px <= 0 && c.feather <= 0 && !c.top_color;
+    if (c.border_px > 0 && c.border_color.a > 0) add_shape(dl, c, s, shape_texture, ImTextureID{}, extras, nullptr, false);
 }
 
 // Lays the text out in its box (top-left corner and size in ImGui points).
@@ -203,13 +281,107 @@ void draw_styled_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, floa
     draw_text(dl, font, c, to_imgui(c.color), size, top_left, box_w, box_h);
 }
 
+// Appends the values' bytes: equal keys mean equal pictures.
+template <class... T>
+void put(std::string& key, const T&... values) {
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+}
+
+// The baked picture as one quad, its top-left at `origin` (pixels, y down).
+void add_baked_quad(ImDrawList* dl, const UiTextCache::Baked& b, ImVec2 origin, float ppp) {
+    const float x0 = origin.x / ppp, y0 = origin.y / ppp;
+    const float x1 = (origin.x + static_cast<float>(b.width)) / ppp, y1 = (origin.y + static_cast<float>(b.height)) / ppp;
+    // The texture's first row is the picture's bottom one (rendered with the screen's y up).
+    dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(b.texture)), ImVec2(x0, y0),
+                     ImVec2(x1, y0), ImVec2(x1, y1), ImVec2(x0, y1), ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0),
+                     ImVec2(0, 0), IM_COL32_WHITE);
+}
+
+// An outlined text from the cache, baked on first use. False when it cannot be kept there.
+bool draw_cached_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, float size, const Space& s,
+                      UiTextCache& texts) {
+    const ImVec2 top_left = s.pt({c.box_min.x, c.box_max.y});
+    // The layout rounds to whole points, so moving by whole points (whole pixels when a point is
+    // a whole number of them) moves the picture and changes nothing else.
+    const bool whole = std::fabs(s.ppp - std::round(s.ppp)) < 1e-4f;
+    const ImVec2 shift_pt = whole ? ImVec2(std::floor(top_left.x), std::floor(top_left.y)) : ImVec2(0, 0);
+    const ImVec2 shift(shift_pt.x * s.ppp, shift_pt.y * s.ppp);
+    std::string key = c.text;
+    key.push_back('\0');
+    put(key, font, size, s.ppp, top_left.x - shift_pt.x, top_left.y - shift_pt.y, c.box_max - c.box_min, c.alignment,
+        c.wrap, c.color, c.shadow_color, c.shadow_px, c.outline_color, c.outline_px);
+    if (const UiTextCache::Baked* b = texts.find(key)) {
+        add_baked_quad(dl, *b, ImVec2(b->origin.x + shift.x, b->origin.y + shift.y), s.ppp);
+        return true;
+    }
+    ImDrawList scratch(ImGui::GetDrawListSharedData());
+    scratch._ResetForNewFrame();
+    scratch.PushClipRect(ImVec2(-1e6f, -1e6f), ImVec2(1e6f, 1e6f));  // all of it, on screen or not
+    scratch.PushTextureID(font->ContainerAtlas->TexID);
+    draw_styled_text(&scratch, font, c, size, s);
+    if (scratch.VtxBuffer.empty()) return true;  // nothing visible
+    ImVec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+    for (const ImDrawVert& v : scratch.VtxBuffer) {
+        lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
+        hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+    }
+    // Whole pixels with one to spare, so filtering at the edges reads clear texels.
+    const ImVec2 origin(std::floor(lo.x * s.ppp) - 1, std::floor(lo.y * s.ppp) - 1);
+    const int w = static_cast<int>(std::ceil(hi.x * s.ppp) + 1 - origin.x);
+    const int h = static_cast<int>(std::ceil(hi.y * s.ppp) + 1 - origin.y);
+    const UiTextCache::Baked* b = texts.insert(key, scratch, origin, shift, w, h, s.ppp);
+    if (!b) return false;
+    add_baked_quad(dl, *b, origin, s.ppp);
+    return true;
+}
+
 }  // namespace
 
-void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen, float pixels_per_point,
-                        GlRenderer& renderer, const UiFonts* fonts) {
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+void UiTextCache::clear() {
+    for (auto& [key, b] : entries_) baker_.release(b.texture);
+    entries_.clear();
+    pixels_ = 0;
+}
+
+const UiTextCache::Baked* UiTextCache::find(const std::string& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    it->second.last_frame = frame_;
+    return &it->second;
+}
+
+const UiTextCache::Baked* UiTextCache::insert(const std::string& key, const ImDrawList& list, ImVec2 origin,
+                                              ImVec2 shift, int width, int height, float pixels_per_point) {
+    const long area = static_cast<long>(width) * height;
+    if (width <= 0 || height <= 0 || area > max_pixels) return nullptr;
+    while (entries_.size() >= max_entries || pixels_ + area > max_pixels) {
+        auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+            return a.second.last_frame < b.second.last_frame;
+        });
+        if (oldest == entries_.end() || oldest->second.last_frame == frame_) return nullptr;
+        baker_.release(oldest->second.texture);
+        pixels_ -= static_cast<long>(oldest->second.width) * oldest->second.height;
+        entries_.erase(oldest);
+    }
+    const unsigned texture = baker_.bake(list, origin, width, height, pixels_per_point);
+    if (!texture) return nullptr;
+    ++bakes_;
+    pixels_ += area;
+    Baked b{texture, ImVec2(origin.x - shift.x, origin.y - shift.y), width, height, frame_};
+    return &entries_.insert_or_assign(key, b).first->second;
+}
+
+void draw_ui_with_imgui(ImDrawList* dl, const std::vector<UiDrawCommand>& commands, Vec2 screen,
+                        float pixels_per_point, const UiTextureNames& texture_names, const UiFonts* fonts,
+                        UiExtras& extras, UiTextCache* texts) {
     const Space s{screen, pixels_per_point > 0 ? pixels_per_point : 1};
-    for (const UiDrawCommand& c : commands) {
+    auto id = [](unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name)); };
+    const ImTextureID white = id(texture_names(nullptr)), shape_texture = id(ui_shape_texture);
+    if (texts) texts->next_frame();
+    extras.list = dl;
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const UiDrawCommand& c = commands[index];
+        extras.pieces.push_back(static_cast<unsigned>(dl->IdxBuffer.Size));
         // Clipped commands (inside a RectMask) draw with the mask's rectangle pushed.
         struct ClipScope {
             ImDrawList* dl;
@@ -220,14 +392,20 @@ void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen,
         } scope{dl, c.clipped};
         if (c.clipped) dl->PushClipRect(s.pt({c.clip_min.x, c.clip_max.y}), s.pt({c.clip_max.x, c.clip_min.y}), true);
         if (c.kind == UiDrawCommand::Kind::quad) {
-            auto id = c.texture ? reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer.texture_name(c.texture)))
-                                : reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer.texture_name(nullptr)));
+            const ImTextureID texture = c.texture ? id(texture_names(c.texture)) : white;
+            if (!plain(c) && c.texture) {
+                draw_textured_shape(dl, c, s, texture, shape_texture, extras);
+                continue;
+            }
             if (!plain(c)) {
-                draw_shape(dl, c, s, id);
+                // A shadow is mostly under its opaque body, drawn next: only what shows is drawn.
+                std::optional<LocalRect> hidden;
+                if (index + 1 < commands.size()) hidden = covered_by(c, commands[index + 1], s);
+                add_shape(dl, c, s, shape_texture, white, extras, hidden ? &*hidden : nullptr);
                 continue;
             }
             // ImGui wants the corners clockwise on screen: upper-left first, as y flips.
-            dl->AddImageQuad(id, s.pt(c.corners[3]), s.pt(c.corners[2]), s.pt(c.corners[1]), s.pt(c.corners[0]),
+            dl->AddImageQuad(texture, s.pt(c.corners[3]), s.pt(c.corners[2]), s.pt(c.corners[1]), s.pt(c.corners[0]),
                              ImVec2(c.uvs[3].x, c.uvs[3].y), ImVec2(c.uvs[2].x, c.uvs[2].y),
                              ImVec2(c.uvs[1].x, c.uvs[1].y), ImVec2(c.uvs[0].x, c.uvs[0].y), to_imgui(c.color));
             continue;
@@ -236,7 +414,8 @@ void draw_ui_with_imgui(const std::vector<UiDrawCommand>& commands, Vec2 screen,
         if (size <= 0.5f) continue;
         ImFont* font = fonts ? fonts->font(c.bold, c.font_px) : ImGui::GetFont();
         const int first_vertex = dl->VtxBuffer.Size;
-        draw_styled_text(dl, font, c, size, s);
+        const bool outlined = c.outline_px > 0 && c.outline_color.a > 0;
+        if (!(texts && outlined && draw_cached_text(dl, font, c, size, s, *texts))) draw_styled_text(dl, font, c, size, s);
         if (c.angle != 0) {
             // Turn what was just added about the box's centre; the screen's y grows downwards.
             const ImVec2 centre = s.pt((c.box_min + c.box_max) * 0.5f);

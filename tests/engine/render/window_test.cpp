@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,14 +36,18 @@ struct Window : ::testing::Test {
     Registry registry;
     std::unique_ptr<JsonSceneLoader> loader;
 
-    // A canvas with a button that changes a label, as the demo scene has.
-    bool load_ui(std::string& error) {
+    // A scene of scene-file text with the UI, media and render types.
+    bool load(const char* text, const char* name, std::string& error) {
         register_ui_types(registry);
         register_media_types(registry);
         register_render_types(registry);
         engine.set_assets_dir(PICKUP_ASSETS_DIR);
         loader = std::make_unique<JsonSceneLoader>(registry, PICKUP_ASSETS_DIR);
-        return loader->load_text(engine, R"({"name": "clicks", "objects": [
+        return loader->load_text(engine, text, name, error);
+    }
+    // A canvas with a button that changes a label, as the demo scene has.
+    bool load_ui(std::string& error) {
+        return load(R"({"name": "clicks", "objects": [
           {"name": "Camera", "components": [{"type": "Camera"}]},
           {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Label", "components": [
@@ -53,7 +58,7 @@ struct Window : ::testing::Test {
               {"type": "Image", "sprite": "textures/button.png"},
               {"type": "Button", "on_click": [
                 {"target": "Canvas/Label#Text", "method": "set_text", "arg": "Button pressed!"}]}]}]}]})",
-                                 "clicks.json", error);
+                    "clicks.json", error);
     }
     // A silent window without vsync; null (a failure under Xvfb) when there is no display.
     static std::unique_ptr<FrontEnd> open_window() {
@@ -170,19 +175,15 @@ TEST_F(Window, AShownAdCoversTheUiAndItsCloseButtonClosesIt) {
 TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
     auto fe = open_window();
     if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
-    register_media_types(registry);
-    register_render_types(registry);
-    engine.set_assets_dir(PICKUP_ASSETS_DIR);
-    loader = std::make_unique<JsonSceneLoader>(registry, PICKUP_ASSETS_DIR);
     std::string error;
-    ASSERT_TRUE(loader->load_text(engine, R"({"name": "shadow", "objects": [
+    ASSERT_TRUE(load(R"({"name": "shadow", "objects": [
       {"name": "Camera", "position": [0, 12, -12], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
       {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "ambient": [0.3, 0.3, 0.3, 1]}]},
       {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "ground": [0, 0, 1, 1], "fog_distance": 0}]},
       {"name": "Floor", "scale": [0.6, 1, 0.6], "components": [{"type": "MeshRenderer", "mesh": "plane"}]},
       {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.5, 2], "components": [{"type": "MeshRenderer"}]},
       {"name": "Marking", "position": [-2.2, 2, 0], "components": [{"type": "MeshRenderer", "casts_shadows": false}]}]})",
-                                  "shadow.json", error))
+                     "shadow.json", error))
         << error;
     for (int i = 0; i < 3; ++i) frame(*fe);
     auto dir = std::filesystem::temp_directory_path() / ("pickup_shadow_" + std::to_string(::getpid()));
@@ -210,6 +211,81 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
     EXPECT_GT(lit[0], 200) << "the lit floor is bright";
     EXPECT_LT(sky[0], 40);
     EXPECT_GT(sky[2], 200) << "the sky dome is not drawn";
+}
+
+// A rounded, bordered panel and an outlined title, as the menus draw them: the panel's middle,
+// border and corners land on the right pixels, and the title baked once into a texture looks
+// as it does drawn copy by copy.
+TEST_F(Window, RoundedPanelsAndBakedOutlinedTitlesLookAsDrawnDirectly) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "skin", "objects": [
+      {"name": "Camera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Back", "components": [{"type": "RectTransform", "layout": "stretch"},
+          {"type": "Image", "color": [0.1, 0.1, 0.2, 1]}]},
+        {"name": "Panel", "components": [{"type": "RectTransform", "anchored_position": [-300, 0], "size_delta": [400, 200]},
+          {"type": "Image", "color": [0.2, 0.7, 0.3, 1], "corner_radius": 40, "border_color": [1, 1, 0, 1], "border_width": 4}]},
+        {"name": "Title", "components": [{"type": "RectTransform", "anchored_position": [300, 0], "size_delta": [560, 200]},
+          {"type": "Text", "text": "PICKUP", "font_size": 80, "bold": true, "color": [1, 0.8, 0.2, 1],
+           "outline_color": [0.1, 0.1, 0.4, 1], "outline_width": 5, "shadow_color": [0, 0, 0, 0.5], "shadow_offset": [0, -4]}]}]}]})",
+                     "skin.json", error))
+        << error;
+    auto dir = std::filesystem::temp_directory_path() / ("pickup_skin_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto shot = [&](bool bake) -> std::shared_ptr<Texture> {
+        DesktopOptions o;
+        o.open_audio = false;
+        o.vsync = false;
+        o.bake_outlined_text = bake;
+        auto fe = make_desktop_front_end(o);
+        if (!fe) return nullptr;
+        for (int i = 0; i < 2; ++i) frame(*fe);
+        const std::string png = (dir / (bake ? "baked.png" : "direct.png")).string();
+        if (!write_screenshot(*fe, engine, png)) return nullptr;
+        return load_texture(png).texture;
+    };
+    auto baked = shot(true);
+    if (!baked) {
+        std::filesystem::remove_all(dir);
+        if (display_expected()) FAIL() << "no window or no screenshot although the suite runs under Xvfb";
+        GTEST_SKIP() << "no display and no xvfb-run";
+    }
+    auto direct = shot(false);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(direct);
+    ASSERT_EQ(baked->width, 1280);
+    ASSERT_EQ(baked->height, 720);
+    // Screen pixel (x from the left, y from the top).
+    auto px = [](const Texture& t, int x, int y) {
+        const auto* p = &t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // The panel spans x 140..540, y 260..460.
+    using RGB = std::array<int, 3>;
+    auto near = [](RGB a, RGB b) { return std::abs(a[0] - b[0]) <= 3 && std::abs(a[1] - b[1]) <= 3 && std::abs(a[2] - b[2]) <= 3; };
+    const RGB fill{51, 179, 77}, border{255, 255, 0}, back{26, 26, 51};
+    struct Probe {
+        const char* where;
+        int x, y;
+        RGB expected;
+    } probes[] = {{"middle", 340, 360, fill},          {"inside the border", 340, 270, fill},
+                  {"left border", 141, 360, border},    {"top border", 340, 262, border},
+                  {"beside the panel", 137, 360, back}, {"outside the rounded corner", 146, 266, back},
+                  {"on the corner's arc", 153, 273, border}};
+    for (const Probe& p : probes) {
+        const RGB got = px(*baked, p.x, p.y);
+        EXPECT_TRUE(near(got, p.expected)) << p.where << ": " << got[0] << "," << got[1] << "," << got[2];
+    }
+    // The title's box spans x 660..1220, y 260..460; the bake matches the copies to rounding.
+    int differ = 0, outlined = 0;
+    for (int y = 260; y < 460; ++y)
+        for (int x = 660; x < 1220; ++x) {
+            const RGB a = px(*baked, x, y), b = px(*direct, x, y);
+            differ += !near(a, b);
+            outlined += near(b, {26, 26, 102});
+        }
+    EXPECT_GT(outlined, 500) << "the direct picture has its outline";
+    EXPECT_EQ(differ, 0) << "pixels where the baked title differs from the one drawn copy by copy";
 }
 
 TEST_F(Window, FocusLossAndGainPauseAndResumeAndQuitEndsTheLoop) {
