@@ -62,6 +62,9 @@ public:
     // Off for things that lie flat on what they would shadow (road paint, markings): a shadow
     // nobody sees still costs the shadow map its pixels.
     bool casts_shadows = true;
+    // Off for surfaces no shadow falls on that anyone sees (a showroom's far walls): each of
+    // their pixels then skips the shadow map's look-up.
+    bool receives_shadows = true;
 
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 };

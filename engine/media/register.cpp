@@ -70,7 +70,8 @@ void register_media_types(Registry& r) {
         .field("mesh", &MeshRenderer::mesh)
         .field("materials", &MeshRenderer::materials)
         .field("visible", &MeshRenderer::visible)
-        .field("casts_shadows", &MeshRenderer::casts_shadows);
+        .field("casts_shadows", &MeshRenderer::casts_shadows)
+        .field("receives_shadows", &MeshRenderer::receives_shadows);
     r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
     r.add<Terrain>("Terrain")
         .field("size", &Terrain::size)

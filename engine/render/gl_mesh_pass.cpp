@@ -176,7 +176,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         if (!opaque) blended.push_back(e);
         else {
             // Whatever lies wholly past the shadowed distance skips the look-up.
-            const bool beyond = std::sqrt(e.depth) - radius > shadow_reach;
+            const bool beyond = !item.receives_shadow || std::sqrt(e.depth) - radius > shadow_reach;
             groups[(is_cutout ? 1 : 0) | (item.roughness < glossy_below && !first_frame ? 2 : 0) | (beyond ? 4 : 0) |
                    (item.texture ? 8 : 0)].push_back(e);
         }

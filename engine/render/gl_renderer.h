@@ -34,6 +34,7 @@ struct DrawItem {
     float roughness = 1;
     Color emission{0, 0, 0, 1};
     bool casts_shadow = true;
+    bool receives_shadow = true;
 };
 
 // A point light, or a spot light when `spot_cos` is above -1.

@@ -135,6 +135,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         d.roughness = m->roughness;
                         d.emission = m->emission;
                         d.casts_shadow = mr->casts_shadows;
+                        d.receives_shadow = mr->receives_shadows;
                         if (!mesh->submeshes.empty()) {
                             d.first_index = mesh->submeshes[i].first_index;
                             d.index_count = mesh->submeshes[i].index_count;

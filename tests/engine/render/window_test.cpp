@@ -182,7 +182,8 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
       {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "ground": [0, 0, 1, 1], "fog_distance": 0}]},
       {"name": "Floor", "scale": [0.6, 1, 0.6], "components": [{"type": "MeshRenderer", "mesh": "plane"}]},
       {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.5, 2], "components": [{"type": "MeshRenderer"}]},
-      {"name": "Marking", "position": [-2.2, 2, 0], "components": [{"type": "MeshRenderer", "casts_shadows": false}]}]})",
+      {"name": "Marking", "position": [-2.2, 2, 0], "components": [{"type": "MeshRenderer", "casts_shadows": false}]},
+      {"name": "Sheet", "position": [0.5, 0.02, -0.6], "scale": [0.06, 1, 0.06], "components": [{"type": "MeshRenderer", "mesh": "plane", "receives_shadows": false}]}]})",
                      "shadow.json", error))
         << error;
     for (int i = 0; i < 3; ++i) frame(*fe);
@@ -205,9 +206,10 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
     };
     // Just in front of the box's near edge (seen past it), under its far half, and well beside it.
     const auto shade = brightness({0, 0, 0.6f}), lit = brightness({2.4f, 0, 0}), sky = brightness({8, 0, 0});
-    const auto under_marking = brightness({-2.2f, 0, 0.3f});
+    const auto under_marking = brightness({-2.2f, 0, 0.3f}), sheet = brightness({0.5f, 0.02f, -0.6f});
     EXPECT_LT(shade[0] + 40, lit[0]) << "no shadow under the box";
     EXPECT_GT(under_marking[0] + 10, lit[0]) << "a renderer that casts no shadow left one";
+    EXPECT_GT(sheet[0] + 10, lit[0]) << "a renderer that receives no shadow is shadowed";
     EXPECT_GT(lit[0], 200) << "the lit floor is bright";
     EXPECT_LT(sky[0], 40);
     EXPECT_GT(sky[2], 200) << "the sky dome is not drawn";
