@@ -13,7 +13,7 @@ namespace engine::gl {
 // frame; at a distance a mipmapped texture is its mean colour anyway. So that the fragment
 // shader is a multiply-add, everything else is worked out per vertex: colour = t * (A + B *
 // lit) + F, with A the ambient-lit albedo, B the sun-lit one (both already faded by fog), F
-// the fog, and t the road's texel (1 on a terrain).
+// the fog, and t the road's texel; a terrain folds F into A.
 const char* const ground_vs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -33,8 +33,8 @@ uniform vec3 u_layer_color[4];  // terrains: each layer's mean colour
 uniform float u_variation;      // terrains: brightness wobble from vertex to vertex
 out vec3 v_a;
 out vec3 v_b;
-out vec3 v_f;
 #ifndef TERRAIN
+out vec3 v_f;
 out vec2 v_uv;
 out float v_cover;
 #endif
@@ -66,16 +66,16 @@ void main() {
     float h = fract(sin(dot(floor(world.xz * 0.5 + 0.5), vec2(12.9898, 78.233))) * 43758.5453);
     albedo *= u_color.rgb * (1.0 + u_variation * (h - 0.5));
     albedo = mix(albedo, vec3(0.93, 0.95, 0.99), cover);
-    v_a = albedo * ambient * keep;
+    v_a = albedo * ambient * keep + u_fog_color * f;  // the fog too: one varying fewer
     v_b = albedo * sun * keep;
 #else
     v_uv = a_extra.xy;
     v_cover = cover;
     v_a = ambient * keep;
     v_b = sun * keep;
+    v_f = u_fog_color * f;
     vec3 albedo = vec3(1.0);
 #endif
-    v_f = u_fog_color * f;
 #ifdef POINT_LIGHTS
     v_world = world.xyz;
     v_normal = n;
@@ -93,8 +93,8 @@ void main() {
 const char* const ground_fs = R"(
 in vec3 v_a;
 in vec3 v_b;
-in vec3 v_f;
 #ifndef TERRAIN
+in vec3 v_f;
 in vec2 v_uv;
 in float v_cover;
 uniform sampler2D u_layer0;
@@ -123,10 +123,11 @@ void main() {
 #endif
 #ifdef TERRAIN
     vec3 t = vec3(1.0);
+    vec3 colour = v_a + v_b * lit;
 #else
     vec3 t = mix(texture(u_layer0, v_uv).rgb * u_color.rgb, vec3(0.93, 0.95, 0.99), v_cover);
-#endif
     vec3 colour = t * (v_a + v_b * lit) + v_f;
+#endif
 #ifdef POINT_LIGHTS
     vec3 n = normalize(v_normal);
     vec3 albedo = t * v_albedo;
