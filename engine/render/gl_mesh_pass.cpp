@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/render/gl_renderer.h"
 #include "engine/render/desktop_front_end.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/world_pass.h"
 
 namespace engine {

@@ -313,7 +313,6 @@ TEST(Game, SetOverridesASceneFieldAndUnknownPathsAreErrors) {
 // in flight, so two runs of the same seconds leave the same promotion cache whatever the
 // machine's speed, here against a server that answers each icon slowly.
 TEST(Game, TwoHeadlessRunsOfTheSameSecondsLeaveTheSamePromotionCache) {
-    test_support::LocalServer server;
     const int apps = 6;
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i < apps; ++i)
@@ -324,6 +323,8 @@ TEST(Game, TwoHeadlessRunsOfTheSameSecondsLeaveTheSamePromotionCache) {
     ASSERT_TRUE(engine::write_png(png.string(), 2, 2, std::vector<std::uint8_t>(16, 200)));
     const std::string icon = engine::net::read_text(png.string()).value_or("");
     fs::remove(png);
+    // After the texts it serves, so it stops (and its threads end) before they go.
+    test_support::LocalServer server;
     server.server().Get(".*", [&](const httplib::Request& q, httplib::Response& r) {
         if (q.path == "/d.json") return r.set_content(descriptor, "application/json");
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
