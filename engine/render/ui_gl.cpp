@@ -10,21 +10,35 @@
 namespace engine {
 namespace {
 
-const char* const solid_vs = R"(
+// Plain-colour quads and textured ones (text, images): one source, TEXTURED reading the texture.
+const char* const quad_vs = R"(
 layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_projection;
+#ifdef TEXTURED
+out vec2 v_uv;
+#endif
 out vec4 v_color;
 void main() {
+#ifdef TEXTURED
+    v_uv = a_uv;
+#endif
     v_color = a_color;
     gl_Position = u_projection * vec4(a_pos, 0.0, 1.0);
 }
 )";
 
-const char* const solid_fs = R"(
+const char* const quad_fs = R"(
 in vec4 v_color;
 out vec4 frag;
+#ifdef TEXTURED
+in vec2 v_uv;
+uniform sampler2D u_texture;
+void main() { frag = v_color * texture(u_texture, v_uv); }
+#else
 void main() { frag = v_color; }
+#endif
 )";
 
 // A rounded rectangle in its own frame (points from its centre, y up): coverage from the signed
@@ -71,28 +85,6 @@ void main() {
     vec3 rgb = (v_border_color.rgb * border_a + fill.rgb * fill_a * (1.0 - border_a)) / max(a, 1e-5);
     frag = vec4(rgb, a);
 }
-)";
-
-const char* const textured_vs = R"(
-layout(location = 0) in vec2 a_pos;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform mat4 u_projection;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = u_projection * vec4(a_pos, 0.0, 1.0);
-}
-)";
-
-const char* const textured_fs = R"(
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_texture;
-out vec4 frag;
-void main() { frag = v_color * texture(u_texture, v_uv); }
 )";
 
 unsigned gl_name(ImTextureID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
@@ -287,9 +279,9 @@ UiGlRenderer::~UiGlRenderer() {
 }
 
 bool UiGlRenderer::init() {
-    solid_program_ = gl::link_program(solid_vs, solid_fs, error_);
+    solid_program_ = gl::link_program(quad_vs, quad_fs, error_);
     shape_program_ = solid_program_ ? gl::link_program(shape_vs, shape_fs, error_) : 0;
-    textured_program_ = shape_program_ ? gl::link_program(textured_vs, textured_fs, error_) : 0;
+    textured_program_ = shape_program_ ? gl::link_program(quad_vs, quad_fs, error_, "#define TEXTURED\n") : 0;
     if (!textured_program_) return false;
     solid_projection_ = glGetUniformLocation(solid_program_, "u_projection");
     shape_projection_ = glGetUniformLocation(shape_program_, "u_projection");
