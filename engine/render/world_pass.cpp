@@ -40,8 +40,6 @@ bool box_visible(const Mat4& clip_from_local, Vec3 lo, Vec3 hi) {
     return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 
-int layer_unit(int layer) { return layer == 0 ? 0 : layer + 1; }
-
 void set_color(unsigned program, const char* name, Color c) {
     glUniform4f(glGetUniformLocation(program, name), c.r, c.g, c.b, c.a);
 }
@@ -272,12 +270,9 @@ Vec3 WorldPass::mean_colour(const std::shared_ptr<Texture>& texture) {
     return slot.colour;
 }
 
-void WorldPass::bind_textures(const std::shared_ptr<Texture>* textures, int count) {
-    for (int i = 0; i < count; ++i) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(layer_unit(i)));
-        glBindTexture(GL_TEXTURE_2D, renderer_.texture_name(textures[i]));
-    }
-    glActiveTexture(GL_TEXTURE0);
+void WorldPass::bind_texture(const std::shared_ptr<Texture>& texture) {
+    glActiveTexture(GL_TEXTURE0);  // unit 1 holds the shadow map
+    glBindTexture(GL_TEXTURE_2D, renderer_.texture_name(texture));
 }
 
 void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow) {
@@ -315,7 +310,7 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
         for (const SurfaceDraw& r : w.roads) {
             if (!p) break;
             set_color(p, "u_color", r.color);
-            bind_textures(&r.texture, 1);
+            bind_texture(r.texture);
             draw_chunks(p, road_geometry(*r.mesh), r.model);
         }
     }
@@ -365,7 +360,7 @@ void WorldPass::draw_water(const RenderList& list, const Mat4& view_proj, Vec3 e
         set_color(p, "u_deep", w.deep);
         glUniform1i(glGetUniformLocation(p, "u_has_map"), w.normal_map ? 1 : 0);
         glUniform1i(glGetUniformLocation(p, "u_round"), w.round ? 1 : 0);
-        bind_textures(&w.normal_map, 1);
+        bind_texture(w.normal_map);
         glDrawElements(GL_TRIANGLES, water_indices_, GL_UNSIGNED_INT, nullptr);
         ++renderer_.draw_calls_;
     }
@@ -403,7 +398,7 @@ void WorldPass::draw_weather(const RenderList& list, const Mat4& view_proj, Vec3
         glUniform1i(glGetUniformLocation(p, "u_snow"), w.snow ? 1 : 0);
         glUniform1i(glGetUniformLocation(p, "u_has_sprite"), w.sprite ? 1 : 0);
         set_color(p, "u_color", w.color);
-        bind_textures(&w.sprite, 1);
+        bind_texture(w.sprite);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, std::min(w.count, Weather::max_count));
         ++renderer_.draw_calls_;
     }

@@ -40,7 +40,7 @@ private:
     Geometry& terrain_geometry(const TerrainGrid& grid);
     Geometry& road_geometry(const SurfaceMesh& mesh);
     void drop_unused();
-    void bind_textures(const std::shared_ptr<Texture>* textures, int count);
+    void bind_texture(const std::shared_ptr<Texture>& texture);  // on unit 0
     // The average of an image's texels, kept until the image changes.
     Vec3 mean_colour(const std::shared_ptr<Texture>& texture);
 
