@@ -120,8 +120,9 @@ std::vector<GlRenderer::Batch> GlRenderer::make_batches(const std::vector<Entry>
     auto same_kind = [&](const Batch& b, const Entry& e) {
         const DrawItem& a = *b.first;
         const DrawItem& d = *e.item;
-        return b.mirrored == e.mirrored && a.mesh == d.mesh && (!by_texture || a.texture == d.texture) &&
-               a.first_index == d.first_index && a.index_count == d.index_count;
+        return b.mirrored == e.mirrored && b.variant == e.variant && a.mesh == d.mesh &&
+               (!by_texture || a.texture == d.texture) && a.first_index == d.first_index &&
+               a.index_count == d.index_count;
     };
     std::vector<Batch> out;
     for (const Entry& e : entries) {
@@ -132,7 +133,7 @@ std::vector<GlRenderer::Batch> GlRenderer::make_batches(const std::vector<Entry>
                     into = &b;  // kinds are distinct, so the first match is the only one
                     break;
                 }
-        if (!into) into = &out.emplace_back(Batch{e.item, e.mirrored, {}});
+        if (!into) into = &out.emplace_back(Batch{e.item, e.mirrored, e.variant, {}});
         into->members.push_back(e.item);
     }
     return out;
@@ -158,7 +159,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     const bool shadows = !(left_out & frame_shadows) && list.shadows && list.sun_intensity > 0 && !first_frame;
     const auto point_count = static_cast<unsigned>(std::min<std::size_t>(list.point_lights.size(), max_point_lights));
     const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
-    std::vector<Entry> groups[16], blended, casters;  // groups by cut-out, specular, out-of-shadow and texture bits
+    std::vector<Entry> opaque, blended, casters;
     const float shadow_reach = list.shadow_distance * 1.2f;
     for (const auto& item : list.items) {
         auto mesh = meshes_.find(item.mesh);
@@ -166,23 +167,29 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         const Vec3 centre = item.model.transform_point(mesh->second.centre);
         const float radius = mesh->second.radius * max_axis_scale(item.model);
         Entry e{&item, (centre - eye).length_squared(), mirrored_transform(item.model), centre, radius};
-        const bool opaque = item.color.a >= 0.999f;
-        const bool is_cutout = opaque && gpu_texture(item.texture).cutout;
-        if (shadows && opaque && !is_cutout && item.casts_shadow) casters.push_back(e);
+        const bool opaque_item = item.color.a >= 0.999f;
+        const bool is_cutout = opaque_item && gpu_texture(item.texture).cutout;
+        if (shadows && opaque_item && !is_cutout && item.casts_shadow) casters.push_back(e);
         if (!sphere_visible(planes, centre, radius)) {
             ++culled_;
             continue;
         }
-        if (!opaque) blended.push_back(e);
-        else {
-            // Whatever lies wholly past the shadowed distance skips the look-up.
-            const bool beyond = !item.receives_shadow || std::sqrt(e.depth) - radius > shadow_reach;
-            groups[(is_cutout ? 1 : 0) | (item.roughness < glossy_below && !first_frame ? 2 : 0) | (beyond ? 4 : 0) |
-                   (item.texture ? 8 : 0)].push_back(e);
+        if (!opaque_item) {
+            blended.push_back(e);
+            continue;
         }
+        // Whatever lies wholly past the shadowed distance skips the look-up.
+        const float distance = std::sqrt(e.depth);
+        const bool beyond = !item.receives_shadow || distance - radius > shadow_reach;
+        e.variant = (is_cutout ? kind_cutout : 0u) | (item.roughness < glossy_below && !first_frame ? kind_glossy : 0u) |
+                    (beyond ? kind_unshadowed : 0u) | (item.texture ? kind_textured : 0u);
+        e.order = distance + radius;
+        opaque.push_back(e);
     }
-    auto near_first = [](const Entry& a, const Entry& b) { return a.depth < b.depth; };
-    for (auto& g : groups) std::sort(g.begin(), g.end(), near_first);
+    // Solid things go nearest first, so a software rasteriser rejects what they hide before
+    // shading it. Ordering by the far side puts what stands on a floor or in front of a wall
+    // before the floor and the wall, and the inner of two nested things first.
+    std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
     std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
 
     // The shadow map is drawn every other frame, before the frame's scene: then the window's
@@ -218,32 +225,43 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_texture_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
-    // Items sharing a mesh part, a texture and a winding go in one instanced draw: a software
-    // rasteriser pays for every draw call, not only for its triangles.
-    constexpr int blended_pass = 16;
-    std::vector<Batch> passes[blended_pass + 1];
-    for (int g = 0; g < blended_pass; ++g) passes[g] = make_batches(groups[g], true, true);
-    passes[blended_pass] = make_batches(blended, false, true);
+    // Items sharing a mesh part, a texture, a winding and a shader go in one instanced draw: a
+    // software rasteriser pays for every draw call, not only for its triangles.
+    const std::vector<Batch> solid = make_batches(opaque, true, true);
+    const std::vector<Batch> see_through = make_batches(blended, false, true);
 
     // Every instance of the frame in one buffer.
     std::vector<float> data;
     data.reserve(list.items.size() * instance_vec4s * 4);
-    for (const auto& pass : passes)
-        for (const Batch& b : pass)
+    for (const auto* batches : {&solid, &see_through})
+        for (const Batch& b : *batches)
             for (const DrawItem* d : b.members) append_instance(data, *d);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
 
     std::size_t next_instance = 0;
-    auto run_pass = [&](int p) {
-        if (passes[p].empty()) return;
-        unsigned bits = frame_bits;
-        if (p == blended_pass) bits |= cutout_bit | specular_bit | textured_bit;
-        else bits |= (p & 1 ? cutout_bit : 0u) | (p & 2 ? specular_bit : 0u) | (p & 8 ? textured_bit : 0u);
-        if (p < blended_pass && (p & 4)) bits &= ~static_cast<unsigned>(shadows_bit);
-        const MeshProgram& program = mesh_program(bits);
-        set_frame_uniforms(program.id, list, view_proj, eye, &shadow_matrix);
-        for (const Batch& b : passes[p]) {
+    std::vector<unsigned> set_up;  // programs whose frame uniforms are set
+    auto run = [&](const std::vector<Batch>& batches, bool see_through_pass) {
+        unsigned current = ~0u;
+        for (const Batch& b : batches) {
+            unsigned bits = frame_bits;
+            if (see_through_pass) {
+                bits |= cutout_bit | specular_bit | textured_bit;
+            } else {
+                bits |= (b.variant & kind_cutout ? cutout_bit : 0u) | (b.variant & kind_glossy ? specular_bit : 0u) |
+                        (b.variant & kind_textured ? textured_bit : 0u);
+                if (b.variant & kind_unshadowed) bits &= ~static_cast<unsigned>(shadows_bit);
+            }
+            if (bits != current) {
+                current = bits;
+                const unsigned id = mesh_program(bits).id;
+                if (std::find(set_up.begin(), set_up.end(), id) == set_up.end()) {
+                    set_frame_uniforms(id, list, view_proj, eye, &shadow_matrix);
+                    set_up.push_back(id);
+                } else {
+                    glUseProgram(id);
+                }
+            }
             if (b.mirrored != mirrored) {
                 mirrored = b.mirrored;
                 glFrontFace(mirrored ? GL_CCW : GL_CW);
@@ -253,8 +271,8 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
             next_instance += b.members.size();
         }
     };
-    if (!(left_out & frame_meshes))
-        for (int p = 0; p < blended_pass; ++p) run_pass(p);
+    if (!(left_out & frame_meshes)) run(solid, false);
+    else next_instance += opaque.size();
     glFrontFace(GL_CW);  // the world pass draws unmirrored
     mirrored = false;
     if (!(left_out & frame_ground)) world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr);
@@ -262,11 +280,11 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     if (!(left_out & frame_water)) world_->draw_water(list, view_proj, eye);
-    if (!passes[blended_pass].empty() && !(left_out & frame_see_through)) {
+    if (!see_through.empty() && !(left_out & frame_see_through)) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        run_pass(blended_pass);
+        run(see_through, true);
     }
 
     if (!(left_out & frame_particles)) draw_particles(list, view_proj);

@@ -133,10 +133,13 @@ private:
         bool mirrored;
         Vec3 centre;  // bounding sphere in the world
         float radius;
+        unsigned variant = 0;  // the item's own shader choice: kind_* bits
+        float order = 0;       // opaque drawing order: the distance to its far side
     };
     struct Batch {
         const DrawItem* first;  // mesh and part (and texture, where batches split by it) of every member
         bool mirrored;
+        unsigned variant;
         std::vector<const DrawItem*> members;
     };
     struct GpuTexture {
@@ -160,8 +163,8 @@ private:
     void set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye,
                             const Mat4* shadow_matrix = nullptr);
     void draw_particles(const RenderList& list, const Mat4& view_proj);
-    // Groups entries of one kind (mesh part, winding and, if asked, texture) in order of each
-    // kind's first entry; without `merge` every entry is its own batch.
+    // Groups entries of one kind (mesh part, winding, shader variant and, if asked, texture) in
+    // order of each kind's first entry; without `merge` every entry is its own batch.
     static std::vector<Batch> make_batches(const std::vector<Entry>& entries, bool merge, bool by_texture);
     static void append_instance(std::vector<float>& data, const DrawItem& d);
     // Draws a batch whose instances start at `first_instance` in the bound instance buffer.
@@ -184,6 +187,8 @@ private:
         point_lights_mask = 56,  // up to 7 lights' worth of bits
         textured_bit = 64,       // reads the material's texture; without one the colour is all
     };
+    // What an opaque item asks of the mesh shader, apart from the frame's lights and shadows.
+    enum ItemKind : unsigned { kind_cutout = 1, kind_glossy = 2, kind_unshadowed = 4, kind_textured = 8 };
     const MeshProgram& mesh_program(unsigned variant);
     std::unordered_map<unsigned, MeshProgram> programs_;
     gl::LazyProgram particle_program_, shadow_program_, sky_program_;
