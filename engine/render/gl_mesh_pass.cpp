@@ -207,8 +207,10 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     // Colour is cleared even under a sky dome: a software rasteriser would otherwise load
-    // every tile's old colour from memory before drawing on it.
-    glClearColor(list.sky.r, list.sky.g, list.sky.b, 1);
+    // every tile's old colour from memory before drawing on it. Below the dome, whose lowest
+    // band is the sky's ground colour, the clear colour is that.
+    const Color clear = list.sky_dome && !(left_out & frame_sky) ? list.sky_ground : list.sky;
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -275,7 +277,12 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     else next_instance += opaque.size();
     glFrontFace(GL_CW);  // the world pass draws unmirrored
     mirrored = false;
-    if (!(left_out & frame_ground)) world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr);
+    if (!(left_out & frame_ground)) {
+        std::vector<WorldPass::Caster> ground_casters;
+        ground_casters.reserve(casters.size());
+        for (const Entry& c : casters) ground_casters.push_back({c.centre, c.radius});
+        world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr, ground_casters);
+    }
     if (list.sky_dome && !(left_out & frame_sky)) draw_sky(list, view_proj);
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);

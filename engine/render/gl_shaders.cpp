@@ -156,17 +156,28 @@ const char* const shadow_fs = R"(
 void main() {}
 )";
 
-// One triangle over the screen at the far plane: only pixels nothing else covered are shaded.
-// Each corner carries its world direction, which is affine across the far plane.
+// A dome round the eye at the far plane, from a little below the horizon up: only pixels
+// nothing else covered are shaded, and the ground that hides the lower half of a level's view
+// never meets the sky's depth test (a full-screen triangle would test every pixel). Below the
+// dome is the clear colour, the sky's own ground colour there. Vertices come from gl_VertexID:
+// sky_segments around, in sky_rings bands between these elevations (radians); each pixel's
+// direction is exact, as it lies on the flat triangle it is seen through.
 const char* const sky_vs = R"(
-uniform mat4 u_inverse_view_proj;
+uniform mat4 u_view_proj;
 uniform vec3 u_eye;
 out vec3 v_dir;
+const int segments = 24;
+const float elevations[10] = float[](-0.21, -0.07, 0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
-    v_dir = far.xyz / far.w - u_eye;
-    gl_Position = vec4(p, 1.0, 1.0);
+    int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int ring = quad / segments, segment = quad % segments;
+    int along = (corner == 1 || corner == 4 || corner == 5) ? 1 : 0;
+    int up = (corner == 2 || corner == 3 || corner == 5) ? 1 : 0;
+    float azimuth = float(segment + along) * (6.2831853 / float(segments));
+    float elevation = elevations[ring + up];
+    vec3 dir = vec3(cos(elevation) * cos(azimuth), sin(elevation), cos(elevation) * sin(azimuth));
+    v_dir = dir;
+    gl_Position = (u_view_proj * vec4(u_eye + dir * 100.0, 1.0)).xyww;
 }
 )";
 

@@ -137,10 +137,9 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
     if (!sky) return;
     glUseProgram(sky);
     auto loc = [&](const char* name) { return glGetUniformLocation(sky, name); };
-    const Mat4 inverse = view_proj.inverse();
     const Vec3 eye = view_eye(list.view);
     const Vec3 to_sun = -list.sun_direction.normalized();
-    glUniformMatrix4fv(loc("u_inverse_view_proj"), 1, GL_FALSE, inverse.m.data());
+    glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
     glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
     glUniform3f(loc("u_zenith"), list.sky_zenith.r, list.sky_zenith.g, list.sky_zenith.b);
     glUniform3f(loc("u_horizon"), list.sky.r, list.sky.g, list.sky.b);
@@ -153,7 +152,7 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
     const float outer = list.sun_disc > 0 ? std::cos(radius) : 2.0f, inner = list.sun_disc > 0 ? std::cos(radius * 0.8f) : 3.0f;
     glUniform2f(loc("u_disc"), outer, inner);
     glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, gl::sky_segments * gl::sky_rings * 6);
     ++draw_calls_;
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);

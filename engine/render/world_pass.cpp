@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <random>
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int chunk_cells = 32;        // terrain cells per side of a culled chunk
 constexpr float coarse_distance = 90;  // metres beyond which a chunk is drawn with half the samples
+constexpr float road_piece = 12;       // metres across a culled piece of road, at most
 constexpr std::uint64_t keep_frames = 120;  // frames an undrawn upload is kept for
 constexpr int water_cells = 48;
 constexpr float terrain_variation = 0.14f;  // brightness spread of the ground from vertex to vertex
@@ -43,6 +45,9 @@ bool box_visible(const Mat4& clip_from_local, Vec3 lo, Vec3 hi) {
 void set_color(unsigned program, const char* name, Color c) {
     glUniform4f(glGetUniformLocation(program, name), c.r, c.g, c.b, c.a);
 }
+
+Vec3 lower(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 upper(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
 void upload(unsigned& vao, unsigned& vbo, unsigned& ibo, const std::vector<float>& vertices,
             const std::vector<std::uint32_t>& indices, std::initializer_list<int> layout) {
@@ -71,12 +76,14 @@ void upload(unsigned& vao, unsigned& vbo, unsigned& ibo, const std::vector<float
 
 }  // namespace
 
+void WorldPass::delete_geometry(Geometry& g) {
+    glDeleteVertexArrays(1, &g.vao);
+    for (unsigned b : {g.vbo, g.ibo, g.patch_ibo})
+        if (b) glDeleteBuffers(1, &b);
+}
+
 WorldPass::~WorldPass() {
-    for (auto& [key, g] : geometry_) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
+    for (auto& [key, g] : geometry_) delete_geometry(g);
     for (auto& by_points : ground_programs_)
         for (auto& by_shadows : by_points)
             for (gl::LazyProgram& p : by_shadows)
@@ -201,6 +208,8 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
             c.first = static_cast<std::uint32_t>(idx.size());
             cells(cx, cz, ex, ez, 1);
             c.count = static_cast<std::uint32_t>(idx.size()) - c.first;
+            c.skirts = c.first + static_cast<std::uint32_t>((ex - cx) * (ez - cz) * 6);
+            c.cells[0] = cx; c.cells[1] = cz; c.cells[2] = ex; c.cells[3] = ez;
             if ((ex - cx) % 2 == 0 && (ez - cz) % 2 == 0) {
                 c.coarse_first = static_cast<std::uint32_t>(idx.size());
                 cells(cx, cz, ex, ez, 2);
@@ -216,6 +225,8 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
             c.hi = {o.x + static_cast<float>(ex) * g.cell, hi, o.y + static_cast<float>(ez) * g.cell};
             geo.chunks.push_back(c);
         }
+    geo.lowest = *std::min_element(g.heights.begin(), g.heights.end());
+    geo.patched.assign(geo.chunks.size(), false);
     upload(geo.vao, geo.vbo, geo.ibo, v, idx, {3, 3, 4});
     return geo;
 }
@@ -227,19 +238,38 @@ WorldPass::Geometry& WorldPass::road_geometry(const SurfaceMesh& m) {
     if (!fresh) return geo;
     std::vector<float> v;
     v.reserve(m.positions.size() * 8);
-    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (std::size_t i = 0; i < m.positions.size(); ++i) {
         const Vec3 p = m.positions[i], nm = m.normals[i];
         const Vec2 uv = m.uvs[i];
         v.insert(v.end(), {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y});
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    Chunk whole;
-    whole.count = static_cast<std::uint32_t>(m.indices.size());
-    whole.lo = lo;
-    whole.hi = hi;
-    geo.chunks.push_back(whole);
+    // Pieces of consecutive triangles (a road's run along its line), so the view culls them and
+    // only those a shadow may fall on pay for the look-up.
+    geo.lowest = 1e30f;
+    Chunk piece;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Vec3 lo = m.positions.at(m.indices[i]), hi = lo;
+        for (std::size_t k = i + 1; k < i + 3; ++k) {
+            lo = lower(lo, m.positions.at(m.indices[k]));
+            hi = upper(hi, m.positions.at(m.indices[k]));
+        }
+        if (piece.count > 0) {
+            const Vec3 joined_lo = lower(piece.lo, lo), joined_hi = upper(piece.hi, hi);
+            if (std::max(joined_hi.x - joined_lo.x, joined_hi.z - joined_lo.z) <= road_piece) {
+                lo = joined_lo;
+                hi = joined_hi;
+            } else {
+                geo.chunks.push_back(piece);
+                piece = Chunk{};
+                piece.first = static_cast<std::uint32_t>(i);
+            }
+        }
+        piece.lo = lo;
+        piece.hi = hi;
+        piece.count += 3;
+    }
+    if (piece.count > 0) geo.chunks.push_back(piece);
+    for (const Chunk& c : geo.chunks) geo.lowest = std::min(geo.lowest, c.lo.y);
     upload(geo.vao, geo.vbo, geo.ibo, v, m.indices, {3, 3, 2});
     return geo;
 }
@@ -247,9 +277,7 @@ WorldPass::Geometry& WorldPass::road_geometry(const SurfaceMesh& m) {
 void WorldPass::drop_unused() {
     for (auto it = geometry_.begin(); it != geometry_.end();) {
         if (frame_ - it->second.last_frame > keep_frames) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            delete_geometry(it->second);
             it = geometry_.erase(it);
         } else {
             ++it;
@@ -275,50 +303,166 @@ void WorldPass::bind_texture(const std::shared_ptr<Texture>& texture) {
     glBindTexture(GL_TEXTURE_2D, renderer_.texture_name(texture));
 }
 
-void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow) {
+bool WorldPass::shadow_patch(Geometry& geo, const TerrainGrid& g, const std::vector<Spot>& spots) {
+    const int last = g.resolution - 1;
+    const Vec2 o = g.origin();
+    auto cell = [&](float at, float origin) { return static_cast<int>(std::floor((at - origin) / g.cell)); };
+    int window[4] = {last, last, 0, 0};
+    for (const Spot& s : spots) {
+        window[0] = std::min(window[0], std::max(cell(s.x0, o.x), 0));
+        window[1] = std::min(window[1], std::max(cell(s.z0, o.y), 0));
+        window[2] = std::max(window[2], std::min(cell(s.x1, o.x) + 1, last));
+        window[3] = std::max(window[3], std::min(cell(s.z1, o.y) + 1, last));
+    }
+    const int w = window[2] - window[0], h = window[3] - window[1];
+    if (spots.empty() || w <= 0 || h <= 0) {
+        geo.shaded = geo.rest = 0;
+        geo.patch_marks.clear();
+        std::fill(geo.patched.begin(), geo.patched.end(), false);
+        return false;
+    }
+    std::vector<std::uint8_t> marks(static_cast<std::size_t>(w * h), 0);
+    for (const Spot& s : spots) {
+        const int x0 = std::max(cell(s.x0, o.x), window[0]), x1 = std::min(cell(s.x1, o.x) + 1, window[2]);
+        const int z0 = std::max(cell(s.z0, o.y), window[1]), z1 = std::min(cell(s.z1, o.y) + 1, window[3]);
+        for (int z = z0; z < z1; ++z)
+            for (int x = x0; x < x1; ++x) marks[static_cast<std::size_t>((z - window[1]) * w + x - window[0])] = 1;
+    }
+    if (marks == geo.patch_marks && std::equal(std::begin(window), std::end(window), std::begin(geo.patch_window)))
+        return geo.shaded > 0;
+    geo.patch_marks = marks;
+    std::copy(std::begin(window), std::end(window), std::begin(geo.patch_window));
+    auto marked = [&](int x, int z) {
+        return x >= window[0] && x < window[2] && z >= window[1] && z < window[3] &&
+               marks[static_cast<std::size_t>((z - window[1]) * w + x - window[0])];
+    };
+    // The very triangles of the full-detail chunks, corner for corner, so the shaded cells
+    // and the rest meet without a crack.
+    std::vector<std::uint32_t> idx;
+    auto add_cell = [&](int x, int z) {
+        const auto a = static_cast<std::uint32_t>(g.index(x, z)), b = static_cast<std::uint32_t>(g.index(x, z + 1));
+        const auto a1 = static_cast<std::uint32_t>(g.index(x + 1, z)), b1 = static_cast<std::uint32_t>(g.index(x + 1, z + 1));
+        idx.insert(idx.end(), {a, b, a1, a1, b, b1});
+    };
+    for (int z = window[1]; z < window[3]; ++z)
+        for (int x = window[0]; x < window[2]; ++x)
+            if (marked(x, z)) add_cell(x, z);
+    geo.shaded = static_cast<int>(idx.size());
+    for (std::size_t i = 0; i < geo.chunks.size(); ++i) {
+        const int* c = geo.chunks[i].cells;
+        geo.patched[i] = c[0] < window[2] && window[0] < c[2] && c[1] < window[3] && window[1] < c[3];
+        if (!geo.patched[i]) continue;
+        for (int z = c[1]; z < c[3]; ++z)
+            for (int x = c[0]; x < c[2]; ++x)
+                if (!marked(x, z)) add_cell(x, z);
+    }
+    geo.rest = static_cast<int>(idx.size()) - geo.shaded;
+    if (!geo.patch_ibo) glGenBuffers(1, &geo.patch_ibo);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.patch_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_DYNAMIC_DRAW);
+    return geo.shaded > 0;
+}
+
+void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
+                            const std::vector<Caster>& casters) {
     ++frame_;
     drop_unused();
     const WorldList& w = list.world;
     if (w.terrains.empty() && w.roads.empty()) return;
     const int points = list.point_lights.empty() ? 0 : 1;
-    const int shadows = shadow ? 1 : 0;
     auto begin = [&](unsigned program, float cover) {
         renderer_.set_frame_uniforms(program, list, view_proj, eye);
         if (shadow) glUniformMatrix4fv(glGetUniformLocation(program, "u_shadow_matrix"), 1, GL_FALSE, shadow->m.data());
         glUniform1f(glGetUniformLocation(program, "u_cover"), cover);
     };
-    auto draw_chunks = [&](unsigned program, const Geometry& geo, const Mat4& model) {
+    auto draw_range = [&](std::uint32_t first, std::uint32_t count) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+        ++renderer_.draw_calls_;
+    };
+
+    // Where the casters' shadows can fall on ground no lower than `floor` (world height):
+    // each one's sphere swept along the sunlight, as a box, and only within the shadows'
+    // reach of the eye (the look-up fades out by shadow_distance).
+    const float reach = list.shadow_distance;
+    const Vec3 light = list.sun_direction.normalized();
+    auto spots_above = [&](float floor) {
+        std::vector<Spot> spots;
+        if (!shadow) return spots;
+        const float down = std::max(-light.y, 0.05f);  // a sun at the horizon throws far but not forever
+        const float sx = light.x / down, sz = light.z / down;
+        for (const Caster& c : casters) {
+            const float spread = c.radius / down, drop = std::max(c.centre.y - floor, 0.0f);
+            const float ax = c.centre.x - sx * c.radius, az = c.centre.z - sz * c.radius;  // from the sphere's top
+            const float bx = c.centre.x + sx * drop, bz = c.centre.z + sz * drop;          // to the floor
+            Spot s{std::max(std::min(ax, bx) - spread, eye.x - reach), std::max(std::min(az, bz) - spread, eye.z - reach),
+                   std::min(std::max(ax, bx) + spread, eye.x + reach), std::min(std::max(az, bz) + spread, eye.z + reach)};
+            if (s.x0 < s.x1 && s.z0 < s.z1) spots.push_back(s);
+        }
+        return spots;
+    };
+    auto touches = [](const std::vector<Spot>& spots, Vec3 lo, Vec3 hi) {
+        return std::any_of(spots.begin(), spots.end(),
+                           [&](const Spot& s) { return lo.x < s.x1 && s.x0 < hi.x && lo.z < s.z1 && s.z0 < hi.z; });
+    };
+
+    // Chunks in view, at their level of detail; `keep` chooses among them. Chunks next to each
+    // other in the index buffer go in one draw.
+    auto draw_chunks = [&](unsigned program, const Geometry& geo, const Mat4& model, auto keep) {
         glUniformMatrix4fv(glGetUniformLocation(program, "u_model"), 1, GL_FALSE, model.m.data());
         const Mat4 clip = view_proj * model;
         glBindVertexArray(geo.vao);
-        for (const Chunk& c : geo.chunks) {
-            if (!box_visible(clip, c.lo, c.hi)) continue;
-            // Horizontal distance from the eye to the chunk's box, in metres.
+        std::uint32_t run_first = 0, run_count = 0;
+        auto add = [&](std::uint32_t first, std::uint32_t count) {
+            if (run_count > 0 && run_first + run_count == first) {
+                run_count += count;
+                return;
+            }
+            if (run_count > 0) draw_range(run_first, run_count);
+            run_first = first;
+            run_count = count;
+        };
+        for (std::size_t i = 0; i < geo.chunks.size(); ++i) {
+            const Chunk& c = geo.chunks[i];
             const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
+            if (!keep(i, lo, hi) || !box_visible(clip, c.lo, c.hi)) continue;
+            if (i < geo.patched.size() && geo.patched[i]) {  // its cells come from the patch
+                add(c.skirts, c.first + c.count - c.skirts);
+                continue;
+            }
+            // Horizontal distance from the eye to the chunk's box, in metres.
             const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
             const bool coarse = c.coarse_count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
-            const std::uint32_t first = coarse ? c.coarse_first : c.first, count = coarse ? c.coarse_count : c.count;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
-            ++renderer_.draw_calls_;
+            add(coarse ? c.coarse_first : c.first, coarse ? c.coarse_count : c.count);
         }
+        if (run_count > 0) draw_range(run_first, run_count);
     };
-    // Roads first: they lie on the ground and hide it.
+
+    // Roads first: they lie on the ground and hide it; the pieces a shadow may fall on, with
+    // the look-up, before the rest.
     if (!w.roads.empty()) {
-        const unsigned p = ground_program(0, points, shadows);
-        if (p) begin(p, w.ground_cover * 0.35f);
-        for (const SurfaceDraw& r : w.roads) {
-            if (!p) break;
-            set_color(p, "u_color", r.color);
-            bind_texture(r.texture);
-            draw_chunks(p, road_geometry(*r.mesh), r.model);
+        const unsigned plain = ground_program(0, points, 0), shaded = shadow ? ground_program(0, points, 1) : 0;
+        std::vector<std::vector<Spot>> spots;
+        for (const SurfaceDraw& r : w.roads)
+            spots.push_back(spots_above(r.model.transform_point({0, road_geometry(*r.mesh).lowest, 0}).y));
+        for (const unsigned p : {shaded, plain}) {
+            if (!p) continue;
+            begin(p, w.ground_cover * 0.35f);
+            for (std::size_t k = 0; k < w.roads.size(); ++k) {
+                const SurfaceDraw& r = w.roads[k];
+                set_color(p, "u_color", r.color);
+                bind_texture(r.texture);
+                draw_chunks(p, road_geometry(*r.mesh), r.model, [&](std::size_t, Vec3 lo, Vec3 hi) {
+                    return !shaded || (p == shaded) == touches(spots[k], lo, hi);
+                });
+            }
         }
     }
     if (!w.terrains.empty()) {
-        const unsigned p = ground_program(1, points, shadows);
-        if (p) begin(p, w.ground_cover);
+        const unsigned plain = ground_program(1, points, 0), shaded = shadow ? ground_program(1, points, 1) : 0;
         for (const TerrainDraw& t : w.terrains) {
-            if (!p) break;
             // A layer without a texture takes the first one's colour; a terrain without any
             // texture is a plain meadow green.
             float colours[12];
@@ -328,10 +472,39 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
                 const Vec3 c = layer ? mean_colour(layer) : first;
                 colours[i * 3] = c.x; colours[i * 3 + 1] = c.y; colours[i * 3 + 2] = c.z;
             }
-            glUniform3fv(glGetUniformLocation(p, "u_layer_color"), 4, colours);
-            glUniform1f(glGetUniformLocation(p, "u_variation"), terrain_variation);
-            set_color(p, "u_color", Color::white());
-            draw_chunks(p, terrain_geometry(*t.grid), t.model);
+            auto set_up = [&](unsigned p) {
+                begin(p, w.ground_cover);
+                glUniform3fv(glGetUniformLocation(p, "u_layer_color"), 4, colours);
+                glUniform1f(glGetUniformLocation(p, "u_variation"), terrain_variation);
+                set_color(p, "u_color", Color::white());
+                glUniformMatrix4fv(glGetUniformLocation(p, "u_model"), 1, GL_FALSE, t.model.m.data());
+            };
+            Geometry& geo = terrain_geometry(*t.grid);
+            // Spots in the terrain's frame, a translation and a scale.
+            std::vector<Spot> spots;
+            const float sx = t.model.at(0, 0), sz = t.model.at(2, 2);
+            if (shaded && plain && sx > 0 && sz > 0)
+                for (Spot s : spots_above(t.model.transform_point({0, geo.lowest, 0}).y)) {
+                    const float tx = t.model.at(0, 3), tz = t.model.at(2, 3);
+                    spots.push_back({(s.x0 - tx) / sx, (s.z0 - tz) / sz, (s.x1 - tx) / sx, (s.z1 - tz) / sz});
+                }
+            const bool patch = shadow_patch(geo, *t.grid, spots);
+            const unsigned p = plain ? plain : shaded;
+            if (!p) continue;
+            if (patch) {
+                set_up(shaded);
+                glBindVertexArray(geo.vao);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.patch_ibo);
+                draw_range(0, static_cast<std::uint32_t>(geo.shaded));
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.ibo);
+            }
+            set_up(p);
+            draw_chunks(p, geo, t.model, [](std::size_t, Vec3, Vec3) { return true; });
+            if (geo.rest > 0) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.patch_ibo);
+                draw_range(static_cast<std::uint32_t>(geo.shaded), static_cast<std::uint32_t>(geo.rest));
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.ibo);
+            }
         }
     }
     glBindVertexArray(0);

@@ -21,24 +21,48 @@ public:
     WorldPass& operator=(const WorldPass&) = delete;
 
     bool init(std::string& error);
-    // `shadow` is the world-to-shadow-map matrix when the frame has sun shadows (map on unit 1).
-    void draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow);
+    struct Caster {
+        Vec3 centre;  // bounding sphere in the world
+        float radius;
+    };
+    // `shadow` is the world-to-shadow-map matrix when the frame has sun shadows (map on unit 1),
+    // and `casters` what throws them: only ground where one of them can throw a shadow pays
+    // for the look-up.
+    void draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
+                     const std::vector<Caster>& casters);
     void draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye);
     void draw_weather(const RenderList& list, const Mat4& view_proj, Vec3 eye);
 
 private:
     struct Chunk {
-        std::uint32_t first = 0, count = 0;              // indices, full detail
+        std::uint32_t first = 0, count = 0;              // indices, full detail: cells, then skirts
         std::uint32_t coarse_first = 0, coarse_count = 0;  // every other sample; 0: none
         Vec3 lo, hi;                                     // bounds in the terrain's frame
+        int cells[4] = {0, 0, 0, 0};                     // a terrain's: x0, z0, x1, z1
+        std::uint32_t skirts = 0;                        // where the skirts start
     };
     struct Geometry {
         unsigned vao = 0, vbo = 0, ibo = 0;
         std::vector<Chunk> chunks;
         std::uint64_t last_frame = 0;
+        float lowest = 0;  // the lowest ground, in the geometry's frame
+        // A terrain's cells where a shadow may fall, and the rest of the chunks they lie in:
+        // indices [0, shaded) and [shaded, shaded + rest) of the patch buffer.
+        unsigned patch_ibo = 0;
+        std::vector<std::uint8_t> patch_marks;  // the last patch, to skip an unchanged upload
+        int patch_window[4] = {0, 0, 0, 0};     // x0, z0, x1, z1 in cells
+        int shaded = 0, rest = 0;
+        std::vector<bool> patched;  // by chunk: drawn from the rest of the patch
+    };
+    // A horizontal rectangle (x, z) where shadows may fall.
+    struct Spot {
+        float x0, z0, x1, z1;
     };
     Geometry& terrain_geometry(const TerrainGrid& grid);
     Geometry& road_geometry(const SurfaceMesh& mesh);
+    // Brings a terrain's patch up to the frame's spots (in the terrain's frame); false: none.
+    bool shadow_patch(Geometry& geo, const TerrainGrid& grid, const std::vector<Spot>& spots);
+    void delete_geometry(Geometry& geo);
     void drop_unused();
     void bind_texture(const std::shared_ptr<Texture>& texture);  // on unit 0
     // The average of an image's texels, kept until the image changes.

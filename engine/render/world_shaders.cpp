@@ -49,6 +49,9 @@ uniform float u_shadow_distance;
 out vec3 v_shadow;
 out float v_shadow_weight;
 #endif
+// Ground near the eye is drawn twice, with and without the shadow look-up; both must land on
+// the same depths.
+invariant gl_Position;
 void main() {
     vec4 world = u_model * vec4(a_pos, 1.0);
     vec3 n = normalize(mat3(u_model) * a_normal);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "ads/ads_overlay.h"
@@ -73,6 +74,28 @@ struct Window : ::testing::Test {
         ASSERT_TRUE(fe.begin_frame(engine));
         engine.tick(1.0f / 60);
         fe.end_frame(engine);
+    }
+    // A screenshot of the next frame, or no texture (a test failure said).
+    std::shared_ptr<Texture> shoot(FrontEnd& fe, const char* name) {
+        auto dir = std::filesystem::temp_directory_path() / ("pickup_" + std::string(name) + "_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string png = (dir / "shot.png").string();
+        EXPECT_TRUE(write_screenshot(fe, engine, png));
+        auto shot = load_texture(png);
+        std::filesystem::remove_all(dir);
+        EXPECT_TRUE(shot.texture) << shot.error;
+        return shot.texture;
+    }
+    // The pixel of a 1280x720 shot where a world point lands, seen by the object "Camera"
+    // (a 60-degree field of view).
+    std::array<int, 3> pixel_at(const Texture& t, Vec3 world) {
+        const Mat4 vp = Mat4::perspective(60, 1280.0f / 720, 0.3f, 1000) *
+                        Mat4::view(engine.find("Camera")->position(), engine.find("Camera")->rotation());
+        const Vec3 ndc = vp.transform_point(world);
+        auto x = static_cast<std::size_t>((ndc.x * 0.5f + 0.5f) * static_cast<float>(t.width));
+        auto y = static_cast<std::size_t>((0.5f - ndc.y * 0.5f) * static_cast<float>(t.height));
+        const auto* p = &t.rgba[(y * static_cast<std::size_t>(t.width) + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
     }
     static void push_mouse(Uint32 type, Vec2 window_point) {
         SDL_Event e{};
@@ -187,23 +210,9 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
                      "shadow.json", error))
         << error;
     for (int i = 0; i < 3; ++i) frame(*fe);
-    auto dir = std::filesystem::temp_directory_path() / ("pickup_shadow_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string png = (dir / "shadow.png").string();
-    ASSERT_TRUE(write_screenshot(*fe, engine, png));
-    auto shot = load_texture(png);
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(shot.texture) << shot.error;
-    const Texture& t = *shot.texture;
-    auto brightness = [&](Vec3 world) {
-        const Mat4 vp = Mat4::perspective(60, 1280.0f / 720, 0.3f, 1000) *
-                        Mat4::view(engine.find("Camera")->position(), engine.find("Camera")->rotation());
-        const Vec3 ndc = vp.transform_point(world);
-        auto x = static_cast<std::size_t>((ndc.x * 0.5f + 0.5f) * static_cast<float>(t.width));
-        auto y = static_cast<std::size_t>((0.5f - ndc.y * 0.5f) * static_cast<float>(t.height));
-        const auto* p = &t.rgba[(y * static_cast<std::size_t>(t.width) + x) * 4];
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
+    auto shot = shoot(*fe, "shadow");
+    ASSERT_TRUE(shot);
+    auto brightness = [&](Vec3 world) { return pixel_at(*shot, world); };
     // Just in front of the box's near edge (seen past it), under its far half, and well beside it.
     const auto shade = brightness({0, 0, 0.6f}), lit = brightness({2.4f, 0, 0}), sky = brightness({8, 0, 0});
     const auto under_marking = brightness({-2.2f, 0, 0.3f}), sheet = brightness({0.5f, 0.02f, -0.6f});
@@ -213,6 +222,36 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
     EXPECT_GT(lit[0], 200) << "the lit floor is bright";
     EXPECT_LT(sky[0], 40);
     EXPECT_GT(sky[2], 200) << "the sky dome is not drawn";
+}
+
+// The ground takes shadows where they fall under a low sun, away from the casters' feet: on a
+// terrain and on a road across it. (Only ground a caster can shade looks the shadow map up.)
+TEST_F(Window, ASlantingSunsShadowsFallOnTheTerrainAndTheRoad) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    // The sun shines 50 degrees down towards +z: a box 3 m up throws its shadow 2.5 m further on.
+    ASSERT_TRUE(load(R"({"name": "ground shadow", "objects": [
+      {"name": "Camera", "position": [0, 20, 2], "rotation": [90, 0, 0], "components": [{"type": "Camera", "fog_distance": 0}]},
+      {"name": "Sun", "rotation": [50, 0, 0], "components": [{"type": "Light", "ambient": [0.3, 0.3, 0.3, 1]}]},
+      {"name": "Ground", "components": [{"type": "Terrain", "size": [60, 60], "resolution": 61}]},
+      {"name": "Road", "components": [{"type": "Road", "points": [[-20, 0, 0], [20, 0, 0]], "width": 4, "color": [1, 1, 1, 1]}]},
+      {"name": "OverRoad", "position": [-4, 3, -2.5], "scale": [2, 0.5, 2], "components": [{"type": "MeshRenderer"}]},
+      {"name": "OverGrass", "position": [4, 3, 5], "scale": [2, 0.5, 2], "components": [{"type": "MeshRenderer"}]}]})",
+                     "ground_shadow.json", error))
+        << error;
+    for (int i = 0; i < 3; ++i) frame(*fe);
+    auto shot = shoot(*fe, "ground_shadow");
+    ASSERT_TRUE(shot);
+    auto sum = [&](Vec3 world) {
+        const auto p = pixel_at(*shot, world);
+        return p[0] + p[1] + p[2];
+    };
+    // Seen from straight above, past the boxes' own sides.
+    const int road_shade = sum({-4, 0.1f, 0.5f}), road_lit = sum({2, 0.1f, 0.5f});
+    const int grass_shade = sum({4, 0, 7.8f}), grass_lit = sum({-4, 0, 7.8f});
+    EXPECT_LT(road_shade * 10, road_lit * 7) << "no shadow on the road " << road_shade << " / " << road_lit;
+    EXPECT_LT(grass_shade * 10, grass_lit * 7) << "no shadow on the terrain " << grass_shade << " / " << grass_lit;
 }
 
 // A rounded, bordered panel and an outlined title, as the menus draw them: the panel's middle,
