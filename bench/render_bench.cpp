@@ -5,11 +5,13 @@
 // counter is frames per second at 1280x720 without vsync.
 //
 //   render_bench [--scene NAME|FILE.json ...] [--game "GAME OPTIONS" ...] [--without PARTS]
-//                [benchmark options]
+//                [--versus PARTS] [benchmark options]
 // --game takes the game's own options ("--level 13 --pref Time=2"). Without either, the menu
 // and the drive demo are measured. --without leaves parts of the scenes' frames out, to show
 // what each costs: a comma-separated list of meshes, shadows, ground, sky, water,
-// see_through, particles, weather, ui.
+// see_through, particles, weather, ui. --versus draws runs of frames with and without those
+// parts in turn and reports both frame times (ms_with, ms_without): on a busy machine a
+// steadier measure of what they cost than two separate runs.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -176,6 +179,7 @@ double process_cpu_seconds() {
 }
 
 unsigned left_out_parts = 0;  // FramePart bits, from --without
+unsigned versus_parts = 0;    // FramePart bits, from --versus
 
 // One of the game's scenes in the game's own set-up, frames of 1/60 s as the game steps them.
 void scene_frames(benchmark::State& state, const std::vector<std::string>& args) {
@@ -206,9 +210,23 @@ void scene_frames(benchmark::State& state, const std::vector<std::string>& args)
             for (int i = 0; i < 60; ++i) game.frame(1.0f / 60);  // warm up: uploads, effects running
             wait_until_shown(*game.front_end());
             const double cpu_before = process_cpu_seconds();
+            // With --versus, runs of frames with and without those parts take turns, so a busy
+            // machine slows both alike and the difference is the parts' cost.
+            double seconds[2] = {0, 0};
+            long frames[2] = {0, 0};
+            long n = 0;
             for (auto _ : state) {
+                const int without = versus_parts && (n++ / 4) % 2 ? 1 : 0;
+                if (versus_parts) leave_out(*game.front_end(), left_out_parts | (without ? versus_parts : 0u));
+                const auto start = std::chrono::steady_clock::now();
                 if (!game.frame(1.0f / 60)) break;
                 wait_until_shown(*game.front_end());  // count the whole frame, not just its submission
+                seconds[without] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                ++frames[without];
+            }
+            if (versus_parts && frames[0] > 0 && frames[1] > 0) {
+                state.counters["ms_with"] = seconds[0] * 1000 / static_cast<double>(frames[0]);
+                state.counters["ms_without"] = seconds[1] * 1000 / static_cast<double>(frames[1]);
             }
             state.counters["fps"] =
                 benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -230,7 +248,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--scene" && i + 1 < argc) {
             runs.push_back({"--scene", argv[++i]});
-        } else if (a == "--without" && i + 1 < argc) {
+        } else if ((a == "--without" || a == "--versus") && i + 1 < argc) {
+            unsigned& bits = a == "--without" ? engine::left_out_parts : engine::versus_parts;
             static const std::pair<const char*, unsigned> parts[] = {
                 {"meshes", engine::frame_meshes}, {"shadows", engine::frame_shadows}, {"ground", engine::frame_ground},
                 {"sky", engine::frame_sky}, {"water", engine::frame_water}, {"see_through", engine::frame_see_through},
@@ -242,7 +261,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "render_bench: unknown frame part '%s'\n", name.c_str());
                     return 2;
                 }
-                engine::left_out_parts |= p->second;
+                bits |= p->second;
             }
         } else if (a == "--game" && i + 1 < argc) {
             std::istringstream words(argv[++i]);

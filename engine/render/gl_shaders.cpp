@@ -35,7 +35,7 @@ flat out vec3 v_emission;
 #if defined(SPECULAR) || defined(POINT_LIGHTS)
 out vec3 v_world;
 out vec3 v_normal;
-flat out vec2 v_surface;
+flat out vec4 v_surface;  // metallic, smoothness, log2 of the highlight's exponent, its normalisation
 #endif
 #ifdef SHADOWS
 uniform mat4 u_shadow_matrix;
@@ -57,7 +57,9 @@ void main() {
 #if defined(SPECULAR) || defined(POINT_LIGHTS)
     v_world = world.xyz;
     v_normal = n;
-    v_surface = i_surface.xy;
+    float smooth_ = 1.0 - i_surface.y;
+    float squarings = floor(1.5 + 10.0 * smooth_);  // the highlight's exponent is 2 to this
+    v_surface = vec4(i_surface.x, smooth_, squarings, (exp2(squarings) + 8.0) / 25.0);
 #endif
 #ifdef SHADOWS
     // A nudge along the normal, more where the sun grazes, keeps lit faces off their own texels.
@@ -84,7 +86,7 @@ uniform vec3 u_fog_color;
 #if defined(SPECULAR) || defined(POINT_LIGHTS)
 in vec3 v_world;
 in vec3 v_normal;
-flat in vec2 v_surface;
+flat in vec4 v_surface;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_eye;
@@ -121,13 +123,16 @@ void main() {
 #endif
 #ifdef SPECULAR
     vec3 to_eye = normalize(u_eye - v_world);
-    float smooth_ = 1.0 - v_surface.y;
-    float shininess = exp2(1.0 + 10.0 * smooth_);
     vec3 f0 = mix(vec3(0.04), base.rgb, v_surface.x);
-    float specular = pow(max(dot(n, normalize(to_eye + u_to_sun)), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    // The exponent is a power of two, so the power is a few squarings instead of a logarithm
+    // and an exponential per pixel.
+    float specular = max(dot(n, normalize(to_eye + u_to_sun)), 0.0);
+    for (int i = 0; i < 11; ++i)
+        if (float(i) < v_surface.z) specular *= specular;
+    specular *= v_surface.w;
     colour += f0 * u_sun_color * (specular * lit * step(0.0, dot(n, u_to_sun)));
     // Metal mirrors the sky a little, so chrome reads as chrome in the shade too.
-    colour += f0 * v_ambient * (v_surface.x * smooth_);
+    colour += f0 * v_ambient * (v_surface.x * v_surface.y);
 #endif
 #ifdef POINT_LIGHTS
     for (int i = 0; i < POINT_LIGHTS; ++i) {

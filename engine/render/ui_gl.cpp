@@ -122,6 +122,7 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
     };
     struct Group {
         unsigned texture;
+        bool opaque;
         ImVec4 clip;
         ImVec4 bounds;  // union of the parts' boxes, a quick first test
         std::vector<Part> parts;
@@ -130,19 +131,21 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
     auto add_part = [&](const ImDrawList* list, const ImDrawCmd& cmd, unsigned first, unsigned count,
                         std::uint32_t vertex_base) {
         ImVec4 box{1e30f, 1e30f, -1e30f, -1e30f};
+        const unsigned texture = gl_name(cmd.TextureId);
+        bool opaque = texture == white;
         for (unsigned i = first; i < first + count; ++i) {
-            const ImVec2 p = list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(i)])].pos;
-            box = {std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y)};
+            const ImDrawVert& v = list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(i)])];
+            box = {std::min(box.x, v.pos.x), std::min(box.y, v.pos.y), std::max(box.z, v.pos.x), std::max(box.w, v.pos.y)};
+            opaque = opaque && (v.col >> IM_COL32_A_SHIFT & 0xFF) == 0xFF;
         }
         box = {std::max(box.x, cmd.ClipRect.x), std::max(box.y, cmd.ClipRect.y), std::min(box.z, cmd.ClipRect.z),
                std::min(box.w, cmd.ClipRect.w)};
         if (box.x >= box.z || box.y >= box.w) return;  // clipped away
-        const unsigned texture = gl_name(cmd.TextureId);
         // Join the latest group of the same kind that nothing drawn since overlaps: the piece
         // then still lands above everything it covers and below what covers it.
         Group* target = nullptr;
         for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
-            if (g->texture == texture && same(g->clip, cmd.ClipRect)) {
+            if (g->texture == texture && g->opaque == opaque && same(g->clip, cmd.ClipRect)) {
                 target = &*g;
                 break;
             }
@@ -151,7 +154,7 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
                 break;
         }
         if (!target) {
-            groups.push_back({texture, cmd.ClipRect, box, {}});
+            groups.push_back({texture, opaque, cmd.ClipRect, box, {}});
             target = &groups.back();
         }
         target->bounds = {std::min(target->bounds.x, box.x), std::min(target->bounds.y, box.y),
@@ -196,6 +199,7 @@ void plan_ui_batches(const ImDrawData& data, unsigned white, const std::unordere
     for (const Group& g : groups) {
         UiBatch b;
         b.texture = g.texture;
+        b.opaque = g.opaque;
         b.clip = g.clip;
         b.shading = g.texture == white                ? UiShading::solid
                     : g.texture == ui_shape_texture  ? UiShading::shape
@@ -354,7 +358,7 @@ void UiGlRenderer::draw_batches(const UiBatchPlan& plan, const float projection[
     glUseProgram(textured_program_);
     glUniformMatrix4fv(textured_projection_, 1, GL_FALSE, projection);
     unsigned program = textured_program_, texture = 0;
-    bool straight = true;
+    bool straight = true, blending = true;
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const UiBatch& b : plan.batches) {
         if (framebuffer_height > 0) {  // 0: no scissor (a bake)
@@ -373,9 +377,15 @@ void UiGlRenderer::draw_batches(const UiBatchPlan& plan, const float projection[
             straight = s;
             glBlendFuncSeparate(s ? GL_SRC_ALPHA : GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
+        // Blending reads every pixel back; full-alpha solid colour needs none of it.
+        if (b.opaque == blending) {
+            blending = !b.opaque;
+            blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first_index) * sizeof(std::uint32_t)));
     }
+    if (!blending) glEnable(GL_BLEND);
 }
 
 void UiGlRenderer::render(const ImDrawData& data, unsigned white, const UiExtras& extras) {

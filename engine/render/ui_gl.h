@@ -65,6 +65,7 @@ struct UiBatch {
     unsigned texture = 0;
     ImVec4 clip;  // ImGui points: min x, min y, max x, max y
     UiShading shading = UiShading::textured;
+    bool opaque = false;  // solid colour of full alpha everywhere: drawn without blending
     std::uint32_t first_index = 0, index_count = 0;  // in UiBatchPlan::indices
 };
 

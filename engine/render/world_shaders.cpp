@@ -71,6 +71,9 @@ void main() {
     albedo = mix(albedo, vec3(0.93, 0.95, 0.99), cover);
     v_a = albedo * ambient * keep + u_fog_color * f;  // the fog too: one varying fewer
     v_b = albedo * sun * keep;
+#ifndef SHADOWS
+    v_a += v_b;  // nothing left to the pixel: one colour, one varying
+#endif
 #else
     v_uv = a_extra.xy;
     v_cover = cover;
@@ -126,7 +129,11 @@ void main() {
 #endif
 #ifdef TERRAIN
     vec3 t = vec3(1.0);
+#ifdef SHADOWS
     vec3 colour = v_a + v_b * lit;
+#else
+    vec3 colour = v_a;
+#endif
 #else
     vec3 t = mix(texture(u_layer0, v_uv).rgb * u_color.rgb, vec3(0.93, 0.95, 0.99), v_cover);
     vec3 colour = t * (v_a + v_b * lit) + v_f;

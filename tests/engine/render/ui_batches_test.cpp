@@ -144,6 +144,8 @@ TEST_F(UiDraws, ShapesReadNoTextureAndWidgetsOfAKindShareADrawUnlessSomethingBet
     masked.clipped = true;
     masked.clip_min = {700, 300};
     masked.clip_max = {800, 350};
+    UiDrawCommand see_through = panel(150, 120, 300, 80);
+    see_through.color.a = 0.6f;
     struct Case {
         const char* what;
         std::vector<UiDrawCommand> commands;
@@ -161,12 +163,20 @@ TEST_F(UiDraws, ShapesReadNoTextureAndWidgetsOfAKindShareADrawUnlessSomethingBet
           label(150, 120, 300, 200, "SURE?")},
          {S::solid, S::shape, S::textured, S::solid, S::textured}},
         {"a caption inside a mask is its own draw", {label(100, 300, 200, 50, "FREE"), masked}, {S::textured, S::textured}},
+        {"a see-through panel over an opaque one", {panel(100, 100, 300, 80), see_through},
+         {S::solid, S::shape, S::solid}},
     };
     for (const Case& c : cases) {
         const UiBatchPlan plan = frame(c.commands);
         EXPECT_EQ(shadings(plan), c.expected) << c.what;
-        for (const UiBatch& b : plan.batches)
+        for (const UiBatch& b : plan.batches) {
             EXPECT_EQ(b.texture == white, b.shading == S::solid) << c.what << ": only the white texture is solid";
+            // Unblended exactly where every pixel is solid colour of full alpha.
+            bool full = b.shading == S::solid;
+            for (std::uint32_t i = b.first_index; i < b.first_index + b.index_count; ++i)
+                full = full && (plan.vertices[plan.indices[i]].col >> IM_COL32_A_SHIFT & 0xFF) == 0xFF;
+            EXPECT_EQ(b.opaque, full) << c.what;
+        }
     }
 }
 
