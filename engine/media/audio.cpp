@@ -7,8 +7,47 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/run_time_library.h"
 
 namespace engine {
+
+// SDL_mixer is opened with the sound device, after the first frame: the decoders it brings
+// (MIDI synthesis, MOD, Opus, Vorbis, with their own libraries) stay off the way to it.
+struct MixerApi {
+    int (*OpenAudio)(int, Uint16, int, int);
+    void (*CloseAudio)();
+    int (*AllocateChannels)(int);
+    int (*MasterVolume)(int);
+    Mix_Chunk* (*LoadWAV)(const char*);
+    void (*FreeChunk)(Mix_Chunk*);
+    int (*PlayChannel)(int, Mix_Chunk*, int);
+    int (*Volume)(int, int);
+    int (*HaltChannel)(int);
+};
+
+namespace {
+
+// Null, with the reason in `error`, when the library cannot be opened.
+const MixerApi* mixer(std::string& error) {
+    static MixerApi m{};
+    static RunTimeLibrary lib("libSDL2_mixer-2.0.so.0");
+    static const bool found = [] {
+        lib.find(m.OpenAudio, "Mix_OpenAudio");
+        lib.find(m.CloseAudio, "Mix_CloseAudio");
+        lib.find(m.AllocateChannels, "Mix_AllocateChannels");
+        lib.find(m.MasterVolume, "Mix_MasterVolume");
+        lib.find(m.LoadWAV, "Mix_LoadWAV");
+        lib.find(m.FreeChunk, "Mix_FreeChunk");
+        lib.find(m.PlayChannel, "Mix_PlayChannel");
+        lib.find(m.Volume, "Mix_Volume");
+        lib.find(m.HaltChannel, "Mix_HaltChannel");
+        return lib.ok();
+    }();
+    if (!found) error = lib.error();
+    return found ? &m : nullptr;
+}
+
+}  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error) {
     SDL_AudioSpec wav_format{};
@@ -34,16 +73,16 @@ AudioSystem& AudioSystem::of(Engine& engine) {
 
 AudioSystem::~AudioSystem() {
     if (device_open_) {
-        Mix_HaltChannel(-1);
+        mix_->HaltChannel(-1);
         voices_.clear();
-        Mix_CloseAudio();
+        mix_->CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
 void AudioSystem::set_listener_volume(float v) {
     listener_volume_ = std::clamp(v, 0.0f, 1.0f);
-    if (device_open_) Mix_MasterVolume(static_cast<int>(listener_volume_ * MIX_MAX_VOLUME + 0.5f));
+    if (device_open_) mix_->MasterVolume(static_cast<int>(listener_volume_ * MIX_MAX_VOLUME + 0.5f));
 }
 
 bool AudioSystem::open_device() {
@@ -52,12 +91,19 @@ bool AudioSystem::open_device() {
         log_info(std::string("Audio: no sound device (") + SDL_GetError() + "); sounds are tracked silently");
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::string missing;
+    mix_ = mixer(missing);
+    if (!mix_) {
+        log_info("Audio: no sound library (" + missing + "); sounds are tracked silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log_info(std::string("Audio: no sound device (") + Mix_GetError() + "); sounds are tracked silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(32);
+    mix_->AllocateChannels(32);
     device_open_ = true;
     set_listener_volume(listener_volume_);
     return true;
@@ -65,7 +111,7 @@ bool AudioSystem::open_device() {
 
 void AudioSystem::load_chunk(AudioClip& clip) {
     if (!device_open_ || clip.chunk) return;
-    if (Mix_Chunk* c = Mix_LoadWAV(clip.name.c_str())) clip.chunk = std::shared_ptr<Mix_Chunk>(c, Mix_FreeChunk);
+    if (Mix_Chunk* c = mix_->LoadWAV(clip.name.c_str())) clip.chunk = std::shared_ptr<Mix_Chunk>(c, mix_->FreeChunk);
     else log_error("Audio: " + clip.name + ": " + Mix_GetError());
 }
 
@@ -81,9 +127,9 @@ void AudioSystem::start_voice(AudioSource& source, std::shared_ptr<AudioClip> cl
     if (device_open_) {
         load_chunk(*clip);
         if (clip->chunk) {
-            v.channel = Mix_PlayChannel(-1, clip->chunk.get(), loop ? -1 : 0);
+            v.channel = mix_->PlayChannel(-1, clip->chunk.get(), loop ? -1 : 0);
             if (v.channel >= 0)
-                Mix_Volume(v.channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+                mix_->Volume(v.channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
         }
     }
     v.clip = std::move(clip);
@@ -95,7 +141,7 @@ void AudioSystem::stop_voices(const AudioSource& source, bool one_shots_too) {
     prune();
     std::erase_if(voices_, [&](const Voice& v) {
         if (v.source.get() != &source || (v.one_shot && !one_shots_too)) return false;
-        if (v.channel >= 0) Mix_HaltChannel(v.channel);
+        if (v.channel >= 0) mix_->HaltChannel(v.channel);
         return true;
     });
 }
@@ -113,7 +159,7 @@ void AudioSystem::prune() {
     std::erase_if(voices_, [&](const Voice& v) {
         if (v.ends_at <= now) return true;  // finished: its channel may already serve another voice
         if (!v.source) {
-            if (v.channel >= 0) Mix_HaltChannel(v.channel);
+            if (v.channel >= 0) mix_->HaltChannel(v.channel);
             return true;
         }
         return false;

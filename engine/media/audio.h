@@ -15,6 +15,8 @@
 
 namespace engine {
 
+struct MixerApi;  // SDL_mixer's functions, opened with the device (audio.cpp)
+
 class AudioSource;
 
 class AudioSystem : public System {
@@ -55,6 +57,7 @@ private:
     Engine& engine_;
     float listener_volume_ = 1;
     bool device_open_ = false;
+    const MixerApi* mix_ = nullptr;  // while the device is open
     std::vector<Voice> voices_;
     int total_started_ = 0;
 };

@@ -1,9 +1,8 @@
 #include "engine/net/web_client.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 
+#include "engine/net/curl_api.h"
 #include "engine/net/reachability.h"
 
 namespace engine::net {
@@ -67,8 +66,6 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 WebClient::WebClient(WebOptions defaults, const Reachability* reachability, int workers)
     : defaults_(defaults), reachability_(reachability) {
-    // Thread-safe in the libcurl versions we build on; reference counted.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     if (workers < 1) workers = 1;
     for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -81,7 +78,6 @@ WebClient::~WebClient() {
     cv_.notify_all();
     for (auto& w : workers_) w.join();
     for (Job& job : queue_) job.request->complete("download cancelled", 0, {});
-    curl_global_cleanup();
 }
 
 std::shared_ptr<WebRequest> WebClient::get(std::string url, const WebOptions& options) {
@@ -146,7 +142,13 @@ void WebClient::run(Job& job) {
         request.complete("download cancelled", 0, {});
         return;
     }
-    CURL* curl = curl_easy_init();
+    std::string missing;
+    const CurlApi* api = curl_api(missing);
+    if (api == nullptr) {
+        request.complete("no download library: " + missing, 0, {});
+        return;
+    }
+    CURL* curl = api->easy_init();
     if (curl == nullptr) {
         request.complete("could not start the download", 0, {});
         return;
@@ -158,28 +160,28 @@ void WebClient::run(Job& job) {
     char message[CURL_ERROR_SIZE] = {};
 
     const char* protocols = job.options.allow_file ? "http,https,file" : "http,https";
-    curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, job.options.max_redirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.options.connect_timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.options.total_timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+    api->easy_setopt(curl, CURLOPT_URL, request.url().c_str());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(curl, CURLOPT_MAXREDIRS, job.options.max_redirects);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.options.connect_timeout_ms);
+    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.options.total_timeout_ms);
+    api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(job.options.max_body_bytes));
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = api->easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_cleanup(curl);
 
     std::string error;
     if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
@@ -187,7 +189,7 @@ void WebClient::run(Job& job) {
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         error = "download cancelled";
     } else if (code != CURLE_OK) {
-        error = message[0] != '\0' ? message : curl_easy_strerror(code);
+        error = message[0] != '\0' ? message : api->easy_strerror(code);
     }
     if (!error.empty()) t.body.clear();
     request.complete(std::move(error), status, std::move(t.body));

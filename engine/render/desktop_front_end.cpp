@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <imgui.h>
-#include <backends/imgui_impl_sdl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,10 +61,7 @@ public:
         input_.close_devices();
         texts_.reset();
         ui_gl_.reset();
-        if (imgui_) {
-            ImGui_ImplSDL2_Shutdown();
-            ImGui::DestroyContext(imgui_);
-        }
+        if (imgui_) ImGui::DestroyContext(imgui_);
         renderer_.reset();
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);
@@ -126,7 +122,8 @@ public:
         io.IniFilename = nullptr;  // nothing written next to the binary
         io.LogFilename = nullptr;
         fonts_.emplace();
-        ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+        // ImGui only draws here (our UI takes the input), so it needs no platform backend: the
+        // frame sets its display size, and no mouse cursors are loaded for it at start-up.
         io.BackendRendererName = "pickup_ui_gl";
         io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // our indices are 32-bit
         log_info(std::string("Window: ") + std::to_string(o.width) + "x" + std::to_string(o.height) + ", OpenGL " +
@@ -150,7 +147,6 @@ public:
         SDL_Event e;
         bool quit = false;
         while (SDL_PollEvent(&e)) {
-            ImGui_ImplSDL2_ProcessEvent(&e);
             switch (e.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
@@ -245,7 +241,14 @@ private:
         }
         // The UI is laid out (and new outlined texts baked off screen) before the scene is
         // drawn, so the window's picture is drawn in one go.
-        ImGui_ImplSDL2_NewFrame();
+        {
+            ImGuiIO& io = ImGui::GetIO();
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            io.DisplaySize = ImVec2(static_cast<float>(std::max(ww, 1)), static_cast<float>(std::max(wh, 1)));
+            io.DisplayFramebufferScale = ImVec2(screen_.x / io.DisplaySize.x, screen_.y / io.DisplaySize.y);
+            io.DeltaTime = 1.0f / 60;  // nothing of ImGui's animates
+        }
         ImGui::NewFrame();
         ui_extras_.clear();
         draw_ui_with_imgui(
