@@ -79,7 +79,8 @@ void UiFonts::rebuild(const std::vector<Key>& keys) {
         // A bold face that is missing falls back to the regular one, then to the built-in font.
         const int face = !data_[k.first].empty() ? k.first : !data_[0].empty() ? 0 : -1;
         ImFontConfig cfg;
-        cfg.OversampleH = 2;
+        cfg.OversampleH = 1;  // glyphs on whole pixels: sharp, and half the baking of two
+        cfg.PixelSnapH = true;
         cfg.OversampleV = 1;
         cfg.SizePixels = px;
         ImFont* f = nullptr;
