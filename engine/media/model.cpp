@@ -1,8 +1,8 @@
 #include "engine/media/model.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/read_file.h"
 
 namespace engine {
 namespace {
@@ -71,11 +71,10 @@ std::string Model::node_path(int node) const {
 ModelResult load_model(const std::string& root, const std::string& relative) {
     namespace fs = std::filesystem;
     const fs::path full = fs::path(root) / relative;
-    std::ifstream f(full, std::ios::binary);
-    if (!f) return {nullptr, relative + ": cannot be read"};
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) return {nullptr, relative + ": cannot be read"};
-    return parse_model(bytes, relative, root, full.parent_path().string());
+    const auto bytes = read_file(full.string());
+    if (!bytes) return {nullptr, relative + ": cannot be read"};
+    return parse_model({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, relative, root,
+                       full.parent_path().string());
 }
 
 }  // namespace engine

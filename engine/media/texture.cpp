@@ -3,8 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <fstream>
-#include <iterator>
+#include "engine/core/read_file.h"
 
 namespace engine {
 
@@ -45,10 +44,9 @@ TextureResult decode_texture(std::span<const std::uint8_t> bytes, const std::str
 }
 
 TextureResult load_texture(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return {nullptr, "cannot open " + path};
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    return decode_texture(bytes, path);
+    const auto bytes = read_file(path);
+    if (!bytes) return {nullptr, "cannot open " + path};
+    return decode_texture({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, path);
 }
 
 bool write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {

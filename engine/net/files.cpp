@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/read_file.h"
 
 namespace engine::net {
 
@@ -46,16 +46,10 @@ bool delete_file(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-std::optional<std::string> read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
-}
+std::optional<std::string> read_text(const std::string& path) { return read_file(path); }
 
 std::optional<std::vector<std::uint8_t>> read_bytes(const std::string& path) {
-    auto text = read_text(path);
+    auto text = read_file(path);
     if (!text) return std::nullopt;
     return std::vector<std::uint8_t>(text->begin(), text->end());
 }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 
 namespace engine {
 namespace {
@@ -18,16 +18,9 @@ constexpr float k_ladder_ratio = 1.1f;
 const ImWchar k_glyphs[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022, 0x2022,
                             0x2026, 0x2026, 0x2190, 0x2193, 0x2713, 0x2714, 0};
 
-// In one read: a font is most of a megabyte, and byte by byte it held the first frame back.
 std::vector<unsigned char> read_font(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return {};
-    std::vector<unsigned char> data(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return {};
-    return data;
+    const auto bytes = read_file(path);
+    return bytes ? std::vector<unsigned char>(bytes->begin(), bytes->end()) : std::vector<unsigned char>{};
 }
 
 }  // namespace
