@@ -87,15 +87,14 @@ void AudioSystem::set_listener_volume(float v) {
 
 bool AudioSystem::open_device() {
     if (device_open_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log_info(std::string("Audio: no sound device (") + SDL_GetError() + "); sounds are tracked silently");
-        return false;
-    }
     std::string missing;
     mix_ = mixer(missing);
     if (!mix_) {
         log_info("Audio: no sound library (" + missing + "); sounds are tracked silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_info(std::string("Audio: no sound device (") + SDL_GetError() + "); sounds are tracked silently");
         return false;
     }
     if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
