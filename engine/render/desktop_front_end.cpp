@@ -176,10 +176,7 @@ public:
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
-    void leave_out(unsigned parts) {
-        left_out_ = parts;
-        renderer_->left_out = parts;
-    }
+    void leave_out(unsigned parts) { renderer_->left_out = parts; }
 
     bool screenshot(Engine& engine, const std::string& path) {
         draw(engine);
@@ -267,7 +264,8 @@ private:
                     if (const MeshData* m = meshes_->get(d.mesh)) renderer_->ensure_mesh(d.mesh, *m);
             renderer_->draw(list_, w, h);
         }
-        if (!(left_out_ & frame_ui)) ui_gl_->render(*ImGui::GetDrawData(), renderer_->texture_name(nullptr), ui_extras_);
+        if (!(renderer_->left_out & frame_ui))
+            ui_gl_->render(*ImGui::GetDrawData(), renderer_->texture_name(nullptr), ui_extras_);
     }
 
     DesktopOptions options_;
@@ -279,7 +277,6 @@ private:
     SDL_GLContext gl_ = nullptr;
     ImGuiContext* imgui_ = nullptr;
     std::optional<UiFonts> fonts_;
-    unsigned left_out_ = 0;  // FramePart bits
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<UiGlRenderer> ui_gl_;
     std::unique_ptr<UiTextCache> texts_;  // after ui_gl_: releases its textures there

@@ -72,8 +72,9 @@ void main() {
 
 // Compiled in variants, each only when a frame first needs it: TEXTURED reads the material's
 // texture (a texture read costs a software rasteriser more than the rest of the shader, so
-// plain-coloured surfaces skip it); CUTOUT discards see-through texels; SHADOWS reads the sun's shadow map; SPECULAR adds the sun's highlight (surfaces
-// that are not fully rough); POINT_LIGHTS adds that many point and spot lights.
+// plain-coloured surfaces skip it); CUTOUT discards see-through texels; SHADOWS reads the
+// sun's shadow map; SPECULAR adds the sun's highlight (surfaces that are not fully rough);
+// POINT_LIGHTS adds that many point and spot lights.
 const char* const mesh_fs = R"(
 in vec2 v_uv;
 in vec3 v_ambient;

@@ -1,9 +1,8 @@
 // Hands the UI's draw commands to an ImGui draw list (inside an ImGui frame): plain quads as
 // quads, skinned ones (rounded, bordered, shaded, soft-edged) as quads for UiGlRenderer's
 // shape program (textured ones as anti-aliased polygons), texts in their face and size with
-// shadow and outline. UI
-// coordinates are screen pixels from the bottom-left; ImGui's are window points from the
-// top-left.
+// shadow and outline. UI coordinates are screen pixels from the bottom-left; ImGui's are
+// window points from the top-left.
 #pragma once
 #include <imgui.h>
 
@@ -71,9 +70,9 @@ private:
 using UiTextureNames = std::function<unsigned(const std::shared_ptr<Texture>&)>;
 
 // Appends `commands` to `list`, and to `extras` what the GL pass needs beyond ImGui's vertices
-// (UiGlRenderer draws both). `screen` is the drawable size in pixels;
-// `pixels_per_point` the drawable / window ratio. `fonts` has been prepared for these commands
-// (null: ImGui's current font). With `texts`, outlined texts are drawn from it (baked as needed).
+// (UiGlRenderer draws both). `screen` is the drawable size in pixels; `pixels_per_point` the
+// drawable / window ratio. `fonts` has been prepared for these commands (null: ImGui's current
+// font). With `texts`, outlined texts are drawn from it (baked as needed).
 void draw_ui_with_imgui(ImDrawList* list, const std::vector<UiDrawCommand>& commands, Vec2 screen,
                         float pixels_per_point, const UiTextureNames& texture_names, const UiFonts* fonts,
                         UiExtras& extras, UiTextCache* texts = nullptr);

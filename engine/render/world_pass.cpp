@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <random>
 
-#include "engine/core/log.h"
 #include "engine/media/road.h"
 #include "engine/media/terrain.h"
 #include "engine/media/weather.h"
@@ -427,7 +426,7 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
         for (std::size_t i = 0; i < geo.chunks.size(); ++i) {
             const Chunk& c = geo.chunks[i];
             const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
-            if (!keep(i, lo, hi) || !box_visible(clip, c.lo, c.hi)) continue;
+            if (!keep(lo, hi) || !box_visible(clip, c.lo, c.hi)) continue;
             if (i < geo.patched.size() && geo.patched[i]) {  // its cells come from the patch
                 add(c.skirts, c.first + c.count - c.skirts);
                 continue;
@@ -454,7 +453,7 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
                 const SurfaceDraw& r = w.roads[k];
                 set_color(p, "u_color", r.color);
                 bind_texture(r.texture);
-                draw_chunks(p, road_geometry(*r.mesh), r.model, [&](std::size_t, Vec3 lo, Vec3 hi) {
+                draw_chunks(p, road_geometry(*r.mesh), r.model, [&](Vec3 lo, Vec3 hi) {
                     return !shaded || (p == shaded) == touches(spots[k], lo, hi);
                 });
             }
@@ -491,20 +490,20 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
             const bool patch = shadow_patch(geo, *t.grid, spots);
             const unsigned p = plain ? plain : shaded;
             if (!p) continue;
-            if (patch) {
-                set_up(shaded);
+            // Indices from the patch buffer, on the terrain's own vertices.
+            auto draw_patch = [&](int first, int count) {
                 glBindVertexArray(geo.vao);
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.patch_ibo);
-                draw_range(0, static_cast<std::uint32_t>(geo.shaded));
+                draw_range(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count));
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.ibo);
+            };
+            if (patch) {
+                set_up(shaded);
+                draw_patch(0, geo.shaded);
             }
             set_up(p);
-            draw_chunks(p, geo, t.model, [](std::size_t, Vec3, Vec3) { return true; });
-            if (geo.rest > 0) {
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.patch_ibo);
-                draw_range(static_cast<std::uint32_t>(geo.shaded), static_cast<std::uint32_t>(geo.rest));
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.ibo);
-            }
+            draw_chunks(p, geo, t.model, [](Vec3, Vec3) { return true; });
+            if (geo.rest > 0) draw_patch(geo.shaded, geo.rest);
         }
     }
     glBindVertexArray(0);

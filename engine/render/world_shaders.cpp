@@ -49,8 +49,8 @@ uniform float u_shadow_distance;
 out vec3 v_shadow;
 out float v_shadow_weight;
 #endif
-// Ground near the eye is drawn twice, with and without the shadow look-up; both must land on
-// the same depths.
+// The cells a shadow may fall on and the rest are drawn by two programs (with and without the
+// look-up); their shared edges must land on the same pixels, or cracks would show.
 invariant gl_Position;
 void main() {
     vec4 world = u_model * vec4(a_pos, 1.0);
