@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -39,8 +40,9 @@ MeshData make_box() {
     return m;
 }
 
-MeshData make_cylinder(int segments) {
+MeshData make_cylinder(int segments, float hole) {
     if (segments < 3) segments = 3;
+    hole = std::clamp(hole, 0.0f, 0.95f);
     MeshData m;
     const float r = 0.5f, h = 1.0f;
     // side
@@ -55,21 +57,32 @@ MeshData make_cylinder(int segments) {
         auto b = static_cast<std::uint32_t>(i * 2);
         m.indices.insert(m.indices.end(), {b, b + 2, b + 3, b, b + 3, b + 1});
     }
-    // caps
+    // Caps: a fan round the centre, or with a hole a band from the hole's edge out.
     for (int cap = 0; cap < 2; ++cap) {
         float y = cap ? h : -h;
         float ny = cap ? 1.0f : -1.0f;
         auto centre = static_cast<std::uint32_t>(m.vertices.size());
-        m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
+        if (hole <= 0) m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
+        const auto ring = static_cast<std::uint32_t>(m.vertices.size());
         for (int i = 0; i <= segments; ++i) {
             float a = static_cast<float>(i) / segments * 2 * pi;
             float x = std::cos(a), z = -std::sin(a);
             m.vertices.push_back({{x * r, y, z * r}, {0, ny, 0}, {0.5f + x * 0.5f, 0.5f + z * 0.5f}});
+            if (hole > 0)
+                m.vertices.push_back(
+                    {{x * r * hole, y, z * r * hole}, {0, ny, 0}, {0.5f + x * 0.5f * hole, 0.5f + z * 0.5f * hole}});
         }
         for (int i = 0; i < segments; ++i) {
-            auto a = centre + 1 + static_cast<std::uint32_t>(i);
-            if (cap) m.indices.insert(m.indices.end(), {centre, a, a + 1});
-            else m.indices.insert(m.indices.end(), {centre, a + 1, a});
+            const auto k = static_cast<std::uint32_t>(i);
+            if (hole <= 0) {
+                const auto a = ring + k;
+                if (cap) m.indices.insert(m.indices.end(), {centre, a, a + 1});
+                else m.indices.insert(m.indices.end(), {centre, a + 1, a});
+                continue;
+            }
+            const auto o = ring + 2 * k, in = o + 1;  // outer and inner vertex of this step
+            if (cap) m.indices.insert(m.indices.end(), {in, o, o + 2, in, o + 2, in + 2});
+            else m.indices.insert(m.indices.end(), {in, o + 2, o, in, in + 2, o + 2});
         }
     }
     return m;
@@ -134,6 +147,7 @@ std::optional<MeshData> make_primitive(std::string_view name) {
     if (name == "sphere") return make_sphere();
     if (name == "sphere.far") return make_sphere(6, 12);
     if (name == "cylinder.far") return make_cylinder(10);
+    if (name == "cylinder.rim") return make_cylinder(24, 0.9f);
     if (name == "plane") return make_plane();
     if (name == "quad") return make_quad();
     return std::nullopt;

@@ -14,14 +14,17 @@ namespace engine {
 // height 2 along y, a sphere of diameter 1, a plane of 10 x 10 in x/z facing +y), matching
 // the usual primitive sizes so scene data can scale them in metres.
 MeshData make_box();
-MeshData make_cylinder(int segments = 24);
+// With a hole (a fraction of the radius), the caps are bands round an open middle: a rim for
+// under or round something that covers the middle, which then costs no hidden pixels.
+MeshData make_cylinder(int segments = 24, float hole = 0);
 MeshData make_sphere(int rings = 12, int segments = 24);
 MeshData make_plane(int divisions = 10);
 // A quad of 1 x 1 in x/y facing +z (particles, sprites).
 MeshData make_quad();
 
-// "box", "cube", "cylinder", "sphere", "plane", "quad", and the coarse "sphere.far" and
-// "cylinder.far"; nullopt for any other name.
+// "box", "cube", "cylinder", "sphere", "plane", "quad", the coarse "sphere.far" and
+// "cylinder.far", and "cylinder.rim" (a cylinder whose caps are open in the middle 90%);
+// nullopt for any other name.
 std::optional<MeshData> make_primitive(std::string_view name);
 
 // Reads OBJ text: v, vt, vn and f lines (polygons are fanned into triangles, negative

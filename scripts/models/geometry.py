@@ -5,7 +5,25 @@ Coordinates are the game's: +x right, +y up, +z forward, metres. Faces are given
 clockwise seen from outside (the cross product of the first two edges points outwards);
 the glTF writer converts to glTF's axes on the way out.
 """
+import contextlib
 import math
+
+# How finely round parts are cut and whether boxes are chamfered; coarse() lowers both while a
+# model's far version is built.
+_detail = {"round": 1.0, "chamfer": True}
+
+
+@contextlib.contextmanager
+def coarse(round_share=0.67):
+    """Builds inside the block with round parts cut into `round_share` of their sides (at
+    least four) and boxes without chamfers: the far version of a model, whose small facets
+    would be a pixel or two but cost a software renderer per triangle."""
+    saved = dict(_detail)
+    _detail.update({"round": round_share, "chamfer": False})
+    try:
+        yield
+    finally:
+        _detail.update(saved)
 
 
 def add(a, b): return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
@@ -146,7 +164,7 @@ def box_corners(lo, hi):
 def cbox(mesh, mat, lo, hi, b=0.03, mats_by_normal=None):
     """A box from corner `lo` to `hi` with chamfered edges."""
     b = min(b, *(0.45 * (hi[k] - lo[k]) for k in range(3)))
-    if b <= 1e-4:
+    if b <= 1e-4 or not _detail["chamfer"]:
         return hull(mesh, mat, box_corners(lo, hi), mats_by_normal)
     return hull(mesh, mat, chamfer_points(box_corners(lo, hi), b), mats_by_normal)
 
@@ -262,6 +280,8 @@ def lathe_x(mesh, mat, profile, segments, mats=None, phase=0.0):
     """Revolves a profile of (x, r) points about the x axis. Walk the profile with the solid
     on the right in an (x right, r up) drawing, e.g. (x0, 0), (x0, r), (x1, r), (x1, 0) for a
     closed cylinder; `mats(i)` may pick the material of the band from point i to i + 1."""
+    if _detail["round"] != 1.0:
+        segments = max(4, int(round(segments * _detail["round"])))
     for s in range(segments):
         a0 = 2 * math.pi * (s + phase) / segments
         a1 = 2 * math.pi * (s + 1 + phase) / segments

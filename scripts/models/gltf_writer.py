@@ -63,8 +63,11 @@ def _mirror_q(q):
     return (q[0], -q[1], -q[2], q[3])
 
 
-def write_model(path, roots, materials, animations=(), generator="scripts/models/make_models.py"):
-    """Writes `path` (.gltf) and its .bin. `roots`: top nodes; `materials`: name -> Material."""
+def write_model(path, roots, materials, animations=(), far=(), generator="scripts/models/make_models.py"):
+    """Writes `path` (.gltf) and its .bin. `roots`: top nodes; `materials`: name -> Material;
+    `far`: (mesh, coarser mesh) pairs, each written as a mesh of no node named after the first
+    with ".far", its parts in the first's material order so a scene can draw either with the
+    same material slots."""
     base = os.path.splitext(os.path.basename(path))[0]
     blob = bytearray()
     views, accessors, meshes, nodes = [], [], [], []
@@ -154,6 +157,13 @@ def write_model(path, roots, materials, animations=(), generator="scripts/models
         return i
 
     scene_nodes = [node(r) for r in roots]
+    for near, coarser in far:
+        if list(coarser.parts) != list(near.parts):
+            if set(coarser.parts) != set(near.parts):
+                raise ValueError("%s.far has other materials than %s" % (near.name, near.name))
+            coarser.parts = {k: coarser.parts[k] for k in near.parts}
+        coarser.name = near.name + ".far"
+        mesh(coarser)
     anims = []
     for a in animations:
         samplers, channels = [], []

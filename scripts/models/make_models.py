@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import flags  # noqa: E402
+import geometry  # noqa: E402
 import templates  # noqa: E402
 import vehicles  # noqa: E402
 import wheels  # noqa: E402
@@ -43,6 +44,20 @@ def catalogue():
     return items
 
 
+# Models that also carry a far version of each mesh (see geometry.coarse).
+WITH_FAR = {"wheel_%d" % i for i in range(len(wheels.STYLES))}
+
+
+def meshes_by_node(roots):
+    out, todo = {}, list(roots)
+    while todo:
+        nd = todo.pop()
+        if nd.mesh is not None and nd.mesh.triangle_count():
+            out[nd.name] = nd.mesh
+        todo.extend(nd.children or ())
+    return out
+
+
 def write_text(path, text):
     with open(path, "w") as f:
         f.write(text + "\n")
@@ -64,7 +79,12 @@ def main():
         built = build()
         roots, mats = built[0], built[1]
         anims = built[2] if len(built) > 2 else ()
-        write_model(os.path.join(MODELS, name + ".gltf"), roots, mats, anims)
+        far = []
+        if name in WITH_FAR:
+            with geometry.coarse():
+                coarser = meshes_by_node(build()[0])
+            far = [(m, coarser[n]) for n, m in meshes_by_node(roots).items()]
+        write_model(os.path.join(MODELS, name + ".gltf"), roots, mats, anims, far)
         print("wrote", name)
 
 

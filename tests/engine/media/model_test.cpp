@@ -153,6 +153,15 @@ TEST(Model, EveryShippedModelLoadsAndTheFiguresWalk) {
         auto r = load_model(PICKUP_ASSETS_DIR, name);
         ASSERT_TRUE(r.model) << r.error;
         EXPECT_FALSE(r.model->meshes.empty()) << name;
+        // A far version is drawn with its mesh's material slots, so its parts must use the
+        // same materials in the same order, and it is only worth having with fewer triangles.
+        for (const ModelMesh& far : r.model->meshes) {
+            if (!far.name.ends_with(".far")) continue;
+            const ModelMesh* near = r.model->find_mesh(far.name.substr(0, far.name.size() - 4));
+            ASSERT_TRUE(near) << name << ": " << far.name;
+            EXPECT_EQ(far.materials, near->materials) << name << ": " << far.name;
+            EXPECT_LT(far.data.indices.size(), near->data.indices.size()) << name << ": " << far.name;
+        }
         ++count;
     }
     EXPECT_GE(count, 20);

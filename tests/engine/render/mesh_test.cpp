@@ -35,7 +35,8 @@ TEST(Mesh, PrimitivesHaveTheUsualSizes) {
     const Case cases[] = {{"box", -0.5f, 0.5f, -0.5f, 0.5f}, {"cube", -0.5f, 0.5f, -0.5f, 0.5f},
                           {"cylinder", -0.5f, 0.5f, -1, 1},   {"sphere", -0.5f, 0.5f, -0.5f, 0.5f},
                           {"plane", -5, 5, 0, 0},             {"quad", -0.5f, 0.5f, -0.5f, 0.5f},
-                          {"sphere.far", -0.5f, 0.5f, -0.5f, 0.5f}, {"cylinder.far", -0.5f, 0.5f, -1, 1}};
+                          {"sphere.far", -0.5f, 0.5f, -0.5f, 0.5f}, {"cylinder.far", -0.5f, 0.5f, -1, 1},
+                          {"cylinder.rim", -0.5f, 0.5f, -1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto m = make_primitive(c.name);
@@ -43,6 +44,33 @@ TEST(Mesh, PrimitivesHaveTheUsualSizes) {
         check_mesh(*m, c.min_x, c.max_x, c.min_y, c.max_y);
     }
     EXPECT_FALSE(make_primitive("teapot"));
+}
+
+// The rim's caps are bands: no triangle reaches into the middle, every one faces the way its
+// normals say, and the bands meet the side at the full radius.
+TEST(Mesh, TheRimCylinderLeavesTheMiddleOfItsCapsOpen) {
+    const MeshData m = make_cylinder(24, 0.9f);
+    float outer = 0;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const auto& a = m.vertices[m.indices[t]];
+        const auto& b = m.vertices[m.indices[t + 1]];
+        const auto& c = m.vertices[m.indices[t + 2]];
+        if (std::abs(a.normal[1]) < 0.5f) continue;  // the side
+        float e1[3], e2[3];
+        for (int k = 0; k < 3; ++k) {
+            e1[k] = b.position[k] - a.position[k];
+            e2[k] = c.position[k] - a.position[k];
+        }
+        // Counter-clockwise seen from outside: the cross product runs along the normal.
+        const float ny = e1[2] * e2[0] - e1[0] * e2[2];
+        EXPECT_GT(ny * a.normal[1], 0) << "triangle " << t / 3;
+        for (const auto* v : {&a, &b, &c}) {
+            const float r = std::hypot(v->position[0], v->position[2]);
+            EXPECT_GT(r, 0.5f * 0.9f - 1e-4f) << "triangle " << t / 3;
+            outer = std::max(outer, r);
+        }
+    }
+    EXPECT_NEAR(outer, 0.5f, 1e-4f);
 }
 
 TEST(Mesh, ObjFacesAreFannedAndMaterialGroupsBecomeSlots) {
