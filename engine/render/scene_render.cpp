@@ -1,6 +1,7 @@
 #include "engine/render/scene_render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -54,17 +55,36 @@ const MeshData* MeshLibrary::get(const std::string& name) {
     return raw;
 }
 
-const std::string& level_of_detail(const std::string& mesh, float distance, Vec3 scale) {
+const std::string& MeshLibrary::level_of_detail(const std::string& mesh, float distance, Vec3 scale) {
     // Round primitives far from the camera (relative to their size) swap to coarser versions:
     // their vertices are most of what a software renderer pays for, and at a distance the
     // facets are smaller than a pixel or two.
     static const std::string sphere = "sphere", sphere_far = "sphere.far";
     static const std::string cylinder = "cylinder", cylinder_far = "cylinder.far";
     const float size = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z), 1e-3f});
-    if (distance < far_detail_distance * size) return mesh;
-    if (mesh == sphere) return sphere_far;
-    if (mesh == cylinder) return cylinder_far;
-    return mesh;
+    if (mesh == sphere || mesh == cylinder)
+        return distance < far_detail_distance * size ? mesh : mesh == sphere ? sphere_far : cylinder_far;
+    const auto hash = mesh.find('#');
+    if (hash == std::string::npos) return mesh;
+    auto it = far_.find(mesh);
+    if (it == far_.end()) {
+        FarVersion far;
+        const MeshData* near = get(mesh);
+        auto model = near ? assets_->model(mesh.substr(0, hash)) : nullptr;
+        if (model && model->find_mesh(mesh.substr(hash + 1) + ".far") && !near->vertices.empty()) {
+            far.key = mesh + ".far";
+            std::array<float, 3> lo = near->vertices[0].position, hi = lo;
+            for (const MeshVertex& v : near->vertices)
+                for (std::size_t k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], v.position[k]);
+                    hi[k] = std::max(hi[k], v.position[k]);
+                }
+            far.size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+        }
+        it = far_.emplace(mesh, std::move(far)).first;
+    }
+    const FarVersion& far = it->second;
+    return far.key.empty() || distance < far_model_distance * far.size * size ? mesh : far.key;
 }
 
 Camera* active_camera(const Engine& engine) {
@@ -113,7 +133,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                 if (auto* mr = dynamic_cast<MeshRenderer*>(comp.get())) {
                     if (!mr->visible) continue;
                     const Vec3 scale = o->lossy_scale();
-                    const std::string& key = level_of_detail(mr->mesh, (o->position() - eye).length(), scale);
+                    const std::string& key = meshes.level_of_detail(mr->mesh, (o->position() - eye).length(), scale);
                     const MeshData* mesh = meshes.get(key);
                     if (!mesh) continue;
                     Mat4 model = Mat4::trs(o->position(), o->rotation(), scale);

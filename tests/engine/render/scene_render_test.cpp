@@ -108,7 +108,9 @@ TEST_F(SceneRender, AGltfMeshIsFoundByFileAndNameAndDrawnPartByPart) {
     EXPECT_TRUE(logs.contains("models/absent.gltf: cannot be read"));
 }
 
-TEST_F(SceneRender, FarRoundPrimitivesUseTheCoarseMeshesScaledBySize) {
+// Round primitives turn coarse at 25 times their size; a model's mesh with a ".far" version
+// in its file at 16 times its longest side (a wheel is 0.84 m across), others never.
+TEST_F(SceneRender, FarMeshesUseTheirCoarseVersionsScaledBySize) {
     camera("Main", 0, {0, 0, 0});
     struct Case {
         const char* mesh;
@@ -119,6 +121,10 @@ TEST_F(SceneRender, FarRoundPrimitivesUseTheCoarseMeshesScaledBySize) {
         {"sphere", 10, 1, "sphere"},     {"sphere", 40, 1, "sphere.far"},
         {"sphere", 40, 4, "sphere"},     {"cylinder", 80, 1, "cylinder.far"},
         {"box", 500, 1, "box"},          {"models/ramp.obj", 500, 1, "models/ramp.obj"},
+        {"models/wheel_0.gltf#wheel_0", 13, 1, "models/wheel_0.gltf#wheel_0"},
+        {"models/wheel_0.gltf#wheel_0", 14, 1, "models/wheel_0.gltf#wheel_0.far"},
+        {"models/wheel_0.gltf#wheel_0", 14, 2, "models/wheel_0.gltf#wheel_0"},
+        {"models/pickup_2.gltf#Body", 500, 1, "models/pickup_2.gltf#Body"},
     };
     for (const Case& c : cases) {
         Object* o = engine.create_object(c.mesh);
