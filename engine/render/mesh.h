@@ -23,7 +23,7 @@ MeshData make_plane(int divisions = 10);
 MeshData make_quad();
 
 // "box", "cube", "cylinder", "sphere", "plane", "quad", the coarse "sphere.far" and
-// "cylinder.far", and "cylinder.rim" (a cylinder whose caps are open in the middle 90%);
+// "cylinder.far", and "cylinder.rim" (a cylinder whose caps are open inside 90% of the radius);
 // nullopt for any other name.
 std::optional<MeshData> make_primitive(std::string_view name);
 
