@@ -164,7 +164,8 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
         }
     // Indices chunk by chunk, each chunk's triangles together so it can be culled on its own;
     // cells split along the same diagonal as the collider. A far chunk uses every other sample;
-    // skirts hanging from every chunk's edges hide the cracks where it meets a finer neighbour.
+    // skirts hanging from a chunk's edges hide the cracks where it meets a neighbour drawn at
+    // the other level of detail, and are drawn only there (see draw_ground).
     std::vector<std::uint32_t> idx;
     std::unordered_map<int, std::uint32_t> skirt;  // grid index -> its lowered copy
     const float drop = g.cell * 1.5f;
@@ -179,39 +180,43 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
         }
         return it->second;
     };
-    auto cells = [&](int cx, int cz, int ex, int ez, int step) {
+    auto cells = [&](Chunk& c, int level, int cx, int cz, int ex, int ez, int step) {
+        c.cell_range[level].first = static_cast<std::uint32_t>(idx.size());
         for (int z = cz; z < ez; z += step)
             for (int x = cx; x < ex; x += step) {
                 const auto a = static_cast<std::uint32_t>(g.index(x, z)), b = static_cast<std::uint32_t>(g.index(x, z + step));
                 const auto a1 = static_cast<std::uint32_t>(g.index(x + step, z)), b1 = static_cast<std::uint32_t>(g.index(x + step, z + step));
                 idx.insert(idx.end(), {a, b, a1, a1, b, b1});
             }
+        c.cell_range[level].count = static_cast<std::uint32_t>(idx.size()) - c.cell_range[level].first;
         // Both windings: a crack may be seen from either side.
-        auto side = [&](int x0, int z0, int dx, int dz, int len) {
+        auto side = [&](int k, int x0, int z0, int dx, int dz, int len) {
+            c.skirts[level][k].first = static_cast<std::uint32_t>(idx.size());
             for (int t = 0; t < len; t += step) {
                 const int xa = x0 + dx * t, za = z0 + dz * t, xb = x0 + dx * (t + step), zb = z0 + dz * (t + step);
                 const auto a = static_cast<std::uint32_t>(g.index(xa, za)), b = static_cast<std::uint32_t>(g.index(xb, zb));
                 const std::uint32_t sa = skirt_of(xa, za), sb = skirt_of(xb, zb);
                 idx.insert(idx.end(), {a, b, sa, sa, b, sb, a, sa, b, b, sa, sb});
             }
+            c.skirts[level][k].count = static_cast<std::uint32_t>(idx.size()) - c.skirts[level][k].first;
         };
-        side(cx, cz, 1, 0, ex - cx);
-        side(cx, ez, 1, 0, ex - cx);
-        side(cx, cz, 0, 1, ez - cz);
-        side(ex, cz, 0, 1, ez - cz);
+        side(0, cx, cz, 1, 0, ex - cx);
+        side(1, cx, ez, 1, 0, ex - cx);
+        side(2, cx, cz, 0, 1, ez - cz);
+        side(3, ex, cz, 0, 1, ez - cz);
     };
+    geo.columns = (n - 2) / chunk_cells + 1;
     for (int cz = 0; cz < n - 1; cz += chunk_cells)
         for (int cx = 0; cx < n - 1; cx += chunk_cells) {
             Chunk c;
             const int ex = std::min(cx + chunk_cells, n - 1), ez = std::min(cz + chunk_cells, n - 1);
             c.first = static_cast<std::uint32_t>(idx.size());
-            cells(cx, cz, ex, ez, 1);
+            cells(c, 0, cx, cz, ex, ez, 1);
             c.count = static_cast<std::uint32_t>(idx.size()) - c.first;
-            c.skirts = c.first + static_cast<std::uint32_t>((ex - cx) * (ez - cz) * 6);
             c.cells[0] = cx; c.cells[1] = cz; c.cells[2] = ex; c.cells[3] = ez;
             if ((ex - cx) % 2 == 0 && (ez - cz) % 2 == 0) {
                 c.coarse_first = static_cast<std::uint32_t>(idx.size());
-                cells(cx, cz, ex, ez, 2);
+                cells(c, 1, cx, cz, ex, ez, 2);
                 c.coarse_count = static_cast<std::uint32_t>(idx.size()) - c.coarse_first;
             }
             float lo = 1e30f, hi = -1e30f;
@@ -409,6 +414,7 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
 
     // Chunks in view, at their level of detail; `keep` chooses among them. Chunks next to each
     // other in the index buffer go in one draw.
+    std::vector<std::uint8_t> levels;  // by chunk: 1 where drawn coarse
     auto draw_chunks = [&](unsigned program, const Geometry& geo, const Mat4& model, auto keep) {
         glUniformMatrix4fv(glGetUniformLocation(program, "u_model"), 1, GL_FALSE, model.m.data());
         const Mat4 clip = view_proj * model;
@@ -423,18 +429,37 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
             run_first = first;
             run_count = count;
         };
+        // Every chunk's level of detail first, in view or not: a terrain's chunk has a skirt
+        // only along a side where its neighbour has the other level, or none (the edge).
+        levels.assign(geo.chunks.size(), 0);
+        for (std::size_t i = 0; geo.columns > 0 && i < geo.chunks.size(); ++i) {
+            const Chunk& c = geo.chunks[i];
+            const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
+            // Horizontal distance from the eye to the chunk's box, in metres.
+            const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
+            const bool patched = i < geo.patched.size() && geo.patched[i];  // the patch is at full detail
+            levels[i] = !patched && c.coarse_count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
+        }
+        const int columns = geo.columns, rows = columns > 0 ? static_cast<int>(geo.chunks.size()) / columns : 0;
         for (std::size_t i = 0; i < geo.chunks.size(); ++i) {
             const Chunk& c = geo.chunks[i];
             const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
             if (!keep(lo, hi) || !box_visible(clip, c.lo, c.hi)) continue;
-            if (i < geo.patched.size() && geo.patched[i]) {  // its cells come from the patch
-                add(c.skirts, c.first + c.count - c.skirts);
+            const int level = levels[i];
+            if (columns == 0) {  // a road's piece
+                add(c.first, c.count);
                 continue;
             }
-            // Horizontal distance from the eye to the chunk's box, in metres.
-            const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
-            const bool coarse = c.coarse_count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
-            add(coarse ? c.coarse_first : c.first, coarse ? c.coarse_count : c.count);
+            // Its cells come from the patch when the shadow look-up covers part of it.
+            if (i >= geo.patched.size() || !geo.patched[i]) add(c.cell_range[level].first, c.cell_range[level].count);
+            const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+            const int next[4][2] = {{col, row - 1}, {col, row + 1}, {col - 1, row}, {col + 1, row}};
+            for (int k = 0; k < 4; ++k) {
+                const int x = next[k][0], z = next[k][1];
+                const bool edge = x < 0 || z < 0 || x >= columns || z >= rows;
+                if (edge || levels[static_cast<std::size_t>(z * columns + x)] != level)
+                    add(c.skirts[level][k].first, c.skirts[level][k].count);
+            }
         }
         if (run_count > 0) draw_range(run_first, run_count);
     };

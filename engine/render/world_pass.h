@@ -34,16 +34,23 @@ public:
     void draw_weather(const RenderList& list, const Mat4& view_proj, Vec3 eye);
 
 private:
+    struct Range {
+        std::uint32_t first = 0, count = 0;  // indices
+    };
     struct Chunk {
         std::uint32_t first = 0, count = 0;              // indices, full detail: cells, then skirts
         std::uint32_t coarse_first = 0, coarse_count = 0;  // every other sample; 0: none
         Vec3 lo, hi;                                     // bounds in the terrain's frame
         int cells[4] = {0, 0, 0, 0};                     // a terrain's: x0, z0, x1, z1
-        std::uint32_t skirts = 0;                        // where the skirts start
+        // A terrain's: the cells' indices and the skirt along each side (towards -z, +z, -x,
+        // +x), at full detail and coarse.
+        Range cell_range[2];
+        Range skirts[2][4];
     };
     struct Geometry {
         unsigned vao = 0, vbo = 0, ibo = 0;
         std::vector<Chunk> chunks;
+        int columns = 0;  // a terrain's chunks per row, row by row along +z; 0 for a road
         std::uint64_t last_frame = 0;
         float lowest = 0;  // the lowest ground, in the geometry's frame
         // A terrain's cells where a shadow may fall, and the rest of the chunks they lie in:

@@ -254,6 +254,33 @@ TEST_F(Window, ASlantingSunsShadowsFallOnTheTerrainAndTheRoad) {
     EXPECT_LT(grass_shade * 10, grass_lit * 7) << "no shadow on the terrain " << grass_shade << " / " << grass_lit;
 }
 
+// Seen from high above, hilly ground runs from full detail into the coarse chunks beyond 90 m;
+// where the two meet (and only there) skirts close the cracks, so the blue behind the ground
+// never shows through it.
+TEST_F(Window, HillyGroundShowsNoCracksWhereItsDetailChanges) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "cracks", "objects": [
+      {"name": "Camera", "position": [0, 70, -40], "rotation": [60, 0, 0], "components": [{"type": "Camera", "fog_distance": 0}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "ambient": [0.4, 0.4, 0.4, 1]}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "ground": [0, 0, 1, 1], "fog_distance": 0}]},
+      {"name": "Ground", "components": [{"type": "Terrain", "size": [400, 400], "resolution": 201, "height_scale": 14, "hill_size": 7}]}]})",
+                     "cracks.json", error))
+        << error;
+    for (int i = 0; i < 3; ++i) frame(*fe);
+    auto shot = shoot(*fe, "cracks");
+    ASSERT_TRUE(shot);
+    // The whole view looks down on the ground, from 40 to 120 m away.
+    int blue = 0;
+    for (int y = 0; y < shot->height; ++y)
+        for (int x = 0; x < shot->width; ++x) {
+            const auto* p = &shot->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(shot->width) + static_cast<std::size_t>(x)) * 4];
+            blue += p[2] > p[0] + 100 && p[2] > p[1] + 100;
+        }
+    EXPECT_EQ(blue, 0) << "pixels of the blue behind the ground show through it";
+}
+
 // A rounded, bordered panel and an outlined title, as the menus draw them: the panel's middle,
 // border and corners land on the right pixels, and the title baked once into a texture looks
 // as it does drawn copy by copy.
