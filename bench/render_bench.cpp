@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -180,6 +181,7 @@ double process_cpu_seconds() {
 
 unsigned left_out_parts = 0;  // FramePart bits, from --without
 unsigned versus_parts = 0;    // FramePart bits, from --versus
+float settle_seconds = 1;     // game time before the measured frames, from --settle
 
 // One of the game's scenes in the game's own set-up, frames of 1/60 s as the game steps them.
 void scene_frames(benchmark::State& state, const std::vector<std::string>& args) {
@@ -207,7 +209,8 @@ void scene_frames(benchmark::State& state, const std::vector<std::string>& args)
             state.SkipWithError("no display: run under xvfb-run -a");
         } else {
             leave_out(*game.front_end(), left_out_parts);
-            for (int i = 0; i < 60; ++i) game.frame(1.0f / 60);  // warm up: uploads, effects running
+            // Warm up (uploads, effects running), and let a scene reach the state to measure.
+            for (int i = 0; i < std::max(1, static_cast<int>(settle_seconds * 60)); ++i) game.frame(1.0f / 60);
             wait_until_shown(*game.front_end());
             const double cpu_before = process_cpu_seconds();
             // With --versus, runs of frames with and without those parts take turns, so a busy
@@ -262,6 +265,13 @@ int main(int argc, char** argv) {
                     return 2;
                 }
                 bits |= p->second;
+            }
+        } else if (a == "--settle" && i + 1 < argc) {
+            char* end = nullptr;
+            engine::settle_seconds = std::strtof(argv[++i], &end);
+            if (*end != '\0' || !(engine::settle_seconds >= 0 && engine::settle_seconds <= 600)) {
+                std::fprintf(stderr, "render_bench: --settle takes seconds of game time (0 to 600), not '%s'\n", argv[i]);
+                return 2;
             }
         } else if (a == "--game" && i + 1 < argc) {
             std::istringstream words(argv[++i]);
