@@ -210,15 +210,9 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
         for (int cx = 0; cx < n - 1; cx += chunk_cells) {
             Chunk c;
             const int ex = std::min(cx + chunk_cells, n - 1), ez = std::min(cz + chunk_cells, n - 1);
-            c.first = static_cast<std::uint32_t>(idx.size());
             cells(c, 0, cx, cz, ex, ez, 1);
-            c.count = static_cast<std::uint32_t>(idx.size()) - c.first;
             c.cells[0] = cx; c.cells[1] = cz; c.cells[2] = ex; c.cells[3] = ez;
-            if ((ex - cx) % 2 == 0 && (ez - cz) % 2 == 0) {
-                c.coarse_first = static_cast<std::uint32_t>(idx.size());
-                cells(c, 1, cx, cz, ex, ez, 2);
-                c.coarse_count = static_cast<std::uint32_t>(idx.size()) - c.coarse_first;
-            }
+            if ((ex - cx) % 2 == 0 && (ez - cz) % 2 == 0) cells(c, 1, cx, cz, ex, ez, 2);
             float lo = 1e30f, hi = -1e30f;
             for (int z = cz; z <= ez; ++z)
                 for (int x = cx; x <= ex; ++x) {
@@ -438,7 +432,7 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
             // Horizontal distance from the eye to the chunk's box, in metres.
             const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
             const bool patched = i < geo.patched.size() && geo.patched[i];  // the patch is at full detail
-            levels[i] = !patched && c.coarse_count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
+            levels[i] = !patched && c.cell_range[1].count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
         }
         const int columns = geo.columns, rows = columns > 0 ? static_cast<int>(geo.chunks.size()) / columns : 0;
         for (std::size_t i = 0; i < geo.chunks.size(); ++i) {

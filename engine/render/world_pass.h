@@ -38,12 +38,11 @@ private:
         std::uint32_t first = 0, count = 0;  // indices
     };
     struct Chunk {
-        std::uint32_t first = 0, count = 0;              // indices, full detail: cells, then skirts
-        std::uint32_t coarse_first = 0, coarse_count = 0;  // every other sample; 0: none
-        Vec3 lo, hi;                                     // bounds in the terrain's frame
-        int cells[4] = {0, 0, 0, 0};                     // a terrain's: x0, z0, x1, z1
+        std::uint32_t first = 0, count = 0;  // a road piece's indices
+        Vec3 lo, hi;                         // bounds in the geometry's frame
+        int cells[4] = {0, 0, 0, 0};         // a terrain's: x0, z0, x1, z1
         // A terrain's: the cells' indices and the skirt along each side (towards -z, +z, -x,
-        // +x), at full detail and coarse.
+        // +x), at full detail and coarse (every other sample; no cells: none).
         Range cell_range[2];
         Range skirts[2][4];
     };
