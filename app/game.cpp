@@ -25,7 +25,6 @@
 #include "game/missions/level_records.h"
 #include "game/missions/register.h"
 #include "game/menu/register.h"
-#include "app/level_runs.h"
 #include "kits/analytics/analytics.h"
 #include "game/flow/prefs_keys.h"
 #include "kits/vehicle/register.h"
@@ -212,9 +211,24 @@ void Game::install_systems() {
     }
 }
 
+bool Game::load_first_scene() {
+    Engine& e = *engine_;
+    if (!e.load_scene_now(start_scene())) return false;
+    if (options_.level && e.active_scene_index() == scenes::gameplay) write_garage_defaults(e);
+    return true;
+}
+
+void Game::watch_autopilot() {
+    if (!options_.autopilot) return;
+    pilot_.watch(*engine_);
+    if (pilot_.outcome() && !engine_->quit_requested()) engine_->request_quit();
+}
+
 bool Game::start() {
-    if (!engine_->load_scene_now(start_scene())) return false;
+    apply_command_line_prefs();
+    if (!load_first_scene()) return false;
     engine_->tick(0);
+    watch_autopilot();
     return true;
 }
 
@@ -222,37 +236,36 @@ bool Game::frame(float dt) {
     Engine& e = *engine_;
     if (front_end_ && !front_end_->begin_frame(e)) return false;
     e.tick(dt);
+    watch_autopilot();
     if (front_end_) front_end_->end_frame(e);
     return !e.quit_requested();
 }
 
+void Game::apply_command_line_prefs() {
+    Prefs& prefs = engine_->prefs();
+    // As the menu would: the level to play is written before the level scene loads.
+    if (options_.level) keys::Level.set(prefs, *options_.level);
+    // --level and --check-levels name their set; without --level-set it is the checkpoint missions.
+    if (options_.level || options_.check_levels) keys::LevelSet.set(prefs, options_.level_set.value_or(0));
+    for (const Options::Pref& p : options_.prefs) {
+        if (p.is_float) prefs.set_float(p.key, float(p.value));
+        else prefs.set_int(p.key, int(p.value));
+    }
+}
+
 int Game::run() {
     Engine& e = *engine_;
-    // As the menu would: the level to play is written before the level scene loads.
-    if (options_.level) keys::Level.set(e.prefs(), *options_.level);
-    // --level and --check-levels name their set; without --level-set it is the checkpoint missions.
-    if (options_.level || options_.check_levels) keys::LevelSet.set(e.prefs(), options_.level_set.value_or(0));
-    for (const Options::Pref& p : options_.prefs) {
-        if (p.is_float) e.prefs().set_float(p.key, float(p.value));
-        else e.prefs().set_int(p.key, int(p.value));
-    }
+    apply_command_line_prefs();
     if (options_.check_levels) return run_level_check(e);
-    if (!e.load_scene_now(start_scene())) return 1;
-    if (options_.level && e.active_scene_index() == scenes::gameplay) write_garage_defaults(e);
-    AutopilotRun pilot;
-    auto after_frame = [&] {
-        if (!options_.autopilot) return;
-        pilot.watch(e);
-        if (pilot.outcome() && !e.quit_requested()) e.request_quit();
-    };
+    if (!load_first_scene()) return 1;
     // The drive demo quits by itself once its route is driven; a car stuck on the course must
     // still end the run, as a failure.
     const bool demo = !options_.demo.empty();
     const double limit = options_.seconds.value_or(demo ? drive_demo_time_limit : -1);
     auto done = [&] { return e.quit_requested() || (limit >= 0 && e.time().unscaled_time + 1e-9 >= limit); };
     auto outcome = [&] {
-        if (pilot.outcome()) {
-            const LevelOutcome& o = *pilot.outcome();
+        if (pilot_.outcome()) {
+            const LevelOutcome& o = *pilot_.outcome();
             if (o.completed) log_info(outcome_line(o));
             else log_error(outcome_line(o));
             return o.completed ? 0 : 1;
@@ -268,10 +281,10 @@ int Game::run() {
     if (!front_end_) {
         // Simulated clock: frames of 1/60 s, as fast as the machine goes.
         e.tick(0);
-        after_frame();
+        watch_autopilot();
         while (!done()) {
             e.tick(1.0f / 60.0f);
-            after_frame();
+            watch_autopilot();
         }
         return outcome();
     }
@@ -291,7 +304,7 @@ int Game::run() {
         float dt = screenshot ? 1.0f / 60.0f : static_cast<float>(std::min(now - last, 0.25));
         last = now;
         e.tick(dt);
-        after_frame();
+        watch_autopilot();
         front_end_->end_frame(e);
     }
     if (screenshot && !write_screenshot(*front_end_, e, options_.screenshot)) return 1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/level_runs.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/front_end.h"
@@ -20,8 +21,9 @@ public:
     // Loads the first scene (or --scene) and runs until --seconds, a quit, or the window
     // closes. Returns the process exit status.
     int run();
-    // run() in steps, for benchmarks: the first scene, then frames of `dt` seconds drawn in
-    // the window (if there is one). False once the game wants to stop.
+    // run() in steps, for benchmarks: the first scene, set up as run() sets it up (--level,
+    // --pref, the autopilot), then frames of `dt` seconds drawn in the window (if there is
+    // one). False once the game wants to stop, as when the autopilot has finished the level.
     bool start();
     bool frame(float dt);
 
@@ -34,6 +36,12 @@ public:
     int start_scene() const;
 
 private:
+    // The saved values the command line asks for (--level, --level-set, --pref).
+    void apply_command_line_prefs();
+    // The first scene, with the garage's defaults when --level starts in a level.
+    bool load_first_scene();
+    // With --autopilot: gives the level scene its autopilot, and asks to quit once it is done.
+    void watch_autopilot();
     void install_systems();
     void build_scene_list();
     // Hands --set overrides to the scene loader; false with `error` for an unknown object.
@@ -48,6 +56,7 @@ private:
     std::unique_ptr<engine::SceneLoader> level_loader_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::FrontEnd> front_end_;
+    AutopilotRun pilot_;
 };
 
 // Game seconds the drive demo may take before it counts as failed (unless --seconds says).

@@ -182,3 +182,30 @@ TEST(Levels, CheckLevelsPlaysEverySetLevelWithRoomToSpare) {
     EXPECT_EQ(completed, 14) << out;
     EXPECT_NE(out.find("14 of 14 levels completed, 0 too tight"), std::string::npos) << out;
 }
+
+// Benchmarks step the game with start() and frame(): the command line's level, saved values
+// and autopilot must hold there as they do in run(), or a benchmark of "level 7" measures
+// another level standing still behind its mission panel.
+TEST(Levels, SteppedGamePlaysTheLevelAndSettingsTheCommandLineNames) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.assets_dir = PICKUP_ASSETS_DIR;
+    o.data_dir = dir.path.string();
+    o.level = 7;
+    o.autopilot = true;
+    o.prefs.push_back({"Time", false, 2});
+    Game game;
+    std::string error;
+    ASSERT_TRUE(game.init(o, error)) << error;
+    ASSERT_TRUE(game.start());
+    Engine& e = game.engine();
+    EXPECT_EQ(keys::Level.get(e.prefs()), 7);
+    EXPECT_EQ(e.prefs().get_int("Time", 0), 2);
+    EXPECT_TRUE(e.find("Levels/Level7")->active_self());
+    int frames = 0;
+    while (game.frame(1.0f / 60) && ++frames < 200 * 60) {
+    }
+    EXPECT_LT(frames, 200 * 60) << "the autopilot ends the run when the level is done";
+    EXPECT_TRUE(e.find("ResultUI/LevelCompletePanel")->active_self());
+}
