@@ -5,13 +5,15 @@
 // counter is frames per second at 1280x720 without vsync.
 //
 //   render_bench [--scene NAME|FILE.json ...] [--game "GAME OPTIONS" ...] [--without PARTS]
-//                [--versus PARTS] [benchmark options]
+//                [--versus PARTS] [--settle SECONDS] [--frames N] [benchmark options]
 // --game takes the game's own options ("--level 13 --pref Time=2"). Without either, the menu
 // and the drive demo are measured. --without leaves parts of the scenes' frames out, to show
 // what each costs: a comma-separated list of meshes, shadows, ground, sky, water,
 // see_through, particles, weather, ui. --versus draws runs of frames with and without those
 // parts in turn and reports both frame times (ms_with, ms_without): on a busy machine a
-// steadier measure of what they cost than two separate runs.
+// steadier measure of what they cost than two separate runs. --settle is the game time before
+// the measured frames (1 s); --frames measures that many in one run instead of runs of 5 s,
+// fewer when the game ends first: "--level 13 --autopilot" --frames 10000 is the whole level.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -182,6 +184,7 @@ double process_cpu_seconds() {
 unsigned left_out_parts = 0;  // FramePart bits, from --without
 unsigned versus_parts = 0;    // FramePart bits, from --versus
 float settle_seconds = 1;     // game time before the measured frames, from --settle
+long frame_count = 0;         // frames to measure in one run, from --frames (0: for 5 s)
 
 // One of the game's scenes in the game's own set-up, frames of 1/60 s as the game steps them.
 void scene_frames(benchmark::State& state, const std::vector<std::string>& args) {
@@ -218,11 +221,13 @@ void scene_frames(benchmark::State& state, const std::vector<std::string>& args)
             double seconds[2] = {0, 0};
             long frames[2] = {0, 0};
             long n = 0;
+            bool running = true;
             for (auto _ : state) {
+                if (!running) continue;  // the game has ended (a level finished): nothing more to draw
                 const int without = versus_parts && (n++ / 4) % 2 ? 1 : 0;
                 if (versus_parts) leave_out(*game.front_end(), left_out_parts | (without ? versus_parts : 0u));
                 const auto start = std::chrono::steady_clock::now();
-                if (!game.frame(1.0f / 60)) break;
+                running = game.frame(1.0f / 60);
                 wait_until_shown(*game.front_end());  // count the whole frame, not just its submission
                 seconds[without] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 ++frames[without];
@@ -231,11 +236,11 @@ void scene_frames(benchmark::State& state, const std::vector<std::string>& args)
                 state.counters["ms_with"] = seconds[0] * 1000 / static_cast<double>(frames[0]);
                 state.counters["ms_without"] = seconds[1] * 1000 / static_cast<double>(frames[1]);
             }
-            state.counters["fps"] =
-                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            const double drawn = static_cast<double>(std::max(frames[0] + frames[1], 1L));
+            state.counters["frames"] = drawn;
+            state.counters["fps"] = drawn / std::max(seconds[0] + seconds[1], 1e-9);
             // Every thread's time, the rasteriser's too: steadier than the wall clock on a busy machine.
-            state.counters["cpu_ms"] = (process_cpu_seconds() - cpu_before) * 1000 /
-                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+            state.counters["cpu_ms"] = (process_cpu_seconds() - cpu_before) * 1000 / drawn;
         }
     }
     std::filesystem::remove_all(dir);
@@ -273,6 +278,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "render_bench: --settle takes seconds of game time (0 to 600), not '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (a == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            engine::frame_count = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || engine::frame_count < 1) {
+                std::fprintf(stderr, "render_bench: --frames takes a number of frames, not '%s'\n", argv[i]);
+                return 2;
+            }
         } else if (a == "--game" && i + 1 < argc) {
             std::istringstream words(argv[++i]);
             runs.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
@@ -284,10 +296,11 @@ int main(int argc, char** argv) {
     for (const auto& args : runs) {
         std::string name = "BM_Scene";
         for (const std::string& w : args) name += (w.starts_with("--") ? "/" : "=") + w.substr(w.starts_with("--") ? 2 : 0);
-        benchmark::RegisterBenchmark(name.c_str(), [args](benchmark::State& st) { engine::scene_frames(st, args); })
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(5.0)
-            ->UseRealTime();
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), [args](benchmark::State& st) { engine::scene_frames(st, args); })
+                      ->Unit(benchmark::kMillisecond)
+                      ->UseRealTime();
+        if (engine::frame_count > 0) b->Iterations(engine::frame_count);
+        else b->MinTime(5.0);
     }
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
