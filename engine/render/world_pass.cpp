@@ -163,23 +163,23 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
                                nm.x, nm.y, nm.z, w[0], w[1], w[2], w[3]});
         }
     // Indices chunk by chunk, each chunk's triangles together so it can be culled on its own;
-    // cells split along the same diagonal as the collider. A far chunk uses every other sample;
-    // skirts hanging from a chunk's edges hide the cracks where it meets a neighbour drawn at
-    // the other level of detail, and are drawn only there (see draw_ground).
+    // cells split along the same diagonal as the collider. A far chunk uses every other sample.
+    // Where chunks at the two levels of detail meet, the fine edge leaves the coarse one at
+    // every other sample, by as much as the ground there bends: a skirt that deep, hanging from
+    // each of the two edges, closes the crack, and a side where the ground runs straight (all
+    // of a flat terrain) needs none. At the terrain's edge a deeper skirt gives the world's
+    // end some earth. Skirts are drawn only where needed (see draw_ground).
     std::vector<std::uint32_t> idx;
-    std::unordered_map<int, std::uint32_t> skirt;  // grid index -> its lowered copy
-    const float drop = g.cell * 1.5f;
-    auto skirt_of = [&](int ix, int iz) {
-        const int i = g.index(ix, iz);
-        auto [it, added] = skirt.try_emplace(i, static_cast<std::uint32_t>(v.size() / 10));
-        if (added) {
-            const auto k = static_cast<std::size_t>(i) * 10;
-            std::vector<float> copy(v.begin() + static_cast<std::ptrdiff_t>(k), v.begin() + static_cast<std::ptrdiff_t>(k + 10));
-            copy[1] -= drop;
-            v.insert(v.end(), copy.begin(), copy.end());
-        }
-        return it->second;
+    const float edge_drop = g.cell * 1.5f;
+    auto height = [&](int x, int z) { return g.heights[static_cast<std::size_t>(g.index(x, z))]; };
+    auto lowered = [&](int x, int z, float drop) {
+        const auto k = static_cast<std::size_t>(g.index(x, z)) * 10;
+        std::vector<float> copy(v.begin() + static_cast<std::ptrdiff_t>(k), v.begin() + static_cast<std::ptrdiff_t>(k + 10));
+        copy[1] -= drop;
+        v.insert(v.end(), copy.begin(), copy.end());
+        return static_cast<std::uint32_t>(v.size() / 10 - 1);
     };
+    float deepest = 0;  // the chunk's deepest skirt
     auto cells = [&](Chunk& c, int level, int cx, int cz, int ex, int ez, int step) {
         c.cell_range[level].first = static_cast<std::uint32_t>(idx.size());
         for (int z = cz; z < ez; z += step)
@@ -190,25 +190,38 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
             }
         c.cell_range[level].count = static_cast<std::uint32_t>(idx.size()) - c.cell_range[level].first;
         // Both windings: a crack may be seen from either side.
-        auto side = [&](int k, int x0, int z0, int dx, int dz, int len) {
+        auto side = [&](int k, int x0, int z0, int dx, int dz, int len, bool terrain_edge) {
+            float drop = terrain_edge ? edge_drop : 0;
+            for (int t = 1; !terrain_edge && t < len; t += 2) {
+                const int x = x0 + dx * t, z = z0 + dz * t;
+                const float bend = height(x, z) - 0.5f * (height(x - dx, z - dz) + height(x + dx, z + dz));
+                drop = std::max(drop, std::abs(bend));
+            }
             c.skirts[level][k].first = static_cast<std::uint32_t>(idx.size());
-            for (int t = 0; t < len; t += step) {
-                const int xa = x0 + dx * t, za = z0 + dz * t, xb = x0 + dx * (t + step), zb = z0 + dz * (t + step);
-                const auto a = static_cast<std::uint32_t>(g.index(xa, za)), b = static_cast<std::uint32_t>(g.index(xb, zb));
-                const std::uint32_t sa = skirt_of(xa, za), sb = skirt_of(xb, zb);
-                idx.insert(idx.end(), {a, b, sa, sa, b, sb, a, sa, b, b, sa, sb});
+            if (drop > 1e-4f) {
+                drop += 0.02f * g.cell;  // and a little more, for the rasteriser's rounding
+                deepest = std::max(deepest, drop);
+                std::uint32_t sa = lowered(x0, z0, drop);
+                for (int t = 0; t < len; t += step) {
+                    const int xa = x0 + dx * t, za = z0 + dz * t, xb = x0 + dx * (t + step), zb = z0 + dz * (t + step);
+                    const auto a = static_cast<std::uint32_t>(g.index(xa, za)), b = static_cast<std::uint32_t>(g.index(xb, zb));
+                    const std::uint32_t sb = lowered(xb, zb, drop);
+                    idx.insert(idx.end(), {a, b, sa, sa, b, sb, a, sa, b, b, sa, sb});
+                    sa = sb;
+                }
             }
             c.skirts[level][k].count = static_cast<std::uint32_t>(idx.size()) - c.skirts[level][k].first;
         };
-        side(0, cx, cz, 1, 0, ex - cx);
-        side(1, cx, ez, 1, 0, ex - cx);
-        side(2, cx, cz, 0, 1, ez - cz);
-        side(3, ex, cz, 0, 1, ez - cz);
+        side(0, cx, cz, 1, 0, ex - cx, cz == 0);
+        side(1, cx, ez, 1, 0, ex - cx, ez == n - 1);
+        side(2, cx, cz, 0, 1, ez - cz, cx == 0);
+        side(3, ex, cz, 0, 1, ez - cz, ex == n - 1);
     };
     geo.columns = (n - 2) / chunk_cells + 1;
     for (int cz = 0; cz < n - 1; cz += chunk_cells)
         for (int cx = 0; cx < n - 1; cx += chunk_cells) {
             Chunk c;
+            deepest = 0;
             const int ex = std::min(cx + chunk_cells, n - 1), ez = std::min(cz + chunk_cells, n - 1);
             cells(c, 0, cx, cz, ex, ez, 1);
             c.cells[0] = cx; c.cells[1] = cz; c.cells[2] = ex; c.cells[3] = ez;
@@ -216,10 +229,10 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
             float lo = 1e30f, hi = -1e30f;
             for (int z = cz; z <= ez; ++z)
                 for (int x = cx; x <= ex; ++x) {
-                    lo = std::min(lo, g.heights[static_cast<std::size_t>(g.index(x, z))]);
-                    hi = std::max(hi, g.heights[static_cast<std::size_t>(g.index(x, z))]);
+                    lo = std::min(lo, height(x, z));
+                    hi = std::max(hi, height(x, z));
                 }
-            c.lo = {o.x + static_cast<float>(cx) * g.cell, lo - drop, o.y + static_cast<float>(cz) * g.cell};
+            c.lo = {o.x + static_cast<float>(cx) * g.cell, lo - deepest, o.y + static_cast<float>(cz) * g.cell};
             c.hi = {o.x + static_cast<float>(ex) * g.cell, hi, o.y + static_cast<float>(ez) * g.cell};
             geo.chunks.push_back(c);
         }
