@@ -41,13 +41,13 @@ public:
 };
 
 // The sky drawn behind the scene (the first active one counts): a gradient from the horizon
-// up to the zenith and down to the ground colour, with the sun's disc where the sun is. The
-// horizon colour is the fog's; with a Sky the fog distance is its own, not the camera's.
+// up to the zenith, with the sun's disc where the sun is. The horizon colour is the fog's and
+// fills what nothing covers below the horizon; with a Sky the fog distance is its own, not
+// the camera's.
 class Sky : public Component {
 public:
     Color zenith{0.25f, 0.52f, 0.92f, 1};
     Color horizon{0.68f, 0.82f, 0.95f, 1};
-    Color ground{0.55f, 0.62f, 0.6f, 1};
     float sun_size = 1;  // 0 hides the disc
     float fog_distance = 300;  // metres; 0: no fog
     float exposure = 1;  // brightness of the lit scene

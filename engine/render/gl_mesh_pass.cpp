@@ -206,10 +206,9 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    // Colour is cleared even under a sky dome: a software rasteriser would otherwise load
-    // every tile's old colour from memory before drawing on it. Below the dome, whose lowest
-    // band is the sky's ground colour, the clear colour is that.
-    const Color clear = list.sky_dome && !(left_out & frame_sky) ? list.sky_ground : list.sky;
+    // Colour is cleared even under a sky dome: clearing a tile costs a software rasteriser less
+    // than shading it. Below the dome (the horizon up) the clear colour is the horizon's.
+    const Color clear = list.sky;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -57,11 +57,10 @@ struct RenderList {
     Mat4 view;
     Mat4 projection;
     Color sky{0.45f, 0.62f, 0.85f, 1};  // the background, the horizon and the fog's colour
-    // With a dome, the sky shades from `sky` at the horizon up to `sky_zenith` and down to
-    // `sky_ground`, with the sun's disc; without one it is flat.
+    // With a dome, the sky shades from `sky` at the horizon up to `sky_zenith`, with the sun's
+    // disc; without one it is flat.
     bool sky_dome = false;
     Color sky_zenith{0.25f, 0.5f, 0.9f, 1};
-    Color sky_ground{0.55f, 0.6f, 0.6f, 1};
     float sun_disc = 1;  // relative size of the disc; 0 hides it
     Color ambient{0.35f, 0.35f, 0.4f, 1};  // from the sky, on surfaces facing up
     Color ground_ambient{0.35f, 0.35f, 0.4f, 1};  // bounced from the ground, on surfaces facing down

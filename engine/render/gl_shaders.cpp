@@ -162,18 +162,19 @@ const char* const shadow_fs = R"(
 void main() {}
 )";
 
-// A dome round the eye at the far plane, from a little below the horizon up: only pixels
-// nothing else covered are shaded, and the ground that hides the lower half of a level's view
-// never meets the sky's depth test (a full-screen triangle would test every pixel). Below the
-// dome is the clear colour, the sky's own ground colour there. Vertices come from gl_VertexID:
-// sky_segments around, in sky_rings bands between these elevations (radians); each pixel's
-// direction is exact, as it lies on the flat triangle it is seen through.
+// A dome round the eye at the far plane, from the horizon up: only pixels nothing else
+// covered are shaded, and the ground that hides the lower half of a level's view never meets
+// the sky's depth test (a full-screen triangle would test every pixel). Below the horizon,
+// behind the ground nearly everywhere, is the clear colour: the horizon's, as the fog that
+// the ground fades into there. Vertices come from gl_VertexID: sky_segments around, in
+// sky_rings bands between these elevations (radians); each pixel's direction is exact, as it
+// lies on the flat triangle it is seen through.
 const char* const sky_vs = R"(
 uniform mat4 u_view_proj;
 uniform vec3 u_eye;
 out vec3 v_dir;
 const int segments = 24;
-const float elevations[10] = float[](-0.21, -0.07, 0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);
+const float elevations[8] = float[](0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);
 void main() {
     int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
     int ring = quad / segments, segment = quad % segments;
@@ -191,14 +192,13 @@ const char* const sky_fs = R"(
 in vec3 v_dir;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
-uniform vec3 u_ground;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec2 u_disc;  // cosines of the disc's outer and inner edge
 out vec4 frag;
 void main() {
     vec3 d = normalize(v_dir);
-    vec3 c = d.y > 0.0 ? mix(u_horizon, u_zenith, sqrt(d.y)) : mix(u_horizon, u_ground, min(-d.y * 6.0, 1.0));
+    vec3 c = mix(u_horizon, u_zenith, sqrt(max(d.y, 0.0)));
     float s = max(dot(d, u_to_sun), 0.0);
     float s2 = s * s, s8 = s2 * s2 * s2 * s2;
     c += u_sun_color * (0.18 * s8 + 0.25 * s8 * s8 * s8 * s8);

@@ -143,7 +143,6 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
     glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
     glUniform3f(loc("u_zenith"), list.sky_zenith.r, list.sky_zenith.g, list.sky_zenith.b);
     glUniform3f(loc("u_horizon"), list.sky.r, list.sky.g, list.sky.b);
-    glUniform3f(loc("u_ground"), list.sky_ground.r, list.sky_ground.g, list.sky_ground.b);
     glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
     const float glow = std::min(list.sun_intensity, 1.0f);
     glUniform3f(loc("u_sun_color"), list.sun_color.r * glow, list.sun_color.g * glow, list.sun_color.b * glow);

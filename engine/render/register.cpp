@@ -24,7 +24,6 @@ void register_render_types(Registry& r) {
     r.add<Sky>("Sky")
         .field("zenith", &Sky::zenith)
         .field("horizon", &Sky::horizon)
-        .field("ground", &Sky::ground)
         .field("sun_size", &Sky::sun_size)
         .field("fog_distance", &Sky::fog_distance)
         .field("exposure", &Sky::exposure);

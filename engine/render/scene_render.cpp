@@ -183,7 +183,6 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                     out.sky_dome = true;
                     out.sky = sky->horizon;
                     out.sky_zenith = sky->zenith;
-                    out.sky_ground = sky->ground;
                     out.sun_disc = sky->sun_size;
                     out.fog_distance = sky->fog_distance;
                     out.exposure = sky->exposure;
@@ -208,7 +207,6 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         out.ground_ambient = dim(apply_haze(out.ground_ambient, tint), tint.ambient);
         out.sky = apply_haze(out.sky, tint);
         out.sky_zenith = apply_haze(out.sky_zenith, tint);
-        out.sky_ground = apply_haze(out.sky_ground, tint);
         out.fog_distance *= tint.fog_scale;
     }
     return cam != nullptr;

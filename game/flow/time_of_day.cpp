@@ -18,11 +18,11 @@ namespace {
 // headlights outshine.
 const std::array<TimeOfDayLook, TimeOfDay::count> looks = {{
     {{50, -35, 0}, {1, 0.96f, 0.88f, 1}, 0.8f, true, {0.4f, 0.44f, 0.5f, 1}, {0.3f, 0.28f, 0.24f, 1},
-     {0.2f, 0.47f, 0.9f, 1}, {0.72f, 0.85f, 0.97f, 1}, {0.6f, 0.66f, 0.6f, 1}, 1, 320, 1, false},
+     {0.2f, 0.47f, 0.9f, 1}, {0.72f, 0.85f, 0.97f, 1}, 1, 320, 1, false},
     {{14, -70, 0}, {1, 0.63f, 0.36f, 1}, 0.85f, true, {0.36f, 0.32f, 0.4f, 1}, {0.26f, 0.2f, 0.18f, 1},
-     {0.18f, 0.22f, 0.48f, 1}, {0.98f, 0.64f, 0.42f, 1}, {0.42f, 0.32f, 0.32f, 1}, 1.5f, 260, 1, false},
+     {0.18f, 0.22f, 0.48f, 1}, {0.98f, 0.64f, 0.42f, 1}, 1.5f, 260, 1, false},
     {{40, 35, 0}, {0.55f, 0.65f, 1, 1}, 0.22f, false, {0.1f, 0.12f, 0.22f, 1}, {0.05f, 0.05f, 0.08f, 1},
-     {0.02f, 0.03f, 0.09f, 1}, {0.09f, 0.11f, 0.2f, 1}, {0.03f, 0.03f, 0.05f, 1}, 0.6f, 170, 1, true},
+     {0.02f, 0.03f, 0.09f, 1}, {0.09f, 0.11f, 0.2f, 1}, 0.6f, 170, 1, true},
 }};
 
 constexpr const char* headlight_names[] = {"HeadlightL", "HeadlightR"};
@@ -75,7 +75,6 @@ void TimeOfDay::apply(int t) {
     if (Sky* k = sky.get()) {
         k->zenith = l.zenith;
         k->horizon = l.horizon;
-        k->ground = l.ground;
         k->sun_size = l.sun_size;
         k->fog_distance = l.fog_distance;
         k->exposure = l.exposure;

@@ -20,7 +20,7 @@ struct TimeOfDayLook {
     float sun_intensity;
     bool shadows;
     engine::Color sky_ambient, ground_ambient;
-    engine::Color zenith, horizon, ground;
+    engine::Color zenith, horizon;
     float sun_size;
     float fog_distance;
     float exposure;

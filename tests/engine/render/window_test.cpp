@@ -202,7 +202,7 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
     ASSERT_TRUE(load(R"({"name": "shadow", "objects": [
       {"name": "Camera", "position": [0, 12, -12], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
       {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "ambient": [0.3, 0.3, 0.3, 1]}]},
-      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "ground": [0, 0, 1, 1], "fog_distance": 0}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "fog_distance": 0}]},
       {"name": "Floor", "scale": [0.6, 1, 0.6], "components": [{"type": "MeshRenderer", "mesh": "plane"}]},
       {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.5, 2], "components": [{"type": "MeshRenderer"}]},
       {"name": "Marking", "position": [-2.2, 2, 0], "components": [{"type": "MeshRenderer", "casts_shadows": false}]},
@@ -264,7 +264,7 @@ TEST_F(Window, HillyGroundShowsNoCracksWhereItsDetailChanges) {
     ASSERT_TRUE(load(R"({"name": "cracks", "objects": [
       {"name": "Camera", "position": [0, 70, -40], "rotation": [60, 0, 0], "components": [{"type": "Camera", "fog_distance": 0}]},
       {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "ambient": [0.4, 0.4, 0.4, 1]}]},
-      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "ground": [0, 0, 1, 1], "fog_distance": 0}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "fog_distance": 0}]},
       {"name": "Ground", "components": [{"type": "Terrain", "size": [400, 400], "resolution": 201, "height_scale": 14, "hill_size": 7}]}]})",
                      "cracks.json", error))
         << error;
