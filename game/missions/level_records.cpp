@@ -281,8 +281,15 @@ json level_object(const json& rec, int index, const json& file) {
             json w = placed("Pool" + std::to_string(k), p);
             w["tag"] = tag;
             w["components"] = json::array({trigger(vec(size[0], 1.6f, size[1]), vec(0, 0.2f, 0))});
-            w["children"] = json::array({shape("Surface", "box", vec(0, 0.04f, 0), vec(size[0], 0.02f, size[1]), colour(0.12f, 0.45f, 0.75f)),
-                                         shape("Bank", "box", vec(0, 0.015f, 0), vec(size[0] + 1.5f, 0.02f, size[1] + 1.5f), colour(0.78f, 0.7f, 0.5f))});
+            // A sandy bank round the water, in four strips: a slab under the whole pool would be
+            // drawn and hidden again wherever the water lies on it.
+            const json sand = colour(0.78f, 0.7f, 0.5f);
+            const float bank = 0.75f, hx = size[0] * 0.5f + bank * 0.5f, hz = size[1] * 0.5f + bank * 0.5f;
+            w["children"] = json::array({flat(shape("Surface", "box", vec(0, 0.04f, 0), vec(size[0], 0.02f, size[1]), colour(0.12f, 0.45f, 0.75f))),
+                                         flat(shape("BankNear", "box", vec(0, 0.015f, -hz), vec(size[0] + 2 * bank, 0.02f, bank), sand)),
+                                         flat(shape("BankFar", "box", vec(0, 0.015f, hz), vec(size[0] + 2 * bank, 0.02f, bank), sand)),
+                                         flat(shape("BankLeft", "box", vec(-hx, 0.015f, 0), vec(bank, 0.02f, size[1]), sand)),
+                                         flat(shape("BankRight", "box", vec(hx, 0.015f, 0), vec(bank, 0.02f, size[1]), sand))});
             pools.push_back(std::move(w));
         }
         children.push_back({{"name", group}, {"children", std::move(pools)}});

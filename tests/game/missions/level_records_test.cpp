@@ -84,3 +84,37 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
     }
     EXPECT_THROW(generate_level_set("/nowhere", json("../escape")), SceneError);
 }
+
+// What lies flat on the ground casts no shadow (it could not be seen, and a software
+// rasteriser would still draw it into the shadow map), and the pool's sandy bank runs round
+// its water rather than under it, where it would be drawn and hidden again.
+TEST(LevelRecords, RoadsAndPoolsLieFlatWithNothingUnderTheWater) {
+    const json levels = objects_of(R"({"levels": [{"time": 30, "start": [0, 0], "route": [["end", 0, 60]],
+        "road": [[0, 0], [0, 40], [20, 60]], "water": [[-20, 30, 0, 14, 60]]}]})");
+    ASSERT_EQ(levels.size(), 1u);
+    const json* road = child(levels[0], "Road");
+    const json* water = child(levels[0], "Water");
+    ASSERT_TRUE(road && water);
+    const json& pool = (*water)["children"][0];
+    std::vector<const json*> shapes;
+    for (const json* group : {road, &pool})
+        for (const json& c : (*group)["children"]) shapes.push_back(&c);
+    ASSERT_GE(shapes.size(), 7u);
+    for (const json* s : shapes) EXPECT_EQ((*s)["components"][0]["casts_shadows"], false) << (*s)["name"];
+
+    const json* surface = child(pool, "Surface");
+    ASSERT_TRUE(surface);
+    auto extent = [](const json& o, int axis) {
+        const float c = o["position"][axis], h = 0.5f * o["scale"][axis].get<float>();
+        return std::pair{c - h, c + h};
+    };
+    for (const json& c : pool["children"]) {
+        if (c["name"] == "Surface") continue;
+        const auto [x0, x1] = extent(c, 0);
+        const auto [z0, z1] = extent(c, 2);
+        const auto [sx0, sx1] = extent(*surface, 0);
+        const auto [sz0, sz1] = extent(*surface, 2);
+        const float overlap = std::max(0.0f, std::min(x1, sx1) - std::max(x0, sx0)) * std::max(0.0f, std::min(z1, sz1) - std::max(z0, sz0));
+        EXPECT_LT(overlap, 1e-3f) << c["name"] << " lies under the water";
+    }
+}
