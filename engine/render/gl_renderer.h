@@ -199,7 +199,7 @@ private:
     bool shadow_ready_ = false;
     int shadow_age_ = 0;  // frames since the map was drawn
     // Texels the last map's casters drew on (x0, y0, x1, y1); the rest of the map holds the
-    // cleared depth. The whole map before the first one, which so clears it all.
+    // cleared depth. Empty until the first map, which clears it all.
     int shadow_drawn_[4] = {0, 0, shadow_size, shadow_size};
     long frames_drawn_ = 0;
     unsigned instance_vbo_ = 0;

@@ -38,6 +38,8 @@ void GlRenderer::ensure_shadow_target() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
+    const int whole[4] = {0, 0, shadow_size, shadow_size};  // a new map is cleared all over
+    std::copy(std::begin(whole), std::end(whole), std::begin(shadow_drawn_));
 }
 
 Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry>& casters) {
