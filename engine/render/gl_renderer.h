@@ -198,9 +198,6 @@ private:
     Mat4 shadow_matrix_;  // world to the shadow map's texture space, for the map last drawn
     bool shadow_ready_ = false;
     int shadow_age_ = 0;  // frames since the map was drawn
-    // Texels the last map's casters drew on (x0, y0, x1, y1); the rest of the map holds the
-    // cleared depth. Empty until the first map, which clears it all.
-    int shadow_drawn_[4] = {0, 0, shadow_size, shadow_size};
     long frames_drawn_ = 0;
     unsigned instance_vbo_ = 0;
     unsigned particle_vao_ = 0, particle_quad_vbo_ = 0, particle_instance_vbo_ = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_shaders.h"
@@ -38,8 +37,6 @@ void GlRenderer::ensure_shadow_target() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    const int whole[4] = {0, 0, shadow_size, shadow_size};  // a new map is cleared all over
-    std::copy(std::begin(whole), std::end(whole), std::begin(shadow_drawn_));
 }
 
 Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry>& casters) {
@@ -75,21 +72,13 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
         light.at(r, 3) = -offsets[r] * scales[r];
     }
 
-    // Casters in the map, and the texels they can draw on: each one's sphere, seen from the sun.
     std::vector<Entry> inside;
-    int drawn[4] = {shadow_size, shadow_size, 0, 0};
-    const float texels_per_metre = 0.5f * static_cast<float>(shadow_size) / radius;
     for (const Entry& e : casters) {
         const float ex = dot(e.centre, x) - cx, ey = dot(e.centre, y) - cy, ez = dot(e.centre, z);
         if (std::abs(ex) > radius + e.radius || std::abs(ey) > radius + e.radius || ez + e.radius < z_near ||
             ez - e.radius > z_far)
             continue;
         inside.push_back(e);
-        const float u = (ex + radius) * texels_per_metre, v = (ey + radius) * texels_per_metre, r = e.radius * texels_per_metre + 2;
-        drawn[0] = std::min(drawn[0], std::max(static_cast<int>(std::floor(u - r)), 0));
-        drawn[1] = std::min(drawn[1], std::max(static_cast<int>(std::floor(v - r)), 0));
-        drawn[2] = std::max(drawn[2], std::min(static_cast<int>(std::ceil(u + r)), shadow_size));
-        drawn[3] = std::max(drawn[3], std::min(static_cast<int>(std::ceil(v + r)), shadow_size));
     }
     const std::vector<Batch> batches = make_batches(inside, true, false);
     std::vector<float> data;
@@ -100,16 +89,8 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, shadow_size, shadow_size);
     glDepthMask(GL_TRUE);
-    // Only what the last map's casters and this one's can have drawn on is cleared: the rest
-    // still holds the cleared depth, and a software rasteriser clears a 16-bit map slowly.
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    const int clear[4] = {std::min(drawn[0], shadow_drawn_[0]), std::min(drawn[1], shadow_drawn_[1]),
-                          std::max(drawn[2], shadow_drawn_[2]), std::max(drawn[3], shadow_drawn_[3])};
-    if (clear[2] > clear[0] && clear[3] > clear[1]) {
-        glScissor(clear[0], clear[1], clear[2] - clear[0], clear[3] - clear[1]);
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    std::copy(std::begin(drawn), std::end(drawn), std::begin(shadow_drawn_));
     glScissor(1, 1, shadow_size - 2, shadow_size - 2);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
