@@ -206,8 +206,9 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    // Colour is cleared even under a sky dome: clearing a tile costs a software rasteriser less
-    // than shading it. Below the dome (the horizon up) the clear colour is the horizon's.
+    // Colour is cleared even under a sky dome: the dome starts at the horizon, and below it,
+    // where no ground covers the view, the clear colour shows: the horizon's. (A full-screen
+    // sky pass in place of the clears costs a software rasteriser more than the clears do.)
     const Color clear = list.sky;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glDepthMask(GL_TRUE);
