@@ -438,14 +438,15 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
         };
         // Every chunk's level of detail first, in view or not: a terrain's chunk has a skirt
         // only along a side where its neighbour has the other level, or none (the edge).
+        // The patch (the cells a shadow may fall on) is at full detail, and draws the cells.
+        auto patched = [&](std::size_t i) { return i < geo.patched.size() && geo.patched[i]; };
         levels.assign(geo.chunks.size(), 0);
         for (std::size_t i = 0; geo.columns > 0 && i < geo.chunks.size(); ++i) {
             const Chunk& c = geo.chunks[i];
             const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
             // Horizontal distance from the eye to the chunk's box, in metres.
             const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
-            const bool patched = i < geo.patched.size() && geo.patched[i];  // the patch is at full detail
-            levels[i] = !patched && c.cell_range[1].count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
+            levels[i] = !patched(i) && c.cell_range[1].count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
         }
         const int columns = geo.columns, rows = columns > 0 ? static_cast<int>(geo.chunks.size()) / columns : 0;
         for (std::size_t i = 0; i < geo.chunks.size(); ++i) {
@@ -457,8 +458,7 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
                 add(c.first, c.count);
                 continue;
             }
-            // Its cells come from the patch when the shadow look-up covers part of it.
-            if (i >= geo.patched.size() || !geo.patched[i]) add(c.cell_range[level].first, c.cell_range[level].count);
+            if (!patched(i)) add(c.cell_range[level].first, c.cell_range[level].count);
             const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
             const int next[4][2] = {{col, row - 1}, {col, row + 1}, {col - 1, row}, {col + 1, row}};
             for (int k = 0; k < 4; ++k) {

@@ -283,13 +283,16 @@ json level_object(const json& rec, int index, const json& file) {
             w["components"] = json::array({trigger(vec(size[0], 1.6f, size[1]), vec(0, 0.2f, 0))});
             // A sandy bank round the water, in four strips: a slab under the whole pool would be
             // drawn and hidden again wherever the water lies on it.
-            const json sand = colour(0.78f, 0.7f, 0.5f);
             const float bank = 0.75f, hx = size[0] * 0.5f + bank * 0.5f, hz = size[1] * 0.5f + bank * 0.5f;
-            w["children"] = json::array({flat(shape("Surface", "box", vec(0, 0.04f, 0), vec(size[0], 0.02f, size[1]), colour(0.12f, 0.45f, 0.75f))),
-                                         flat(shape("BankNear", "box", vec(0, 0.015f, -hz), vec(size[0] + 2 * bank, 0.02f, bank), sand)),
-                                         flat(shape("BankFar", "box", vec(0, 0.015f, hz), vec(size[0] + 2 * bank, 0.02f, bank), sand)),
-                                         flat(shape("BankLeft", "box", vec(-hx, 0.015f, 0), vec(bank, 0.02f, size[1]), sand)),
-                                         flat(shape("BankRight", "box", vec(hx, 0.015f, 0), vec(bank, 0.02f, size[1]), sand))});
+            json parts = json::array({flat(shape("Surface", "box", vec(0, 0.04f, 0), vec(size[0], 0.02f, size[1]), colour(0.12f, 0.45f, 0.75f)))});
+            const struct {
+                const char* name;
+                float x, z, width, length;
+            } strips[] = {{"BankNear", 0, -hz, size[0] + 2 * bank, bank}, {"BankFar", 0, hz, size[0] + 2 * bank, bank},
+                          {"BankLeft", -hx, 0, bank, size[1]}, {"BankRight", hx, 0, bank, size[1]}};
+            for (const auto& s : strips)
+                parts.push_back(flat(shape(s.name, "box", vec(s.x, 0.015f, s.z), vec(s.width, 0.02f, s.length), colour(0.78f, 0.7f, 0.5f))));
+            w["children"] = std::move(parts);
             pools.push_back(std::move(w));
         }
         children.push_back({{"name", group}, {"children", std::move(pools)}});
