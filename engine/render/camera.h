@@ -20,6 +20,9 @@ public:
     // Metres of the view that get sun shadows: the shadow map spreads over this, so a camera
     // that looks at things close by (a showroom) gets sharper shadows from a shorter one.
     float shadow_distance = 24;
+    // Solid things fill every pixel this camera sees (a closed room): the frame then starts
+    // without clearing, as under a sky dome.
+    bool enclosed = false;
 };
 
 // The camera the scene is seen through, or null when no camera is active.

@@ -139,6 +139,11 @@ std::vector<GlRenderer::Batch> GlRenderer::make_batches(const std::vector<Entry>
     return out;
 }
 
+unsigned GlRenderer::depth_test(bool or_equal) const {
+    if (depth_flipped_) return or_equal ? GL_GEQUAL : GL_GREATER;
+    return or_equal ? GL_LEQUAL : GL_LESS;
+}
+
 void GlRenderer::draw(const RenderList& list, int width, int height) {
     release_expired_textures();
     draw_calls_ = 0;
@@ -206,15 +211,26 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    // Colour is cleared even under a sky dome: the dome starts at the horizon, and below it,
-    // where no ground covers the view, the clear colour shows: the horizon's. (A full-screen
-    // sky pass in place of the clears costs a software rasteriser more than the clears do.)
+    // A software rasteriser writes every byte of a clear, some 15% of a frame's work, where a
+    // GPU clears for nothing. So when something is drawn on every pixel (a sky dome all round,
+    // or a closed room), it clears nothing: the colour is all drawn over, and the depth range
+    // alternates between its nearer half, and its farther half compared the other way round,
+    // so that whatever the frame before left lies behind everything drawn now. (Only the
+    // frame before: so a frame that was not covered, or a new size, clears once more.)
+    const bool covered = software_ && ((list.sky_dome && !(left_out & frame_sky)) ||
+                                       (list.enclosed && !(left_out & frame_meshes)));
+    const bool keep_depth = covered && covered_last_ && width == last_width_ && height == last_height_;
+    depth_flipped_ = keep_depth && !depth_flipped_;
+    covered_last_ = covered;
+    last_width_ = width;
+    last_height_ = height;
     const Color clear = list.sky;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (const GLbitfield bits = (covered ? 0u : GL_COLOR_BUFFER_BIT) | (keep_depth ? 0u : GL_DEPTH_BUFFER_BIT)) glClear(bits);
+    if (covered) glDepthRange(depth_flipped_ ? 1.0 : 0.0, 0.5);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    glDepthFunc(depth_test(false));
     // Back faces are never seen on closed meshes; skipping them halves a software rasteriser's
     // work. The world is left-handed, so front faces wind clockwise on screen; a mirrored
     // object (negative scale) turns its winding round.
@@ -298,6 +314,8 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     if (!(left_out & frame_weather)) world_->draw_weather(list, view_proj, eye);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
+    glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);
     glUseProgram(0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/render/gl_shaders.h"
 #include "engine/render/world_pass.h"
@@ -34,6 +35,8 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
     MeshProgram plain;
     plain.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_, "#define TEXTURED\n");
     if (!plain.id) return false;

@@ -60,6 +60,7 @@ struct RenderList {
     // With a dome, the sky shades from `sky` at the horizon up to `sky_zenith`, with the sun's
     // disc; without one it is flat.
     bool sky_dome = false;
+    bool enclosed = false;  // solid things cover the whole view (the camera's)
     Color sky_zenith{0.25f, 0.5f, 0.9f, 1};
     float sun_disc = 1;  // relative size of the disc; 0 hides it
     Color ambient{0.35f, 0.35f, 0.4f, 1};  // from the sky, on surfaces facing up
@@ -199,6 +200,14 @@ private:
     bool shadow_ready_ = false;
     int shadow_age_ = 0;  // frames since the map was drawn
     long frames_drawn_ = 0;
+    // Mesa's software rasterisers, which keep the window's buffers from frame to frame and
+    // pay for clearing them (see draw).
+    bool software_ = false;
+    bool covered_last_ = false;   // the last frame drew on every pixel
+    bool depth_flipped_ = false;  // this frame's depths lie in the farther half, nearer above
+    int last_width_ = 0, last_height_ = 0;
+    // The depth test drawing uses: nearer passes (or equally near), the right way round.
+    unsigned depth_test(bool or_equal) const;
     unsigned instance_vbo_ = 0;
     unsigned particle_vao_ = 0, particle_quad_vbo_ = 0, particle_instance_vbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;

@@ -162,19 +162,18 @@ const char* const shadow_fs = R"(
 void main() {}
 )";
 
-// A dome round the eye at the far plane, from the horizon up: only pixels nothing else
-// covered are shaded, and the ground that hides the lower half of a level's view never meets
-// the sky's depth test (a full-screen triangle would test every pixel). Below the horizon,
-// behind the ground nearly everywhere, is the clear colour: the horizon's, as the fog that
-// the ground fades into there. Vertices come from gl_VertexID: sky_segments around, in
-// sky_rings bands between these elevations (radians); each pixel's direction is exact, as it
-// lies on the flat triangle it is seen through.
+// A sphere round the eye at the far plane: only pixels nothing else covered are shaded, and
+// every pixel is then drawn, so the frame need not be cleared. Below the horizon, behind the
+// ground nearly everywhere, one band down to straight below shows the horizon's colour, as
+// the fog that the ground fades into there. Vertices come from gl_VertexID: sky_segments
+// around, in sky_rings bands between these elevations (radians); each pixel's direction is
+// exact, as it lies on the flat triangle it is seen through.
 const char* const sky_vs = R"(
 uniform mat4 u_view_proj;
 uniform vec3 u_eye;
 out vec3 v_dir;
 const int segments = 24;
-const float elevations[8] = float[](0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);
+const float elevations[9] = float[](-1.5708, 0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);
 void main() {
     int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
     int ring = quad / segments, segment = quad % segments;

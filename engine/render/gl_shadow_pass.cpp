@@ -129,9 +129,10 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
 }
 
 void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
-    // Only where nothing was drawn: the far plane passes the depth test on cleared pixels alone.
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
+    // Only where nothing was drawn: the far plane passes the depth test on cleared pixels (or
+    // the frame before's) alone. It writes the far depth, which is what the next frame finds
+    // there when nothing clears.
+    glDepthFunc(depth_test(true));
     glDisable(GL_CULL_FACE);
     const unsigned sky = gl::program(sky_program_, gl::sky_vs, gl::sky_fs);
     if (!sky) return;
@@ -153,8 +154,7 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, gl::sky_segments * gl::sky_rings * 6);
     ++draw_calls_;
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    glDepthFunc(depth_test(false));
 }
 
 }  // namespace engine

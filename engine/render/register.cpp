@@ -11,7 +11,8 @@ void register_render_types(Registry& r) {
         .field("depth", &Camera::depth)
         .field("background", &Camera::background)
         .field("fog_distance", &Camera::fog_distance)
-        .field("shadow_distance", &Camera::shadow_distance);
+        .field("shadow_distance", &Camera::shadow_distance)
+        .field("enclosed", &Camera::enclosed);
     r.add<Light>("Light")
         .field("light_type", &Light::type)
         .field("color", &Light::color)

@@ -119,6 +119,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         out.sky = cam->background;
         out.fog_distance = cam->fog_distance;
         out.shadow_distance = std::max(cam->shadow_distance, 1.0f);
+        out.enclosed = cam->enclosed;
     } else {
         out.view = Mat4::view({0, 5, -10}, Quat::euler(20, 0, 0));
         out.projection = Mat4::perspective(60, aspect > 0 ? aspect : 1, 0.3f, 1000);

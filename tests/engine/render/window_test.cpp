@@ -1,6 +1,7 @@
 // Runs in a real window (under Xvfb in the suite): clicks reach the UI through SDL's own
 // event queue, a shown ad covers the UI and closes by its button, the sun's shadow falls
-// where it should, and the game's --screenshot draws a correct picture of the demo scene.
+// where it should, frames without clears show no trace of the frame before, and the game's
+// --screenshot draws a correct picture of the demo scene.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -279,6 +280,47 @@ TEST_F(Window, HillyGroundShowsNoCracksWhereItsDetailChanges) {
             blue += p[2] > p[0] + 100 && p[2] > p[1] + 100;
         }
     EXPECT_EQ(blue, 0) << "pixels of the blue behind the ground show through it";
+}
+
+// Under a sky dome every pixel is drawn, so frames follow one another without clearing: what
+// one frame left, colour or depth, never shows in or hides anything of the next. Each step is
+// one frame; the centre of the view must show what is there now.
+TEST_F(Window, FramesDrawnWithoutClearingShowOnlyWhatIsThereNow) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "no clears", "objects": [
+      {"name": "Camera", "components": [{"type": "Camera", "fog_distance": 0}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false, "ambient": [0.6, 0.6, 0.6, 1]}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "sun_size": 0, "fog_distance": 0}]},
+      {"name": "Near", "position": [0, 0, 3], "components": [{"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 1]}]}]},
+      {"name": "Far", "position": [0, 0, 20], "scale": [6, 6, 1], "components": [{"type": "MeshRenderer", "materials": [{"color": [0, 1, 0, 1]}]}]}]})",
+                     "no_clears.json", error))
+        << error;
+    Object* const near_box = engine.find("Near");
+    Object* const far_box = engine.find("Far");
+    ASSERT_TRUE(near_box && far_box);
+    enum Seen { near, far, sky };
+    // Near then nothing then far tests the sky's depth as the next frame finds it; near then
+    // far, each way round, tests the depths of one frame against the frame before's.
+    const struct {
+        bool near_on, far_on;
+        Seen seen;
+    } steps[] = {{true, true, near},   {false, false, sky}, {false, true, far}, {true, true, near},
+                 {false, true, far},   {false, true, far},  {true, false, near}, {false, false, sky},
+                 {true, false, near},  {false, true, far}};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        near_box->set_active(steps[i].near_on);
+        far_box->set_active(steps[i].far_on);
+        auto shot = shoot(*fe, "no_clears");
+        ASSERT_TRUE(shot);
+        const auto p = pixel_at(*shot, {0, 0, 3});
+        const Seen seen = p[0] > 100 && p[1] < 60 ? near : p[1] > 100 && p[0] < 60 ? far : sky;
+        EXPECT_EQ(seen, steps[i].seen) << "frame " << i << ": " << p[0] << " " << p[1] << " " << p[2];
+        if (seen == sky) {
+            EXPECT_GT(p[2], 200) << "frame " << i;
+        }
+    }
 }
 
 // A rounded, bordered panel and an outlined title, as the menus draw them: the panel's middle,
