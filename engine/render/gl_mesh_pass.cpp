@@ -293,13 +293,14 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     else next_instance += opaque.size();
     glFrontFace(GL_CW);  // the world pass draws unmirrored
     mirrored = false;
+    float ground_fills_below = -1.5707963f;  // the sky's floor: straight down unless the ground fills the view
     if (!(left_out & frame_ground)) {
         std::vector<WorldPass::Caster> ground_casters;
         ground_casters.reserve(casters.size());
         for (const Entry& c : casters) ground_casters.push_back({c.centre, c.radius});
-        world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr, ground_casters);
+        ground_fills_below = world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr, ground_casters);
     }
-    if (list.sky_dome && !(left_out & frame_sky)) draw_sky(list, view_proj);
+    if (list.sky_dome && !(left_out & frame_sky)) draw_sky(list, view_proj, ground_fills_below);
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     if (!(left_out & frame_water)) world_->draw_water(list, view_proj, eye);

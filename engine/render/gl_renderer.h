@@ -172,7 +172,8 @@ private:
     // Renders the casters into the shadow map; returns the matrix from world to shadow-map
     // coordinates (0..1 in x, y and depth).
     Mat4 draw_shadow_map(const RenderList& list, const std::vector<Entry>& casters);
-    void draw_sky(const RenderList& list, const Mat4& view_proj);
+    // The dome, down to `floor` (radians below the horizon) where the ground fills the rest.
+    void draw_sky(const RenderList& list, const Mat4& view_proj, float floor);
     void ensure_shadow_target();
 
     std::string error_;

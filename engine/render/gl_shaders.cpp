@@ -162,15 +162,17 @@ const char* const shadow_fs = R"(
 void main() {}
 )";
 
-// A sphere round the eye at the far plane: only pixels nothing else covered are shaded, and
-// every pixel is then drawn, so the frame need not be cleared. Below the horizon, behind the
-// ground nearly everywhere, one band down to straight below shows the horizon's colour, as
-// the fog that the ground fades into there. Vertices come from gl_VertexID: sky_segments
-// around, in sky_rings bands between these elevations (radians); each pixel's direction is
-// exact, as it lies on the flat triangle it is seen through.
+// A dome round the eye at the far plane: only pixels nothing else covered are shaded, and
+// every pixel is then drawn, so the frame need not be cleared. Below the horizon one band
+// shows the horizon's colour, as the fog that the ground fades into there, down to where the
+// ground is sure to fill the view (u_floor; straight down without such ground): the sky's
+// depth test costs a software rasteriser on every pixel it covers. Vertices come from
+// gl_VertexID: sky_segments around, in sky_rings bands between these elevations (radians);
+// each pixel's direction is exact, as it lies on the flat triangle it is seen through.
 const char* const sky_vs = R"(
 uniform mat4 u_view_proj;
 uniform vec3 u_eye;
+uniform float u_floor;
 out vec3 v_dir;
 const int segments = 24;
 const float elevations[9] = float[](-1.5708, 0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);
@@ -180,7 +182,7 @@ void main() {
     int along = (corner == 1 || corner == 4 || corner == 5) ? 1 : 0;
     int up = (corner == 2 || corner == 3 || corner == 5) ? 1 : 0;
     float azimuth = float(segment + along) * (6.2831853 / float(segments));
-    float elevation = elevations[ring + up];
+    float elevation = ring + up == 0 ? u_floor : elevations[ring + up];
     vec3 dir = vec3(cos(elevation) * cos(azimuth), sin(elevation), cos(elevation) * sin(azimuth));
     v_dir = dir;
     gl_Position = (u_view_proj * vec4(u_eye + dir * 100.0, 1.0)).xyww;

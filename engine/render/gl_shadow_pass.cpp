@@ -128,7 +128,7 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
     return to_texture * light;
 }
 
-void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
+void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj, float floor) {
     // Only where nothing was drawn: the far plane passes the depth test on cleared pixels (or
     // the frame before's) alone. It writes the far depth, which is what the next frame finds
     // there when nothing clears.
@@ -142,6 +142,7 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj) {
     const Vec3 to_sun = -list.sun_direction.normalized();
     glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
     glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
+    glUniform1f(loc("u_floor"), floor);
     glUniform3f(loc("u_zenith"), list.sky_zenith.r, list.sky_zenith.g, list.sky_zenith.b);
     glUniform3f(loc("u_horizon"), list.sky.r, list.sky.g, list.sky.b);
     glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);

@@ -21,6 +21,34 @@ constexpr float road_piece = 12;       // metres across a culled piece of road, 
 constexpr std::uint64_t keep_frames = 120;  // frames an undrawn upload is kept for
 constexpr int water_cells = 48;
 constexpr float terrain_variation = 0.14f;  // brightness spread of the ground from vertex to vertex
+constexpr float straight_down = -1.5707963f;
+
+// The elevation below which every direction from `eye` meets a terrain drawn whole (see
+// draw_ground). From above it, a ray steeper than the one to its nearest edge at its lowest
+// (`lowest`, in its frame) gets that low, and so through the ground, before it leaves the
+// terrain: over its rectangle the ground is one surface without holes. Nothing can be said
+// for an eye beside it or not well above it, or when part of it lies beyond the far plane.
+float ground_fills_below(const TerrainGrid& g, float lowest, const Mat4& model, Vec3 eye, float near, float far) {
+    const float sx = model.at(0, 0), sy = model.at(1, 1), sz = model.at(2, 2);
+    if (sx <= 0 || sy <= 0 || sz <= 0 || g.resolution < 2 || g.heights.size() < static_cast<std::size_t>(g.resolution) * g.resolution)
+        return straight_down;
+    const Vec3 at{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+    const Vec2 o = g.origin();
+    const float x0 = at.x + o.x * sx, x1 = x0 + g.size.x * sx, z0 = at.z + o.y * sz, z1 = z0 + g.size.y * sz;
+    const float edge = std::min({eye.x - x0, x1 - eye.x, eye.z - z0, z1 - eye.z});
+    if (!(edge > 0)) return straight_down;
+    // The highest corner of the cell under the eye.
+    const int last = g.resolution - 2;
+    const int ix = std::clamp(static_cast<int>((eye.x - x0) / (sx * g.cell)), 0, last);
+    const int iz = std::clamp(static_cast<int>((eye.z - z0) / (sz * g.cell)), 0, last);
+    const float top = std::max({g.heights[static_cast<std::size_t>(g.index(ix, iz))], g.heights[static_cast<std::size_t>(g.index(ix + 1, iz))],
+                                g.heights[static_cast<std::size_t>(g.index(ix, iz + 1))], g.heights[static_cast<std::size_t>(g.index(ix + 1, iz + 1))]});
+    if (eye.y - (at.y + top * sy) < std::max(4 * near, 1.0f)) return straight_down;
+    const float drop = eye.y - (at.y + lowest * sy);
+    const float wide = std::max(eye.x - x0, x1 - eye.x), deep = std::max(eye.z - z0, z1 - eye.z);
+    if (wide * wide + deep * deep + drop * drop >= far * far) return straight_down;
+    return -std::atan2(drop, edge) - 0.02f;  // and a little, for the far edge's last slivers
+}
 
 // False when the box lies wholly outside one plane of the view volume.
 bool box_visible(const Mat4& clip_from_local, Vec3 lo, Vec3 hi) {
@@ -376,12 +404,16 @@ bool WorldPass::shadow_patch(Geometry& geo, const TerrainGrid& g, const std::vec
     return geo.shaded > 0;
 }
 
-void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
-                            const std::vector<Caster>& casters) {
+float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
+                             const std::vector<Caster>& casters) {
     ++frame_;
     drop_unused();
     const WorldList& w = list.world;
-    if (w.terrains.empty() && w.roads.empty()) return;
+    float fills_below = straight_down;
+    if (w.terrains.empty() && w.roads.empty()) return fills_below;
+    // The view's near and far planes, from the (left-handed) projection.
+    const float a = list.projection.at(2, 2), b = list.projection.at(2, 3);
+    const float near = b / (-1 - a), far = b / (1 - a);
     const int points = list.point_lights.empty() ? 0 : 1;
     auto begin = [&](unsigned program, float cover) {
         renderer_.set_frame_uniforms(program, list, view_proj, eye);
@@ -536,9 +568,11 @@ void WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 
             set_up(p);
             draw_chunks(p, geo, t.model, [](Vec3, Vec3) { return true; });
             if (geo.rest > 0) draw_patch(geo.shaded, geo.rest);
+            fills_below = std::max(fills_below, ground_fills_below(*t.grid, geo.lowest, t.model, eye, near, far));
         }
     }
     glBindVertexArray(0);
+    return fills_below;
 }
 
 void WorldPass::draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye) {

@@ -323,6 +323,47 @@ TEST_F(Window, FramesDrawnWithoutClearingShowOnlyWhatIsThereNow) {
     }
 }
 
+// Over a terrain the sky below the horizon stops where the ground is sure to fill the view.
+// From above it, near its edge, high over it and from beside it, a frame after one that
+// covered the whole view in red shows no red: every pixel is ground or sky.
+TEST_F(Window, OverTheGroundEveryPixelIsGroundOrSkyFromEveryViewpoint) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "ground fills", "objects": [
+      {"name": "Camera", "components": [{"type": "Camera", "fog_distance": 0, "far_clip": 600}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "sun_size": 0, "fog_distance": 0}]},
+      {"name": "Ground", "components": [{"type": "Terrain", "size": [200, 200], "resolution": 101, "height_scale": 12, "hill_size": 30}]},
+      {"name": "Curtain", "scale": [40, 40, 0.1], "components": [{"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 1], "emission": [1, 0, 0, 1]}]}]}]})",
+                     "ground_fills.json", error))
+        << error;
+    Object* const camera = engine.find("Camera");
+    Object* const curtain = engine.find("Curtain");
+    ASSERT_TRUE(camera && curtain);
+    const struct {
+        Vec3 position, angles;  // pitch down, yaw
+    } views[] = {{{0, 20, 0}, {5, 0, 0}},     {{0, 20, 0}, {60, 45, 0}},   {{0, 18, 95}, {15, 0, 0}},
+                 {{90, 16, 90}, {25, 45, 0}}, {{0, 150, 0}, {40, 0, 0}},    {{0, 40, -140}, {20, 0, 0}},
+                 {{-95, 25, 0}, {10, -90, 0}}, {{0, 30, 0}, {89, 0, 0}}};
+    for (const auto& v : views) {
+        camera->set_position(v.position);
+        camera->set_euler_angles(v.angles);
+        curtain->set_active(true);
+        curtain->set_position(v.position + camera->forward() * 2);
+        curtain->set_rotation(camera->rotation());
+        ASSERT_TRUE(shoot(*fe, "ground_fills"));
+        curtain->set_active(false);
+        auto shot = shoot(*fe, "ground_fills");
+        ASSERT_TRUE(shot);
+        int red = 0;
+        for (std::size_t p = 0; p + 3 < shot->rgba.size(); p += 4)
+            red += shot->rgba[p] > 200 && shot->rgba[p + 1] < 40 && shot->rgba[p + 2] < 40;
+        EXPECT_EQ(red, 0) << "pixels left from the frame before, seen from " << v.position.x << " " << v.position.y << " "
+                          << v.position.z;
+    }
+}
+
 // A rounded, bordered panel and an outlined title, as the menus draw them: the panel's middle,
 // border and corners land on the right pixels, and the title baked once into a texture looks
 // as it does drawn copy by copy.
