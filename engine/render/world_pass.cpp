@@ -30,8 +30,8 @@ constexpr float straight_down = -1.5707963f;
 // for an eye beside it or not well above it, or when part of it lies beyond the far plane.
 float ground_fills_below(const TerrainGrid& g, float lowest, const Mat4& model, Vec3 eye, float near, float far) {
     const float sx = model.at(0, 0), sy = model.at(1, 1), sz = model.at(2, 2);
-    if (sx <= 0 || sy <= 0 || sz <= 0 || g.resolution < 2 || g.heights.size() < static_cast<std::size_t>(g.resolution) * g.resolution)
-        return straight_down;
+    const auto samples = static_cast<std::size_t>(g.resolution) * static_cast<std::size_t>(g.resolution);
+    if (sx <= 0 || sy <= 0 || sz <= 0 || g.resolution < 2 || g.heights.size() < samples) return straight_down;
     const Vec3 at{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
     const Vec2 o = g.origin();
     const float x0 = at.x + o.x * sx, x1 = x0 + g.size.x * sx, z0 = at.z + o.y * sz, z1 = z0 + g.size.y * sz;
@@ -41,8 +41,8 @@ float ground_fills_below(const TerrainGrid& g, float lowest, const Mat4& model, 
     const int last = g.resolution - 2;
     const int ix = std::clamp(static_cast<int>((eye.x - x0) / (sx * g.cell)), 0, last);
     const int iz = std::clamp(static_cast<int>((eye.z - z0) / (sz * g.cell)), 0, last);
-    const float top = std::max({g.heights[static_cast<std::size_t>(g.index(ix, iz))], g.heights[static_cast<std::size_t>(g.index(ix + 1, iz))],
-                                g.heights[static_cast<std::size_t>(g.index(ix, iz + 1))], g.heights[static_cast<std::size_t>(g.index(ix + 1, iz + 1))]});
+    auto height = [&](int x, int z) { return g.heights[static_cast<std::size_t>(g.index(x, z))]; };
+    const float top = std::max({height(ix, iz), height(ix + 1, iz), height(ix, iz + 1), height(ix + 1, iz + 1)});
     if (eye.y - (at.y + top * sy) < std::max(4 * near, 1.0f)) return straight_down;
     const float drop = eye.y - (at.y + lowest * sy);
     const float wide = std::max(eye.x - x0, x1 - eye.x), deep = std::max(eye.z - z0, z1 - eye.z);
