@@ -30,8 +30,8 @@ GlRenderer::~GlRenderer() {
     for (unsigned p : {particle_program_.id, shadow_program_.id, sky_program_.id, backdrop_program_})
         if (p) glDeleteProgram(p);
     if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
-    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
-    if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
+    glDeleteFramebuffers(shadow_sizes, shadow_fbos_);
+    glDeleteTextures(shadow_sizes, shadow_textures_);
 }
 
 bool GlRenderer::init() {

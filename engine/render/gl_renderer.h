@@ -174,7 +174,7 @@ private:
     Mat4 draw_shadow_map(const RenderList& list, const std::vector<Entry>& casters);
     // The dome, down to `floor` (radians below the horizon) where the ground fills the rest.
     void draw_sky(const RenderList& list, const Mat4& view_proj, float floor);
-    void ensure_shadow_target();
+    void ensure_shadow_target(int which);  // of shadow_sizes, smallest first
 
     std::string error_;
     // Solid surfaces use a shader without discard, so a software rasteriser can reject hidden
@@ -195,8 +195,12 @@ private:
     gl::LazyProgram particle_program_, shadow_program_, sky_program_;
     unsigned backdrop_program_ = 0;
     unsigned empty_vao_ = 0;  // for passes whose vertices come from gl_VertexID
-    unsigned shadow_fbo_ = 0, shadow_texture_ = 0;
-    static constexpr int shadow_size = 1024;
+    // Shadow maps of 256, 512 and 1024 texels a side, all at the largest one's texel size: a
+    // map covers only what its casters need, so a few casters close together (a showroom's
+    // truck) clear and draw a small map.
+    static constexpr int shadow_sizes = 3, shadow_size = 1024;
+    unsigned shadow_fbos_[shadow_sizes] = {}, shadow_textures_[shadow_sizes] = {};
+    unsigned shadow_texture_ = 0;  // the map last drawn
     Mat4 shadow_matrix_;  // world to the shadow map's texture space, for the map last drawn
     bool shadow_ready_ = false;
     int shadow_age_ = 0;  // frames since the map was drawn

@@ -14,14 +14,14 @@ constexpr float caster_reach = 60;
 
 }  // namespace
 
-void GlRenderer::ensure_shadow_target() {
-    if (shadow_fbo_) return;
-    glGenTextures(1, &shadow_texture_);
-    glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+void GlRenderer::ensure_shadow_target(int which) {
+    if (shadow_fbos_[which]) return;
+    const int size = shadow_size >> (shadow_sizes - 1 - which);
+    glGenTextures(1, &shadow_textures_[which]);
+    glBindTexture(GL_TEXTURE_2D, shadow_textures_[which]);
     // Sixteen bits hold the depths of a few dozen metres to millimetres, and half the memory
     // keeps more of the map in the cache of a software rasteriser.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadow_size, shadow_size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_SHORT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // One compared texel per look-up: blending four (2x2 filtering) costs a software
     // rasteriser twice as much on every shadowed pixel, most of the screen.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -32,15 +32,14 @@ void GlRenderer::ensure_shadow_target() {
     // the scissor below), so clamping to the edge reads them, cheaper than a border colour.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &shadow_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
+    glGenFramebuffers(1, &shadow_fbos_[which]);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbos_[which]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_textures_[which], 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
 }
 
 Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry>& casters) {
-    ensure_shadow_target();
     // The map covers a sphere round the near part of the view (the eye to shadow_distance),
     // so its size does not change as the camera turns; its centre moves in whole texels, so
     // shadow edges stay put while the camera moves.
@@ -60,18 +59,6 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
     const float cx = std::floor(dot(centre, x) / texel) * texel, cy = std::floor(dot(centre, y) / texel) * texel;
     const float z_near = dot(centre, z) - radius - caster_reach, z_far = dot(centre, z) + radius;
 
-    // World to light clip space: x and y over the sphere, depth from z_near to z_far.
-    Mat4 light;
-    const Vec3 axes[3] = {x, y, z};
-    const float offsets[3] = {cx, cy, (z_near + z_far) * 0.5f};
-    const float scales[3] = {1 / radius, 1 / radius, 2 / (z_far - z_near)};
-    for (int r = 0; r < 3; ++r) {
-        light.at(r, 0) = axes[r].x * scales[r];
-        light.at(r, 1) = axes[r].y * scales[r];
-        light.at(r, 2) = axes[r].z * scales[r];
-        light.at(r, 3) = -offsets[r] * scales[r];
-    }
-
     std::vector<Entry> inside;
     for (const Entry& e : casters) {
         const float ex = dot(e.centre, x) - cx, ey = dot(e.centre, y) - cy, ez = dot(e.centre, z);
@@ -80,18 +67,50 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
             continue;
         inside.push_back(e);
     }
+    // The casters' square across the sunlight, within the sphere's, centred on a whole texel
+    // as the sphere's is, so shadow edges stay put when the map's size changes; a texel more
+    // each side for the never-drawn border.
+    float lo_x = cx + radius, hi_x = cx - radius, lo_y = cy + radius, hi_y = cy - radius;
+    for (const Entry& e : inside) {
+        const float ex = dot(e.centre, x), ey = dot(e.centre, y);
+        lo_x = std::min(lo_x, ex - e.radius), hi_x = std::max(hi_x, ex + e.radius);
+        lo_y = std::min(lo_y, ey - e.radius), hi_y = std::max(hi_y, ey + e.radius);
+    }
+    lo_x = std::max(lo_x, cx - radius), hi_x = std::min(hi_x, cx + radius);
+    lo_y = std::max(lo_y, cy - radius), hi_y = std::min(hi_y, cy + radius);
+    const float mx = std::floor((lo_x + hi_x) * 0.5f / texel) * texel, my = std::floor((lo_y + hi_y) * 0.5f / texel) * texel;
+    const float need = 2 * std::max({hi_x - mx, mx - lo_x, hi_y - my, my - lo_y}) / texel + 4;
+    int which = 0, size = shadow_size >> (shadow_sizes - 1);
+    while (which < shadow_sizes - 1 && static_cast<float>(size) < need) ++which, size *= 2;
+    const bool whole = which == shadow_sizes - 1;
+    const float half = texel * static_cast<float>(size) * 0.5f;
+    ensure_shadow_target(which);
+    shadow_texture_ = shadow_textures_[which];
+
+    // World to light clip space: x and y over the map, depth from z_near to z_far.
+    Mat4 light;
+    const Vec3 axes[3] = {x, y, z};
+    const float offsets[3] = {whole ? cx : mx, whole ? cy : my, (z_near + z_far) * 0.5f};
+    const float scales[3] = {1 / half, 1 / half, 2 / (z_far - z_near)};
+    for (int r = 0; r < 3; ++r) {
+        light.at(r, 0) = axes[r].x * scales[r];
+        light.at(r, 1) = axes[r].y * scales[r];
+        light.at(r, 2) = axes[r].z * scales[r];
+        light.at(r, 3) = -offsets[r] * scales[r];
+    }
+
     const std::vector<Batch> batches = make_batches(inside, true, false);
     std::vector<float> data;
     data.reserve(inside.size() * instance_vec4s * 4);
     for (const Batch& b : batches)
         for (const DrawItem* d : b.members) append_instance(data, *d);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, shadow_size, shadow_size);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbos_[which]);
+    glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, shadow_size - 2, shadow_size - 2);
+    glScissor(1, 1, size - 2, size - 2);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
