@@ -293,7 +293,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     else next_instance += opaque.size();
     glFrontFace(GL_CW);  // the world pass draws unmirrored
     mirrored = false;
-    float ground_fills_below = -1.5707963f;  // the sky's floor: straight down unless the ground fills the view
+    float ground_fills_below = WorldPass::straight_down;  // the sky's floor
     if (!(left_out & frame_ground)) {
         std::vector<WorldPass::Caster> ground_casters;
         ground_casters.reserve(casters.size());

@@ -175,14 +175,14 @@ uniform vec3 u_eye;
 uniform float u_floor;
 out vec3 v_dir;
 const int segments = 24;
-const float elevations[9] = float[](-1.5708, 0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);
+const float elevations[8] = float[](0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);  // above u_floor
 void main() {
     int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
     int ring = quad / segments, segment = quad % segments;
     int along = (corner == 1 || corner == 4 || corner == 5) ? 1 : 0;
     int up = (corner == 2 || corner == 3 || corner == 5) ? 1 : 0;
     float azimuth = float(segment + along) * (6.2831853 / float(segments));
-    float elevation = ring + up == 0 ? u_floor : elevations[ring + up];
+    float elevation = ring + up == 0 ? u_floor : elevations[ring + up - 1];
     vec3 dir = vec3(cos(elevation) * cos(azimuth), sin(elevation), cos(elevation) * sin(azimuth));
     v_dir = dir;
     gl_Position = (u_view_proj * vec4(u_eye + dir * 100.0, 1.0)).xyww;

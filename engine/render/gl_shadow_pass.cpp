@@ -59,25 +59,23 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
     const float cx = std::floor(dot(centre, x) / texel) * texel, cy = std::floor(dot(centre, y) / texel) * texel;
     const float z_near = dot(centre, z) - radius - caster_reach, z_far = dot(centre, z) + radius;
 
+    // The casters that reach the map, and their square across the sunlight (from the sphere's
+    // centre), within the sphere's. The map is centred on a whole texel as the sphere's is, so
+    // shadow edges stay put when its size changes, with a texel more each side for the
+    // never-drawn border.
     std::vector<Entry> inside;
+    float lo_x = radius, hi_x = -radius, lo_y = radius, hi_y = -radius;
     for (const Entry& e : casters) {
         const float ex = dot(e.centre, x) - cx, ey = dot(e.centre, y) - cy, ez = dot(e.centre, z);
         if (std::abs(ex) > radius + e.radius || std::abs(ey) > radius + e.radius || ez + e.radius < z_near ||
             ez - e.radius > z_far)
             continue;
         inside.push_back(e);
-    }
-    // The casters' square across the sunlight, within the sphere's, centred on a whole texel
-    // as the sphere's is, so shadow edges stay put when the map's size changes; a texel more
-    // each side for the never-drawn border.
-    float lo_x = cx + radius, hi_x = cx - radius, lo_y = cy + radius, hi_y = cy - radius;
-    for (const Entry& e : inside) {
-        const float ex = dot(e.centre, x), ey = dot(e.centre, y);
         lo_x = std::min(lo_x, ex - e.radius), hi_x = std::max(hi_x, ex + e.radius);
         lo_y = std::min(lo_y, ey - e.radius), hi_y = std::max(hi_y, ey + e.radius);
     }
-    lo_x = std::max(lo_x, cx - radius), hi_x = std::min(hi_x, cx + radius);
-    lo_y = std::max(lo_y, cy - radius), hi_y = std::min(hi_y, cy + radius);
+    lo_x = cx + std::max(lo_x, -radius), hi_x = cx + std::min(hi_x, radius);
+    lo_y = cy + std::max(lo_y, -radius), hi_y = cy + std::min(hi_y, radius);
     const float mx = std::floor((lo_x + hi_x) * 0.5f / texel) * texel, my = std::floor((lo_y + hi_y) * 0.5f / texel) * texel;
     const float need = 2 * std::max({hi_x - mx, mx - lo_x, hi_y - my, my - lo_y}) / texel + 4;
     int which = 0, size = shadow_size >> (shadow_sizes - 1);

@@ -21,7 +21,6 @@ constexpr float road_piece = 12;       // metres across a culled piece of road, 
 constexpr std::uint64_t keep_frames = 120;  // frames an undrawn upload is kept for
 constexpr int water_cells = 48;
 constexpr float terrain_variation = 0.14f;  // brightness spread of the ground from vertex to vertex
-constexpr float straight_down = -1.5707963f;
 
 // The elevation below which every direction from `eye` meets a terrain drawn whole (see
 // draw_ground). From above it, a ray steeper than the one to its nearest edge at its lowest
@@ -31,22 +30,22 @@ constexpr float straight_down = -1.5707963f;
 float ground_fills_below(const TerrainGrid& g, float lowest, const Mat4& model, Vec3 eye, float near, float far) {
     const float sx = model.at(0, 0), sy = model.at(1, 1), sz = model.at(2, 2);
     const auto samples = static_cast<std::size_t>(g.resolution) * static_cast<std::size_t>(g.resolution);
-    if (sx <= 0 || sy <= 0 || sz <= 0 || g.resolution < 2 || g.heights.size() < samples) return straight_down;
+    if (sx <= 0 || sy <= 0 || sz <= 0 || g.resolution < 2 || g.heights.size() < samples) return WorldPass::straight_down;
     const Vec3 at{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
     const Vec2 o = g.origin();
     const float x0 = at.x + o.x * sx, x1 = x0 + g.size.x * sx, z0 = at.z + o.y * sz, z1 = z0 + g.size.y * sz;
     const float edge = std::min({eye.x - x0, x1 - eye.x, eye.z - z0, z1 - eye.z});
-    if (!(edge > 0)) return straight_down;
+    if (!(edge > 0)) return WorldPass::straight_down;
     // The highest corner of the cell under the eye.
     const int last = g.resolution - 2;
     const int ix = std::clamp(static_cast<int>((eye.x - x0) / (sx * g.cell)), 0, last);
     const int iz = std::clamp(static_cast<int>((eye.z - z0) / (sz * g.cell)), 0, last);
     auto height = [&](int x, int z) { return g.heights[static_cast<std::size_t>(g.index(x, z))]; };
     const float top = std::max({height(ix, iz), height(ix + 1, iz), height(ix, iz + 1), height(ix + 1, iz + 1)});
-    if (eye.y - (at.y + top * sy) < std::max(4 * near, 1.0f)) return straight_down;
+    if (eye.y - (at.y + top * sy) < std::max(4 * near, 1.0f)) return WorldPass::straight_down;
     const float drop = eye.y - (at.y + lowest * sy);
     const float wide = std::max(eye.x - x0, x1 - eye.x), deep = std::max(eye.z - z0, z1 - eye.z);
-    if (wide * wide + deep * deep + drop * drop >= far * far) return straight_down;
+    if (wide * wide + deep * deep + drop * drop >= far * far) return WorldPass::straight_down;
     return -std::atan2(drop, edge) - 0.02f;  // and a little, for the far edge's last slivers
 }
 
@@ -409,7 +408,7 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
     ++frame_;
     drop_unused();
     const WorldList& w = list.world;
-    float fills_below = straight_down;
+    float fills_below = WorldPass::straight_down;
     if (w.terrains.empty() && w.roads.empty()) return fills_below;
     // The view's near and far planes, from the (left-handed) projection.
     const float a = list.projection.at(2, 2), b = list.projection.at(2, 3);

@@ -21,6 +21,7 @@ public:
     WorldPass& operator=(const WorldPass&) = delete;
 
     bool init(std::string& error);
+    static constexpr float straight_down = -1.5707963f;  // radians: the sky's floor where no ground fills the view
     struct Caster {
         Vec3 centre;  // bounding sphere in the world
         float radius;
@@ -28,8 +29,8 @@ public:
     // `shadow` is the world-to-shadow-map matrix when the frame has sun shadows (map on unit 1),
     // and `casters` what throws them: only ground where one of them can throw a shadow pays
     // for the look-up. Returns the elevation (radians, below the horizon) beneath which the
-    // ground it drew fills every direction from the eye; straight down (-pi/2) when it
-    // cannot say, for the sky to cover the rest.
+    // ground it drew fills every direction from the eye; straight_down when it cannot say,
+    // for the sky to cover the rest.
     float draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
                       const std::vector<Caster>& casters);
     void draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye);
