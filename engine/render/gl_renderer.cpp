@@ -27,7 +27,7 @@ GlRenderer::~GlRenderer() {
     if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
     for (auto& [variant, p] : programs_)
         if (p.id) glDeleteProgram(p.id);
-    for (unsigned p : {particle_program_.id, shadow_program_.id, sky_program_.id, backdrop_program_})
+    for (unsigned p : {particle_program_.id, shadow_program_.id, sky_program_.id, sun_program_.id, backdrop_program_})
         if (p) glDeleteProgram(p);
     if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
     glDeleteFramebuffers(shadow_sizes, shadow_fbos_);

@@ -192,7 +192,7 @@ private:
     enum ItemKind : unsigned { kind_cutout = 1, kind_glossy = 2, kind_unshadowed = 4, kind_textured = 8 };
     const MeshProgram& mesh_program(unsigned variant);
     std::unordered_map<unsigned, MeshProgram> programs_;
-    gl::LazyProgram particle_program_, shadow_program_, sky_program_;
+    gl::LazyProgram particle_program_, shadow_program_, sky_program_, sun_program_;
     unsigned backdrop_program_ = 0;
     unsigned empty_vao_ = 0;  // for passes whose vertices come from gl_VertexID
     // Shadow maps of 256, 512 and 1024 texels a side, all at the largest one's texel size: a

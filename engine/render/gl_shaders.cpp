@@ -167,44 +167,76 @@ void main() {}
 // shows the horizon's colour, as the fog that the ground fades into there, down to where the
 // ground is sure to fill the view (u_floor; straight down without such ground): the sky's
 // depth test costs a software rasteriser on every pixel it covers. Vertices come from
-// gl_VertexID: sky_segments around, in sky_rings bands between these elevations (radians);
-// each pixel's direction is exact, as it lies on the flat triangle it is seen through.
+// gl_VertexID: sky_segments around, in sky_rings bands. The dome covers a third of a level's
+// view, so its colour is worked out per vertex and only passed on per pixel; the bands lie
+// closer together near the horizon, where the gradient (the square root of the height) turns
+// fastest, so the in-between colours match it. The sun's halo and disc are too small for the
+// vertices and are drawn over it by sun_vs/sun_fs.
 const char* const sky_vs = R"(
 uniform mat4 u_view_proj;
 uniform vec3 u_eye;
 uniform float u_floor;
-out vec3 v_dir;
-const int segments = 24;
-const float elevations[8] = float[](0.0, 0.05, 0.12, 0.25, 0.45, 0.75, 1.1, 1.5708);  // above u_floor
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+out vec3 v_color;
+const int segments = 48, bands_above = 16;
 void main() {
     int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
     int ring = quad / segments, segment = quad % segments;
     int along = (corner == 1 || corner == 4 || corner == 5) ? 1 : 0;
     int up = (corner == 2 || corner == 3 || corner == 5) ? 1 : 0;
     float azimuth = float(segment + along) * (6.2831853 / float(segments));
-    float elevation = ring + up == 0 ? u_floor : elevations[ring + up - 1];
+    float k = float(ring + up - 1) / float(bands_above);
+    float elevation = ring + up == 0 ? u_floor : k * k * 1.5707963;
     vec3 dir = vec3(cos(elevation) * cos(azimuth), sin(elevation), cos(elevation) * sin(azimuth));
-    v_dir = dir;
+    vec3 c = mix(u_horizon, u_zenith, sqrt(max(dir.y, 0.0)));
+    float s = max(dot(dir, u_to_sun), 0.0);
+    float s2 = s * s, s4 = s2 * s2;
+    v_color = c + u_sun_color * (0.18 * s4 * s4);
     gl_Position = (u_view_proj * vec4(u_eye + dir * 100.0, 1.0)).xyww;
 }
 )";
 
 const char* const sky_fs = R"(
+in vec3 v_color;
+out vec4 frag;
+void main() { frag = vec4(v_color, 1.0); }
+)";
+
+// The sun's halo and disc: a square round the sun at the dome's distance, blended over the
+// dome where it shows (premultiplied: the disc covers, the halo adds).
+const char* const sun_vs = R"(
+uniform mat4 u_view_proj;
+uniform vec3 u_eye;
+uniform vec3 u_to_sun;
+uniform float u_reach;  // tangent of the square's half-width as seen from the eye
+out vec3 v_dir;
+void main() {
+    int corner = gl_VertexID % 6;
+    float x = (corner == 1 || corner == 4 || corner == 5) ? 1.0 : -1.0;
+    float y = (corner == 2 || corner == 3 || corner == 5) ? 1.0 : -1.0;
+    vec3 side = normalize(cross(u_to_sun, abs(u_to_sun.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 up = cross(side, u_to_sun);
+    v_dir = u_to_sun + (side * x + up * y) * u_reach;
+    gl_Position = (u_view_proj * vec4(u_eye + v_dir * 100.0, 1.0)).xyww;
+}
+)";
+
+const char* const sun_fs = R"(
 in vec3 v_dir;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec2 u_disc;  // cosines of the disc's outer and inner edge
 out vec4 frag;
 void main() {
-    vec3 d = normalize(v_dir);
-    vec3 c = mix(u_horizon, u_zenith, sqrt(max(d.y, 0.0)));
-    float s = max(dot(d, u_to_sun), 0.0);
+    float s = max(dot(normalize(v_dir), u_to_sun), 0.0);
     float s2 = s * s, s8 = s2 * s2 * s2 * s2;
-    c += u_sun_color * (0.18 * s8 + 0.25 * s8 * s8 * s8 * s8);
-    c = mix(c, vec3(1.0) - (vec3(1.0) - u_sun_color) * 0.3, smoothstep(u_disc.x, u_disc.y, s));
-    frag = vec4(c, 1.0);
+    vec3 halo = u_sun_color * (0.25 * s8 * s8 * s8 * s8);
+    float disc = smoothstep(u_disc.x, u_disc.y, s);
+    vec3 face = vec3(1.0) - (vec3(1.0) - u_sun_color) * 0.3;
+    frag = vec4(mix(halo, face, disc), disc);
 }
 )";
 

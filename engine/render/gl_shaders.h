@@ -10,7 +10,9 @@ extern const char* const shadow_vs;
 extern const char* const shadow_fs;
 extern const char* const sky_vs;
 extern const char* const sky_fs;
-inline constexpr int sky_segments = 24, sky_rings = 8;  // as sky_vs draws them
+inline constexpr int sky_segments = 48, sky_rings = 17;  // as sky_vs draws them
+extern const char* const sun_vs;
+extern const char* const sun_fs;
 extern const char* const backdrop_vs;
 extern const char* const backdrop_fs;
 extern const char* const particle_vs;

@@ -153,25 +153,45 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj, float f
     glDisable(GL_CULL_FACE);
     const unsigned sky = gl::program(sky_program_, gl::sky_vs, gl::sky_fs);
     if (!sky) return;
-    glUseProgram(sky);
-    auto loc = [&](const char* name) { return glGetUniformLocation(sky, name); };
     const Vec3 eye = view_eye(list.view);
     const Vec3 to_sun = -list.sun_direction.normalized();
-    glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
-    glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
+    const float glow = std::min(list.sun_intensity, 1.0f);
+    const Vec3 sun_color{list.sun_color.r * glow, list.sun_color.g * glow, list.sun_color.b * glow};
+    auto common = [&](unsigned program) {
+        glUseProgram(program);
+        auto loc = [program](const char* name) { return glGetUniformLocation(program, name); };
+        glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+        glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
+        glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
+        glUniform3f(loc("u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
+        return loc;
+    };
+    auto loc = common(sky);
     glUniform1f(loc("u_floor"), floor);
     glUniform3f(loc("u_zenith"), list.sky_zenith.r, list.sky_zenith.g, list.sky_zenith.b);
     glUniform3f(loc("u_horizon"), list.sky.r, list.sky.g, list.sky.b);
-    glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
-    const float glow = std::min(list.sun_intensity, 1.0f);
-    glUniform3f(loc("u_sun_color"), list.sun_color.r * glow, list.sun_color.g * glow, list.sun_color.b * glow);
-    // A disc of about two degrees at size 1, with a soft rim.
-    const float radius = 0.035f * std::max(list.sun_disc, 0.0f);
-    const float outer = list.sun_disc > 0 ? std::cos(radius) : 2.0f, inner = list.sun_disc > 0 ? std::cos(radius * 0.8f) : 3.0f;
-    glUniform2f(loc("u_disc"), outer, inner);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, gl::sky_segments * gl::sky_rings * 6);
     ++draw_calls_;
+
+    // The halo and the disc, on a square round the sun that holds all of the halo that shows
+    // (it is under half a colour step 31 degrees out), over the dome only.
+    const bool disc = list.sun_disc > 0;
+    const unsigned sun = (disc || glow > 0) ? gl::program(sun_program_, gl::sun_vs, gl::sun_fs) : 0;
+    if (sun) {
+        auto sun_loc = common(sun);
+        // A disc of about two degrees at size 1, with a soft rim.
+        const float radius = 0.035f * std::max(list.sun_disc, 0.0f);
+        glUniform2f(sun_loc("u_disc"), disc ? std::cos(radius) : 2.0f, disc ? std::cos(radius * 0.8f) : 3.0f);
+        glUniform1f(sun_loc("u_reach"), std::max(0.6f, std::tan(radius)));
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++draw_calls_;
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
     glDepthFunc(depth_test(false));
 }
 

@@ -225,6 +225,40 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
     EXPECT_GT(sky[2], 200) << "the sky dome is not drawn";
 }
 
+// Looking at a low sun: its disc is white, and the glow round it fades as the formula says from
+// the disc out past the edge of the square its halo is drawn on, with no step anywhere. The sky
+// is pure blue, so the red channel is the glow alone.
+TEST_F(Window, TheSunsDiscAndGlowFadeSmoothlyIntoTheSky) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "sun", "objects": [
+      {"name": "Camera", "position": [0, 1, 0], "rotation": [-20, 180, 0], "components": [{"type": "Camera", "fog_distance": 0}]},
+      {"name": "Sun", "rotation": [20, 0, 0], "components": [{"type": "Light", "shadows": false}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "fog_distance": 0}]}]})",
+                     "sun.json", error))
+        << error;
+    for (int i = 0; i < 3; ++i) frame(*fe);
+    auto shot = shoot(*fe, "sun");
+    ASSERT_TRUE(shot);
+    const float up = 20 * 3.14159265f / 180;
+    const Vec3 to_sun{0, std::sin(up), -std::cos(up)}, eye{0, 1, 0};
+    const auto disc = pixel_at(*shot, eye + to_sun * 50);
+    EXPECT_GT(std::min({disc[0], disc[1], disc[2]}), 235) << "no white disc where the sun is";
+    // Round the sky's vertical axis, one degree at a time, out to 44 degrees (the view's edge).
+    int last = 256;
+    for (int degrees = 4; degrees <= 44; ++degrees) {
+        const float a = static_cast<float>(degrees) * 3.14159265f / 180;
+        const Vec3 dir{to_sun.z * -std::sin(a), to_sun.y, to_sun.z * std::cos(a)};
+        const float s = dot(dir.normalized(), to_sun);
+        const float expected = 255 * (0.18f * std::pow(s, 8.0f) + 0.25f * std::pow(s, 32.0f));
+        const int red = pixel_at(*shot, eye + dir * 50)[0];
+        EXPECT_NEAR(red, expected, 6) << degrees << " degrees from the sun";
+        EXPECT_LE(red, last) << "the glow brightens again " << degrees << " degrees from the sun";
+        last = red;
+    }
+}
+
 // The ground takes shadows where they fall under a low sun, away from the casters' feet: on a
 // terrain and on a road across it. (Only ground a caster can shade looks the shadow map up.)
 TEST_F(Window, ASlantingSunsShadowsFallOnTheTerrainAndTheRoad) {
