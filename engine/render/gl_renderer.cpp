@@ -37,10 +37,12 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init() {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    // The plain textured variant, which can draw anything (without a texture it reads a white
+    // one), is what a variant that fails to compile falls back to.
     MeshProgram plain;
     plain.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_, "#define TEXTURED\n");
     if (!plain.id) return false;
-    programs_.emplace(0u, plain);
+    programs_.emplace(textured_bit, plain);
     backdrop_program_ = gl::link_program(gl::backdrop_vs, gl::backdrop_fs, error_);
     if (!backdrop_program_) return false;
     glGenVertexArrays(1, &empty_vao_);
@@ -124,9 +126,9 @@ const GlRenderer::MeshProgram& GlRenderer::mesh_program(unsigned variant) {
     std::string error;
     program.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error, defines.c_str());
     if (!program.id) {
-        // The plain variant compiled at start-up, so a variant's failure leaves it drawable.
+        // The plain textured variant compiled at start-up, so a variant's failure leaves it drawable.
         if (error_.empty()) error_ = error;
-        program = programs_.at(0);
+        program = programs_.at(textured_bit);
     }
     return programs_.emplace(variant, program).first->second;
 }

@@ -9,8 +9,14 @@ namespace engine::gl {
 // Everything but the shadow look-up, the highlight and the small lights is worked out per
 // vertex: a software rasteriser spends most of a frame in the fragment shader, and on the flat
 // faces of low-poly models the sun's diffuse term, ambient and fog are exact per vertex anyway.
-// Exposure and the metal's darker diffuse are folded into the vertex light.
+// Exposure and the metal's darker diffuse are folded into the vertex light. Without any of
+// those per-pixel terms the whole colour is the vertex's too, times the texel when textured,
+// so the pixel has one or two colours to interpolate instead of four: this is how most of a
+// frame's surfaces are drawn.
 const char* const mesh_vs = R"(
+#if defined(SHADOWS) || defined(SPECULAR) || defined(POINT_LIGHTS)
+#define LIT_PER_PIXEL
+#endif
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -26,12 +32,23 @@ uniform vec3 u_sky_ambient;   // times exposure
 uniform vec3 u_ground_ambient;
 uniform vec3 u_eye;
 uniform float u_fog;
+#ifdef TEXTURED
 out vec2 v_uv;
+#endif
+#ifdef LIT_PER_PIXEL
 out vec3 v_ambient;
 out vec3 v_sun;
 out float v_fog;
 flat out vec4 v_color;
 flat out vec3 v_emission;
+#else
+uniform vec3 u_fog_color;
+out vec3 v_add;     // the colour, or with a texture what is added to the texel times v_scale
+#ifdef TEXTURED
+out vec3 v_scale;
+#endif
+flat out float v_alpha;
+#endif
 #if defined(SPECULAR) || defined(POINT_LIGHTS)
 out vec3 v_world;
 out vec3 v_normal;
@@ -44,16 +61,34 @@ out vec3 v_shadow;
 void main() {
     vec4 world = i_model * vec4(a_pos, 1.0);
     vec3 n = normalize(mat3(i_model) * a_normal);
+#ifdef TEXTURED
     v_uv = a_uv * i_uv.zw + i_uv.xy;
-    v_color = i_color;
-    v_emission = i_emission.rgb;
+#endif
     float diffuse = 1.0 - 0.75 * i_surface.x;
-    v_ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5) * diffuse;
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5) * diffuse;
     float facing = dot(n, u_to_sun);
-    v_sun = u_sun_color * (max(facing, 0.0) * diffuse);
+    vec3 sun = u_sun_color * (max(facing, 0.0) * diffuse);
     float dist = length(world.xyz - u_eye);
     float f = u_fog > 0.0 ? clamp(dist / u_fog, 0.0, 1.0) : 0.0;
-    v_fog = f * f;
+    float fog = f * f;
+#ifdef LIT_PER_PIXEL
+    v_color = i_color;
+    v_emission = i_emission.rgb;
+    v_ambient = ambient;
+    v_sun = sun;
+    v_fog = fog;
+#else
+    // mix(base * light + emission, fog colour, fog), with base = colour (times the texel).
+    vec3 scale = i_color.rgb * (ambient + sun) * (1.0 - fog);
+    vec3 add = i_emission.rgb * (1.0 - fog) + u_fog_color * fog;
+#ifdef TEXTURED
+    v_scale = scale;
+    v_add = add;
+#else
+    v_add = scale + add;
+#endif
+    v_alpha = i_color.a;
+#endif
 #if defined(SPECULAR) || defined(POINT_LIGHTS)
     v_world = world.xyz;
     v_normal = n;
@@ -76,13 +111,37 @@ void main() {
 // sun's shadow map; SPECULAR adds the sun's highlight (surfaces that are not fully rough);
 // POINT_LIGHTS adds that many point and spot lights.
 const char* const mesh_fs = R"(
+#if defined(SHADOWS) || defined(SPECULAR) || defined(POINT_LIGHTS)
+#define LIT_PER_PIXEL
+#endif
+#ifdef TEXTURED
 in vec2 v_uv;
+uniform sampler2D u_texture;
+#endif
+out vec4 frag;
+#ifndef LIT_PER_PIXEL
+in vec3 v_add;
+#ifdef TEXTURED
+in vec3 v_scale;
+#endif
+flat in float v_alpha;
+void main() {
+#ifdef TEXTURED
+    vec4 texel = texture(u_texture, v_uv);
+#ifdef CUTOUT
+    if (texel.a * v_alpha < 0.004) discard;
+#endif
+    frag = vec4(texel.rgb * v_scale + v_add, texel.a * v_alpha);
+#else
+    frag = vec4(v_add, v_alpha);
+#endif
+}
+#else
 in vec3 v_ambient;
 in vec3 v_sun;
 in float v_fog;
 flat in vec4 v_color;
 flat in vec3 v_emission;
-uniform sampler2D u_texture;
 uniform vec3 u_fog_color;
 #if defined(SPECULAR) || defined(POINT_LIGHTS)
 in vec3 v_world;
@@ -103,7 +162,6 @@ uniform vec3 u_point_color[POINT_LIGHTS];  // colour times intensity
 uniform sampler2DShadow u_shadow_map;
 in vec3 v_shadow;
 #endif
-out vec4 frag;
 void main() {
 #ifdef TEXTURED
     vec4 base = v_color * texture(u_texture, v_uv);
@@ -148,6 +206,7 @@ void main() {
 #endif
     frag = vec4(mix(colour, u_fog_color, v_fog), base.a);
 }
+#endif
 )";
 
 // Depth only, from the sun.
