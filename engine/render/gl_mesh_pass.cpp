@@ -260,7 +260,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     std::size_t next_instance = 0;
     std::vector<unsigned> set_up;  // programs whose frame uniforms are set
     auto run = [&](const std::vector<Batch>& batches, bool see_through_pass) {
-        unsigned current = ~0u;
+        unsigned current = ~0u, program = 0;
         for (const Batch& b : batches) {
             unsigned bits = frame_bits;
             if (see_through_pass) {
@@ -272,13 +272,18 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
             }
             if (bits != current) {
                 current = bits;
-                const unsigned id = mesh_program(bits).id;
-                if (std::find(set_up.begin(), set_up.end(), id) == set_up.end()) {
-                    set_frame_uniforms(id, list, view_proj, eye, &shadow_matrix);
-                    set_up.push_back(id);
-                } else {
-                    glUseProgram(id);
+                program = mesh_program(bits);
+                const bool first_use = std::find(set_up.begin(), set_up.end(), program) == set_up.end();
+                if (program && first_use) {
+                    set_frame_uniforms(program, list, view_proj, eye, &shadow_matrix);
+                    set_up.push_back(program);
+                } else if (program) {
+                    glUseProgram(program);
                 }
+            }
+            if (!program) {  // no shader to draw it with (logged once)
+                next_instance += b.members.size();
+                continue;
             }
             if (b.mirrored != mirrored) {
                 mirrored = b.mirrored;

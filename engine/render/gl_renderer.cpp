@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <set>
 
 #include "engine/render/gl_shaders.h"
 #include "engine/render/world_pass.h"
@@ -25,9 +26,11 @@ GlRenderer::~GlRenderer() {
     if (particle_quad_vbo_) glDeleteBuffers(1, &particle_quad_vbo_);
     if (particle_instance_vbo_) glDeleteBuffers(1, &particle_instance_vbo_);
     if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
+    std::set<unsigned> mesh_ids;  // a variant that fell back shares the plain one's program
     for (auto& [variant, p] : programs_)
-        if (p.id) glDeleteProgram(p.id);
-    for (unsigned p : {particle_program_.id, shadow_program_.id, sky_program_.id, sun_program_.id, backdrop_program_})
+        if (p.id) mesh_ids.insert(p.id);
+    for (unsigned p : mesh_ids) glDeleteProgram(p);
+    for (unsigned p : {particle_program_.id, shadow_program_.id, sky_program_.id, sun_program_.id, backdrop_program_.id})
         if (p) glDeleteProgram(p);
     if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
     glDeleteFramebuffers(shadow_sizes, shadow_fbos_);
@@ -37,14 +40,6 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init() {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
-    // The plain textured variant, which can draw anything (without a texture it reads a white
-    // one), is what a variant that fails to compile falls back to.
-    MeshProgram plain;
-    plain.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error_, "#define TEXTURED\n");
-    if (!plain.id) return false;
-    programs_.emplace(textured_bit, plain);
-    backdrop_program_ = gl::link_program(gl::backdrop_vs, gl::backdrop_fs, error_);
-    if (!backdrop_program_) return false;
     glGenVertexArrays(1, &empty_vao_);
     glGenBuffers(1, &instance_vbo_);
 
@@ -112,9 +107,9 @@ void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {
     meshes_.emplace(key, g);
 }
 
-const GlRenderer::MeshProgram& GlRenderer::mesh_program(unsigned variant) {
-    auto it = programs_.find(variant);
-    if (it != programs_.end()) return it->second;
+unsigned GlRenderer::mesh_program(unsigned variant) {
+    gl::LazyProgram& slot = programs_[variant];  // stays put as the map grows
+    if (slot.tried) return slot.id;
     const std::string defines = std::string(variant & cutout_bit ? "#define CUTOUT\n" : "") +
                                 (variant & textured_bit ? "#define TEXTURED\n" : "") +
                                 (variant & point_lights_mask ? "#define POINT_LIGHTS " +
@@ -122,15 +117,11 @@ const GlRenderer::MeshProgram& GlRenderer::mesh_program(unsigned variant) {
                                                              : std::string()) +
                                 (variant & shadows_bit ? "#define SHADOWS\n" : "") +
                                 (variant & specular_bit ? "#define SPECULAR\n" : "");
-    MeshProgram program;
-    std::string error;
-    program.id = gl::link_program(gl::mesh_vs, gl::mesh_fs, error, defines.c_str());
-    if (!program.id) {
-        // The plain textured variant compiled at start-up, so a variant's failure leaves it drawable.
-        if (error_.empty()) error_ = error;
-        program = programs_.at(textured_bit);
-    }
-    return programs_.emplace(variant, program).first->second;
+    // A variant that does not compile falls back to the plain textured one, which draws
+    // anything (what has no texture reads a white one).
+    if (!gl::program(slot, gl::mesh_vs, gl::mesh_fs, defines) && variant != textured_bit)
+        slot.id = mesh_program(textured_bit);
+    return slot.id;
 }
 
 unsigned GlRenderer::texture_name(const std::shared_ptr<Texture>& texture) { return gpu_texture(texture).name; }
@@ -180,12 +171,14 @@ void GlRenderer::draw_backdrop(const std::shared_ptr<Texture>& texture, Color co
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(backdrop_program_);
+    const unsigned program = gl::program(backdrop_program_, gl::backdrop_vs, gl::backdrop_fs);
+    if (!program) return;
+    glUseProgram(program);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_name(texture));
-    glUniform1i(glGetUniformLocation(backdrop_program_, "u_texture"), 0);
-    glUniform4f(glGetUniformLocation(backdrop_program_, "u_color"), color.r, color.g, color.b, 1);
-    glUniform4f(glGetUniformLocation(backdrop_program_, "u_uv"), uv_min.x, uv_min.y, uv_max.x, uv_max.y);
+    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    glUniform4f(glGetUniformLocation(program, "u_color"), color.r, color.g, color.b, 1);
+    glUniform4f(glGetUniformLocation(program, "u_uv"), uv_min.x, uv_min.y, uv_max.x, uv_max.y);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++draw_calls_;

@@ -149,10 +149,6 @@ private:
         bool cutout = false;  // some texel is see-through: fragments may be discarded
         bool mipmapped = false;
     };
-    // One compiled variant of the mesh shader and its per-item uniforms.
-    struct MeshProgram {
-        unsigned id = 0;
-    };
     // Per-instance attributes: four model matrix columns, colour, uv offset and scale,
     // surface (metallic, roughness), emission.
     static constexpr unsigned instance_vec4s = 8;
@@ -190,10 +186,12 @@ private:
     };
     // What an opaque item asks of the mesh shader, apart from the frame's lights and shadows.
     enum ItemKind : unsigned { kind_cutout = 1, kind_glossy = 2, kind_unshadowed = 4, kind_textured = 8 };
-    const MeshProgram& mesh_program(unsigned variant);
-    std::unordered_map<unsigned, MeshProgram> programs_;
+    // The mesh shader's variant, compiled when a frame first draws with it; 0 when neither it
+    // nor the plain textured one compiles.
+    unsigned mesh_program(unsigned variant);
+    std::unordered_map<unsigned, gl::LazyProgram> programs_;
     gl::LazyProgram particle_program_, shadow_program_, sky_program_, sun_program_;
-    unsigned backdrop_program_ = 0;
+    gl::LazyProgram backdrop_program_;
     unsigned empty_vao_ = 0;  // for passes whose vertices come from gl_VertexID
     // Shadow maps of 256, 512 and 1024 texels a side, all at the largest one's texel size: a
     // map covers only what its casters need, so a few casters close together (a showroom's
