@@ -1,6 +1,7 @@
 #include "engine/render/ui_fonts.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // ImTextCharFromUtf8
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +19,6 @@ constexpr float k_ladder_ratio = 1.1f;
 const ImWchar k_glyphs[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022, 0x2022,
                             0x2026, 0x2026, 0x2190, 0x2193, 0x2713, 0x2714, 0};
 
-std::vector<unsigned char> read_font(const std::string& path) {
-    const auto bytes = read_file(path);
-    return bytes ? std::vector<unsigned char>(bytes->begin(), bytes->end()) : std::vector<unsigned char>{};
-}
-
 }  // namespace
 
 UiFonts::Files UiFonts::default_files() {
@@ -32,7 +28,7 @@ UiFonts::Files UiFonts::default_files() {
 UiFonts::UiFonts(Files files) {
     const std::string* paths[2] = {&files.regular, &files.bold};
     for (int face = 0; face < 2; ++face) {
-        data_[face] = read_font(*paths[face]);
+        data_[face] = read_file(*paths[face]).value_or(std::string());
         if (data_[face].empty())
             log_error("UI font: cannot read " + *paths[face] +
                       " (Debian package fonts-dejavu-core); drawing with the built-in font");
@@ -44,16 +40,26 @@ int UiFonts::step_of(float px) {
     return static_cast<int>(std::lround(std::log(px / min_px) / std::log(k_ladder_ratio)));
 }
 
-float UiFonts::bake_size(float px) {
-    return min_px * std::pow(k_ladder_ratio, static_cast<float>(step_of(px)));
-}
+float UiFonts::px_of(int step) { return min_px * std::pow(k_ladder_ratio, static_cast<float>(step)); }
+
+float UiFonts::bake_size(float px) { return px_of(step_of(px)); }
 
 bool UiFonts::prepare(const std::vector<UiDrawCommand>& commands) {
     std::set<Key> needed;
-    for (const UiDrawCommand& c : commands)
-        if (c.kind == UiDrawCommand::Kind::text && c.font_px > 0.5f) needed.insert({c.bold ? 1 : 0, step_of(c.font_px)});
-    if (needed.empty() && fonts_.empty()) needed.insert({0, step_of(24)});  // ImGui needs a font for its frame
     bool missing = false;
+    for (const UiDrawCommand& c : commands) {
+        if (c.kind != UiDrawCommand::Kind::text || c.font_px <= 0.5f) continue;
+        const Key key{c.bold ? 1 : 0, step_of(c.font_px)};
+        needed.insert(key);
+        if (px_of(key.second) <= all_glyphs_px) continue;
+        std::set<unsigned>& chars = chars_[key];
+        for (const char* p = c.text.c_str(); *p;) {
+            unsigned cp = 0;
+            p += ImTextCharFromUtf8(&cp, p, nullptr);
+            missing = chars.insert(cp).second || missing;
+        }
+    }
+    if (needed.empty() && fonts_.empty()) needed.insert({0, step_of(24)});  // ImGui needs a font for its frame
     for (const Key& k : needed) missing = missing || !fonts_.contains(k);
     if (!missing) return false;
     std::set<Key> keys = needed;
@@ -67,8 +73,21 @@ void UiFonts::rebuild(const std::vector<Key>& keys) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     atlas.Clear();
     fonts_.clear();
+    std::erase_if(chars_, [&](const auto& e) { return std::find(keys.begin(), keys.end(), e.first) == keys.end(); });
+    ranges_.clear();
     for (const Key& k : keys) {
-        const float px = min_px * std::pow(k_ladder_ratio, static_cast<float>(k.second));
+        const float px = px_of(k.second);
+        const ImWchar* glyphs = k_glyphs;
+        if (auto chars = chars_.find(k); chars != chars_.end()) {
+            // The characters drawn at this size, and the digits and signs of counters and
+            // timers, so a count going on does not rebuild the atlas ('?' stands in for a
+            // missing glyph).
+            std::vector<ImWchar>& r = ranges_[k];
+            for (unsigned c : chars->second)
+                if (c > 0 && c <= IM_UNICODE_CODEPOINT_MAX) r.insert(r.end(), {static_cast<ImWchar>(c), static_cast<ImWchar>(c)});
+            r.insert(r.end(), {' ', ' ', '%', '%', '+', '?', 0});  // + to ? holds , - . / 0-9 : ;
+            glyphs = r.data();
+        }
         // A bold face that is missing falls back to the regular one, then to the built-in font.
         const int face = !data_[k.first].empty() ? k.first : !data_[0].empty() ? 0 : -1;
         ImFontConfig cfg;
@@ -79,7 +98,7 @@ void UiFonts::rebuild(const std::vector<Key>& keys) {
         ImFont* f = nullptr;
         if (face >= 0) {
             cfg.FontDataOwnedByAtlas = false;  // the bytes stay in data_
-            f = atlas.AddFontFromMemoryTTF(data_[face].data(), static_cast<int>(data_[face].size()), px, &cfg, k_glyphs);
+            f = atlas.AddFontFromMemoryTTF(data_[face].data(), static_cast<int>(data_[face].size()), px, &cfg, glyphs);
         }
         if (!f) f = atlas.AddFontDefault(&cfg);
         fonts_[k] = f;

@@ -1,19 +1,24 @@
 // The UI's fonts: a regular and a bold TrueType face baked into ImGui's font atlas at the
 // pixel sizes the UI draws this frame (rounded to a ladder of steps 10% apart), so text is
 // drawn within 5% of its baked size and stays sharp at 1280x720, 1920x1080 or any window size.
-// A size new to the atlas rebuilds it between frames. Without the font files the UI says so
-// once and falls back to ImGui's built-in font.
+// A size new to the atlas rebuilds it between frames. Sizes up to `all_glyphs_px` get every
+// glyph of the set menus use; larger ones (titles, a timer's digits) only the characters drawn
+// at them, as baking big glyphs is most of the work: a character new to such a size rebuilds
+// the atlas too. Without the font files the UI says so once and falls back to ImGui's
+// built-in font.
 //
 // CPU only: needs an ImGui context, not a GL one (the caller uploads the atlas).
 #pragma once
+#include <imgui.h>
+
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/ui/ui_draw.h"
 
-struct ImFont;
 
 namespace engine {
 
@@ -38,17 +43,22 @@ public:
     bool fallback(bool bold) const { return data_[bold ? 1 : 0].empty(); }
     std::size_t baked_count() const { return fonts_.size(); }
 
-    static constexpr float min_px = 8, max_px = 240;
+    static constexpr float min_px = 8, max_px = 240, all_glyphs_px = 40;
     // Past this many baked fonts, a rebuild keeps only the sizes in use (a window resized often).
     static constexpr std::size_t max_fonts = 24;
 
 private:
     using Key = std::pair<int, int>;  // face (0 regular, 1 bold), ladder step
     static int step_of(float px);
+    static float px_of(int step);
     void rebuild(const std::vector<Key>& keys);
 
-    std::vector<unsigned char> data_[2];
+    std::string data_[2];
     std::map<Key, ImFont*> fonts_;
+    // For the large sizes: the characters each must hold, and ImGui's ranges built from them
+    // (which the atlas reads again whenever it is built).
+    std::map<Key, std::set<unsigned>> chars_;
+    std::map<Key, std::vector<ImWchar>> ranges_;
 };
 
 }  // namespace engine

@@ -52,6 +52,30 @@ TEST_F(Fonts, TheSizesOfAFrameAreBakedOnceInTheirFace) {
     EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
 }
 
+// A title's size holds the characters drawn at it (and a counter's digits), not the whole set;
+// a character new to it rebuilds the atlas, keeping what it had.
+TEST_F(Fonts, LargeSizesHoldTheCharactersDrawnAtThemAndGainNewOnes) {
+    UiFonts fonts;
+    auto at = [](float px, bool bold, const char* s) {
+        UiDrawCommand c = text(px, bold);
+        c.text = s;
+        return c;
+    };
+    const std::vector<UiDrawCommand> frame = {at(88, true, "PLAY"), at(20, true, "PLAY")};
+    ASSERT_TRUE(fonts.prepare(frame));
+    EXPECT_FALSE(fonts.prepare(frame));
+    auto has = [&](float px, ImWchar c) { return fonts.font(true, px)->FindGlyphNoFallback(c) != nullptr; };
+    EXPECT_TRUE(has(88, 'P') && has(88, 'Y'));
+    EXPECT_TRUE(has(88, '7') && has(88, ':')) << "a timer's digits";
+    EXPECT_FALSE(has(88, 'Z')) << "a large size bakes only what is drawn at it";
+    EXPECT_TRUE(has(20, 'Z') && has(20, 0x00E9)) << "a small size has the whole set";
+
+    EXPECT_TRUE(fonts.prepare({at(88, true, "ZOO\xC3\xA9"), at(20, true, "PLAY")})) << "Z, O and \xC3\xA9 are new";
+    EXPECT_TRUE(has(88, 'Z') && has(88, 0x00E9));
+    EXPECT_TRUE(has(88, 'P')) << "what the size had is kept";
+    EXPECT_FALSE(fonts.prepare(frame));
+}
+
 TEST_F(Fonts, MissingFontFilesFallBackToTheBuiltInFontWithOneLineEach) {
     LogCapture log;
     UiFonts fonts({"/nonexistent/Regular.ttf", UiFonts::default_files().bold});
