@@ -2,6 +2,7 @@
 // steps that every format runs through it.
 #include "ads/waterfall.h"
 
+#include "ads/tier_pick.h"
 #include "engine/core/log.h"
 
 using E = AdmobGAEvents;
@@ -32,7 +33,10 @@ const Waterfall& AdmobAdsManager::Def(Format f) {
          .drops_other_event = false,
          .load_event = E::LoadInterstitialHighAd,
          .loaded_event = E::InterstitialAdLoadedHigh,
-         .no_inventory_event = E::InterstitialAdNoInventoryHigh},
+         .no_inventory_event = E::InterstitialAdNoInventoryHigh,
+         .ready = [](M& m) { return m.IsInterstitialAdReady(); },
+         .remote_config = true,
+         .ad_types = AdTypesGate::NotNoAd},
         {.format = Format::RewardedVideo,
          .code = "rad",
          .flags = {&RewardVideo_High_ECPM, &RewardVideo_Medium_Ecpm, &RewardVideo_Low_Ecpm},
@@ -49,7 +53,10 @@ const Waterfall& AdmobAdsManager::Def(Format f) {
          .drops_other_event = true,
          .load_event = E::LoadRewardedAd_H_Ecpm,
          .loaded_event = E::RewardedAdLoaded_H_Ecpm,
-         .no_inventory_event = E::RewardedAdNoInventory_H_ECPM},
+         .no_inventory_event = E::RewardedAdNoInventory_H_ECPM,
+         .ready = [](M& m) { return m.IsRewardedAdReady(); },
+         .remote_config = true,
+         .ad_types = AdTypesGate::NotNoAd},
         // Rewarded interstitials raise the rewarded video's loaded and no-inventory members.
         {.format = Format::RewardedInterstitial,
          .code = "riad",
@@ -68,7 +75,9 @@ const Waterfall& AdmobAdsManager::Def(Format f) {
          .drops_other_event = true,
          .load_event = E::LoadRewardedInterstitialAd_H_ECPM,
          .loaded_event = E::RewardedAdLoaded_H_Ecpm,
-         .no_inventory_event = E::RewardedAdNoInventory_H_ECPM},
+         .no_inventory_event = E::RewardedAdNoInventory_H_ECPM,
+         .ready = [](M& m) { return m.IsRewardedInterstitialAdReady(); },
+         .remote_config = true},
         {.format = Format::SmallBanner,
          .code = "smallBanner",
          .flags = {&SmallBanner_High_Ecpm, &SmallBanner_Medium_Ecpm, &SmallBanner_LowEcpm},
@@ -85,7 +94,9 @@ const Waterfall& AdmobAdsManager::Def(Format f) {
          .drops_other_event = false,
          .load_event = E::LoadSmallBanner_H_Ecpm,
          .loaded_event = E::SmallBannerLoaded_H_Ecpm,
-         .no_inventory_event = E::SmallBannerNoInventory_H_Ecpm},
+         .no_inventory_event = E::SmallBannerNoInventory_H_Ecpm,
+         .ready = [](M& m) { return m.IsSmallBannerReady(); },
+         .ad_types = AdTypesGate::OnlyAd},
         {.format = Format::SmallAdaptiveBanner,
          .code = "smallAdaptiveBanner",
          .flags = {&smallAdaptiveBanner_High_Ecpm, &SmallAdaptiveBanner_Medium_Ecpm, &SmallAdaptiveBanner_Low_Ecpm},
@@ -102,7 +113,10 @@ const Waterfall& AdmobAdsManager::Def(Format f) {
          .drops_other_event = false,
          .load_event = E::LoadSmallAdaptiveBanner_H_Ecpm,
          .loaded_event = E::SmallAdaptiveBannerLoaded_H_Ecpm,
-         .no_inventory_event = E::SmallAdaptiveBannerNoInventory_H_Ecpm},
+         .no_inventory_event = E::SmallAdaptiveBannerNoInventory_H_Ecpm,
+         .needs_init = false,  // asked only once the SDK is ready, it does not test it
+         .ready = [](M& m) { return m.IsSmallAdaptiveBannerReady(); },
+         .ad_types = AdTypesGate::OnlyAd},
         {.format = Format::MediumBanner,
          .code = "mediumBanner",
          .flags = {&MediumBanner_High_Ecpm, &MediumBanner_Medium_Ecpm, &MediumBanner_Low_Ecpm},
@@ -119,7 +133,9 @@ const Waterfall& AdmobAdsManager::Def(Format f) {
          .drops_other_event = false,
          .load_event = E::LoadMediumBanner_H_Ecpm,
          .loaded_event = E::MediumBannerLoaded_H_Ecpm,
-         .no_inventory_event = E::MediumBannerNoInventory_H_Ecpm},
+         .no_inventory_event = E::MediumBannerNoInventory_H_Ecpm,
+         .ready = [](M& m) { return m.IsMediumBannerReady(); },
+         .ad_types = AdTypesGate::OnlyAd},
         {.format = Format::AppOpen,
          .code = "aoad",
          .flags = {&appOpen_High, &appOpen_Medium, &appOpen_Low},
@@ -136,20 +152,30 @@ const Waterfall& AdmobAdsManager::Def(Format f) {
          .drops_other_event = true,
          .load_event = E::LoadAppOpenHighAd,
          .loaded_event = E::AppOpenAdLoadedHigh,
-         .no_inventory_event = E::AppOpenAdNoInventoryHigh},
+         .no_inventory_event = E::AppOpenAdNoInventoryHigh,
+         .ready = [](M& m) { return m.IsAppOpenAdAvailable(); },
+         .allowed = [](M& m) { return m.PrefCanShowAppOpen() != 0 && m.canShowAppOpen; },
+         .refused_line = "Returning from loading app open ad"},
     };
     return defs[static_cast<int>(f)];
 }
 
-namespace {
-std::string line(const Waterfall& w, const char* step, Tier t) {
-    return std::string("QZ >> Admob:") + w.code + ":" + step + "_" + tier_letter(t) + "_Ecpm";
-}
-}  // namespace
-
 void AdmobAdsManager::ResetToStart(const Waterfall& w) {
     if (w.one_id) w.tiers().start(this->*w.one_id, this->*w.two_ids);
     else w.tiers().exactly(Tier::High);
+}
+
+bool AdmobAdsManager::MayLoad(const Waterfall& w) {
+    const bool ad_types_stop = w.ad_types == AdTypesGate::OnlyAd    ? AdTypes != AdType::Ad
+                               : w.ad_types == AdTypesGate::NotNoAd ? AdTypes == AdType::NoAd
+                                                                    : false;
+    if ((w.needs_init && !isAdmobInitialized) || w.ready(*this) || *w.status == AdLoadingStatus::Loading ||
+        (w.remote_config && Constantss::adsRemoteConfigStatus == "0") || ad_types_stop || (w.failed && this->*w.failed) ||
+        (w.allowed && !w.allowed(*this))) {
+        if (w.refused_line) Logging::Log(w.refused_line);
+        return false;
+    }
+    return IsOnline();
 }
 
 Tier AdmobAdsManager::BeginLoad(const Waterfall& w, std::uint64_t& serial) {
@@ -163,7 +189,7 @@ Tier AdmobAdsManager::BeginLoad(const Waterfall& w, std::uint64_t& serial) {
         if (w.drops_other_event) w.to_medium->remove(self);
         w.to_low->add(self);
     }
-    Logging::Log(line(w, "LoadRequest", t));
+    Logging::Log(step_line(w, "LoadRequest", t));
     AdmobGA_Helper::GA_Log(tier_member(w.load_event, t));
     *w.status = AdLoadingStatus::Loading;
     ++Stat(w.format, t).requests;
@@ -186,7 +212,7 @@ bool AdmobAdsManager::AnswerFilled(const Waterfall& w, Tier t, std::uint64_t ser
         return false;
     }
     *w.status = AdLoadingStatus::Loaded;
-    Logging::Log(line(w, "Loaded", t));
+    Logging::Log(step_line(w, "Loaded", t));
     AdmobGA_Helper::GA_Log(tier_member(w.loaded_event, t));
     if (FallbackEvent* next = w.next_event(t)) next->remove(entry(w.load));
     w.tiers().exactly(t);
@@ -201,7 +227,7 @@ bool AdmobAdsManager::AnswerNoFill(const Waterfall& w, Tier t, std::uint64_t ser
         return false;
     }
     *w.status = w.no_fill_status;
-    Logging::Log(line(w, "NoInventory", t) + " :: " + error);
+    Logging::Log(step_line(w, "NoInventory", t) + " :: " + error);
     AdmobGA_Helper::GA_Log(tier_member(w.no_inventory_event, t));
     if (before_step_down) before_step_down();
     if (t == Tier::Low) {
@@ -227,3 +253,41 @@ bool AdmobAdsManager::Settle(const Waterfall& w, const SettleRow& row, Tier t) {
     if (row.after[i] == TierAfter::Start) ResetToStart(w);
     return true;
 }
+
+template <class Ad>
+void AdmobAdsManager::LoadFullScreen(const FullScreen<Ad>& k) {
+    const Waterfall& w = Def(k.format);
+    if (!MayLoad(w)) return;
+    std::uint64_t serial = 0;
+    const Tier t = BeginLoad(w, serial);
+    if (t == Tier::None) return;
+    // `k` is one of the static records, so the answer may hold on to it.
+    (sdk().*k.request)(ADMOB_ID.*w.units[static_cast<int>(t)], {},
+                       [post = Poster(), this, &k, t, serial](std::shared_ptr<Ad> ad, std::optional<ads_sdk::AdError> e) {
+                           post([this, &k, t, serial, ad, e] { AnswerFullScreen(k, t, serial, ad, e); });
+                       });
+}
+
+template <class Ad>
+void AdmobAdsManager::AnswerFullScreen(const FullScreen<Ad>& k, Tier t, std::uint64_t serial, std::shared_ptr<Ad> ad,
+                                       std::optional<ads_sdk::AdError> e) {
+    const Waterfall& w = Def(k.format);
+    const int i = static_cast<int>(t);
+    if (!ad || e) {
+        Logging::Log(k.failed_line[i] + error_text(e) + k.failed_end);
+        AnswerNoFill(w, t, serial, error_text(e));
+        if (k.reload_after_no_fill) (this->*w.load)();
+        return;
+    }
+    if (k.loaded_line[i]) Logging::Log(k.loaded_line[i] + ad->response_info().text());
+    this->*k.objects[i] = ad;
+    if (k.stamps_load_time) AppOpenAdloadTime = utc_now();
+    // The loaded flag says the current tier holds an ad to show: a stale fill sets none.
+    if (AnswerFilled(w, t, serial) && k.loaded_flags[i]) this->*k.loaded_flags[i] = true;
+    (this->*k.register_events)(t, ad);
+}
+
+template void AdmobAdsManager::LoadFullScreen(const FullScreen<ads_sdk::InterstitialAd>&);
+template void AdmobAdsManager::LoadFullScreen(const FullScreen<ads_sdk::RewardedAd>&);
+template void AdmobAdsManager::LoadFullScreen(const FullScreen<ads_sdk::RewardedInterstitialAd>&);
+template void AdmobAdsManager::LoadFullScreen(const FullScreen<ads_sdk::AppOpenAd>&);
