@@ -96,13 +96,13 @@ struct AdmobAdsManager::BannerKind {
     std::array<std::shared_ptr<ads_sdk::BannerView> AdmobAdsManager::*, 3> views;
     bool& (*loaded)(AdmobAdsManager&);
     std::optional<AdPosition> AdmobAdsManager::*take_over;
-    AdmobGAEvents show_event;                 // High member of the show call's triple
-    std::array<const char*, 3> will_display;  // a show that finds the tier's view
-    const char* not_loaded_line = nullptr;     // a show on Low that finds no view
-    bool remembers_placement = false;          // the medium banner's remembered corner
-    const char* show_error;                    // followed by the exception's text
-    bool hide_line_per_view = false;           // else one hide line for the format
-    std::array<const char*, 3> loaded_line{};  // followed by the response text
+    AdmobGAEvents show_event;                   // High member of the show call's triple
+    std::array<const char*, 3> will_display;    // a show that finds the tier's view
+    const char* not_loaded_line = nullptr;      // a show on Low that finds no view
+    bool remembers_placement = false;           // the medium banner's remembered corner
+    const char* show_error;                     // followed by the exception's text
+    bool hide_line_per_view = false;            // else one hide line for the format
+    std::array<const char*, 3> loaded_line{};   // followed by the response text
     std::array<const char*, 3> failed_error{};  // an error line, followed by the error text
     std::array<const char*, 3> clicked_line{};
     std::array<const char*, 3> closed_line{};
