@@ -73,10 +73,12 @@ void AdmobAdsManager::ShowRewardedVideo(RewardUserDelegate _delegate) {
     Tier t = rewarded_tiers().current();
     if (t == Tier::None) return;
     Logging::Log(by_tier(t, "QZ >> Admob:rad:ShowCall_H_Ecpm", "QZ >> Admob:rad:ShowCall_M_Ecpm", "QZ >> Admob:rad:ShowCall_L_Ecpm"));
-    NotifyReward = std::move(_delegate);
     AdmobGA_Helper::GA_Log(by_tier(t, E::ShowRewardedAd_H_Ecpm, E::ShowRewardedAd_M_Ecpm, E::ShowRewardedAd_L_Ecpm));
     auto& ad = *by_tier(t, &rewardBasedVideoHighEcpm, &rewardBasedVideoMediumEcpm, &rewardBasedVideoLowEcpm);
     if (!ad || !ad->can_show()) return;
+    // Only a request that shows its video takes the reward slot: one that cannot show must not
+    // take the reward of the video that may be playing.
+    NotifyReward = std::move(_delegate);
     Logging::Log(by_tier(t, "QZ >> Admob:rad:WillDisplay_H_Ecpm", "QZ >> Admob:rad:WillDisplay_M_Ecpm", "QZ >> Admob:rad:WillDisplay_L_Ecpm"));
     ForeGroundedAD = true;
     ad->show([post = Poster(), this, t](ads_sdk::Reward) { post([this, t] { OnRewardEarned(t); }); });
@@ -156,11 +158,11 @@ void AdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate _delegate) {
     Tier t = rewarded_interstitial_tiers().current();
     if (t == Tier::None) return;
     Logging::Log(by_tier(t, "QZ >> Admob:riad:ShowCall_H_Ecpm", "QZ >> Admob:riad:ShowCall_M_Ecpm", "QZ >> Admob:riad:ShowCall_L_Ecpm"));
-    NotifyReward = std::move(_delegate);
     AdmobGA_Helper::GA_Log(by_tier(t, E::ShowRewardedInterstitialAd_H_ECPM, E::ShowRewardedInterstitialAd_M_ECPM,
                                    E::ShowRewardedInterstitialAd_L_ECPM));
     auto& ad = *by_tier(t, &rewardedInterstitialAdHighECPM, &rewardedInterstitialAdMediumECPM, &rewardedInterstitialAdLowECPM);
     if (!ad || !ad->can_show()) return;
+    NotifyReward = std::move(_delegate);  // the same slot as the rewarded video's: taken only when shown
     Logging::Log(by_tier(t, "QZ >> Admob:riad:WillDisplay_H_Ecpm", "QZ >> Admob:riad:WillDisplay_M_Ecpm", "QZ >> Admob:riad:WillDisplay_L_Ecpm"));
     ForeGroundedAD = true;
     ad->show([post = Poster(), this, t](ads_sdk::Reward) { post([this, t] { OnRewardedInterstitialReward(t); }); });
