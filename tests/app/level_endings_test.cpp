@@ -71,7 +71,7 @@ TEST(LevelStart, TheTruckWaitsForStartAndTheClockRunsFromIt) {
         EXPECT_FALSE(g.shown(p.complete) || g.shown(p.fail));
         EXPECT_FALSE(g.shown("Overlay/AdBreak")) << "no break before the drive began";
         EXPECT_EQ(keys::FrontierOf(c.set).get(e.prefs()), 0);
-        g.tap("DriveUI/InstructionPanel/Ok");
+        g.press_start();
         g.run(3);
         in.feed_key(Key::up_arrow, false);
         EXPECT_GT(flat_distance(g.truck()->position(), start), 5.0f) << "free after START";
@@ -159,8 +159,7 @@ TEST(LevelEnd, LeavingTheCourseFailsTheLevelAndSaysWhy) {
         g.autopilot = false;
         LogCapture log;
         Engine& e = g.start(c.level, {}, c.set);
-        g.run(0.5);
-        g.tap("DriveUI/InstructionPanel/Ok");
+        g.press_start();
         if (c.drive_off) Input::of(e).feed_key(Key::up_arrow, true);
         else place_truck(g, g.truck()->position() + Vec3{0, -8, 30});
         ASSERT_TRUE(g.run_until([&] { return controller(g)->ending.ended(); }, 60));
@@ -185,7 +184,7 @@ TEST(LevelEnd, AResultPanelIsNotPaused) {
         LevelGame g;
         g.autopilot = false;
         Engine& e = g.start(0, {}, set);
-        g.tap("DriveUI/InstructionPanel/Ok");
+        g.press_start();
         game_over(g);
         g.run(7);
         ASSERT_TRUE(g.shown(paths(set).fail));
@@ -220,6 +219,16 @@ TEST(LevelEnd, TheResultButtonsActOnceAndNextFollowsTheLevelPlayed) {
         for (const char* b : c.taps) g.tap(std::string("ResultUI/Complete/") + b);
         EXPECT_EQ(keys::Level.get(e.prefs()), c.level_after);
         EXPECT_EQ(keys::TotalCoins.get(e.prefs()), 100 * (c.stored == 4 ? 5 : 1)) << "paid for the level played";
+        if (std::string(c.taps[0]) != "Next") continue;
+        // The next level's START does not take the second tap of a double tap on NEXT.
+        g.autopilot = false;
+        g.run(0.05);
+        Object* ok = e.find("DriveUI/InstructionPanel/Ok");
+        ASSERT_TRUE(ok);
+        auto* start = ok->get_component<Button>();
+        EXPECT_FALSE(start->is_interactable());
+        g.run(0.5);
+        EXPECT_TRUE(start->is_interactable());
     }
 }
 
@@ -237,7 +246,7 @@ TEST(LevelEnd, ATimedOutcomeIsCountedWhenThePlayerLeavesAtOnce) {
         g.autopilot = !c.fail;
         Engine& e = g.start(c.level, {}, timed);
         if (c.fail) {
-            g.tap("DriveUI/InstructionPanel/Ok");
+            g.press_start();
             place_truck(g, e.find("Levels/Level3/FailZones")->child(0)->position() + Vec3{0, 0.8f, 0});
         }
         const std::string panel = std::string(c.button).substr(0, std::string(c.button).rfind('/'));

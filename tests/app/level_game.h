@@ -100,6 +100,11 @@ struct LevelGame {
         auto* t = o ? o->get_component<engine::Text>() : nullptr;
         return t ? t->text : "(no text at " + path + ")";
     }
+    // START on the start panel, once it takes taps.
+    void press_start() {
+        run(0.5);
+        tap("DriveUI/InstructionPanel/Ok");
+    }
     // A tap on a button that is on screen and takes taps.
     void tap(const std::string& path) {
         engine::Object* o = game.engine().find(path);

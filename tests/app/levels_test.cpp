@@ -78,7 +78,7 @@ TEST(Levels, TheOpenBayHoldsNoTruck) {
     LevelGame g;
     g.autopilot = false;
     Engine& e = g.start(8);
-    g.tap("DriveUI/InstructionPanel/Ok");
+    g.press_start();
     Object* open_bay = e.find("Levels/Level8/OpenBays")->child(0);
     auto* body = g.truck()->get_component<Rigidbody>();
     body->move_to(open_bay->position() + Vec3{0, 0.6f, 0}, open_bay->rotation());
