@@ -6,6 +6,7 @@
 #include "engine/net/net_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scenes/registry.h"
+#include "game/flow/coins.h"
 #include "game/flow/prefs_keys.h"
 #include "game/missions/level_common.h"
 #include "kits/analytics/analytics.h"
@@ -126,11 +127,15 @@ Routine GamePlay1::Complete_Game() {
     set_shown(WinEffect, true);
     if (Source && WinSound) Source->play_one_shot(WinSound);
     const int level = keys::Level.get(prefs);
-    keys::TotalCoins.set(prefs, keys::TotalCoins.get(prefs) + 100 * (level + 1));
+    // The pay and the frontier in one commit: a drive paid with the next level still locked
+    // would pay again on its replay.
+    prefs.transaction([&] {
+        coins::add(prefs, 100LL * (level + 1));
+        if (keys::MissionCheck.get(prefs) == level) keys::MissionCheck.set(prefs, level + 1);
+    });
     StopCo = true;
     stop_routine("TimerCo");
     if (level == last_level) set_shown(NextBtn, false);
-    if (keys::MissionCheck.get(prefs) == level) keys::MissionCheck.set(prefs, level + 1);
     co_await wait_seconds(0.8f);
     hold_vehicle(true);
     co_await wait_seconds(2.2f);
