@@ -50,6 +50,7 @@ inline const IntKey DriveSide{"DriveSide"};        // 0 left-hand, 1 right-hand 
 inline const IntKey Mode{"Mode"};                  // 0 checkpoint, 1 parking, 2 stunt
 inline const IntKey Level{"Level"};                // level to play, from 0
 inline const IntKey MissionCheck{"MissionCheck"};  // unlock frontier (checkpoint)
+inline const IntKey MissionTimed{"MissionTimed"};  // ours: unlock frontier (timed drives), same rule
 inline const IntKey MissionPark{"MissionPark"};    // unlock frontier (parking)
 inline const IntKey MissionStunt{"MissionStunt"};  // unlock frontier (stunt)
 inline const IntKey Time{"Time"};                  // time of day button value: 0 day, 1 evening, 2 night
@@ -62,6 +63,9 @@ inline const IntKey CarNo{"CarNo"};                // level selection screen's v
 inline const IntKey canShowAppOpen{"canShowAppOpen"};  // app-open ads allowed
 // Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives.
 inline const IntKey LevelSet{"LevelSet"};
+// Every level set keeps its own frontier: "MissionTimed" for the timed drives, "MissionCheck"
+// for the checkpoint missions (and for a "LevelSet" that names no set, which loads them).
+inline const IntKey& FrontierOf(int level_set) { return level_set == 1 ? MissionTimed : MissionCheck; }
 
 inline constexpr int wheel_sets = 5;  // "Wheel0".."Wheel4"
 inline constexpr int flags = 6;       // "Flag0".."Flag5"

@@ -174,7 +174,8 @@ void KeyClick::update() {
 // ------------------------------------------------------------------ TouchPadsSwitch
 
 void TouchPadsSwitch::on_pointer_down(const PointerEvent& e) {
-    if (!touch || touch->enabled()) return;
+    // Neither walking: the walker has arrived and stands.
+    if (!touch || touch->enabled() || (keyboard && !keyboard->enabled())) return;
     touch->set_enabled(true);
     if (keyboard) keyboard->set_enabled(false);
     touch->OnPointerDown(e.position);

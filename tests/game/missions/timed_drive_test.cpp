@@ -28,7 +28,7 @@ struct TimedDrive {
         keys::Level.set(*w.prefs, level);
         Object* car = w.engine.create_object("PIckUp1");
         game = car->add_component<GamePlay1>();
-        for (int i = 0; i <= GamePlay1::last_level; ++i) {
+        for (int i = 0; i < 20; ++i) {
             game->Level.push_back(hidden(("Level" + std::to_string(i)).c_str()));
             game->SetLevelTime.push_back(time_limit);
         }
@@ -54,24 +54,35 @@ struct TimedDrive {
 
 struct TimedDriveTest : ::testing::Test, TimedDrive {};
 
+// Every completion pays for the level played, and only the frontier level moves the timed drives'
+// own frontier. A stored "Level" with no drive plays drive 0, and is paid, counted and opened as
+// drive 0.
 TEST(TimedDriveCoins, EveryCompletionPaysAndOnlyTheFrontierLevelMovesIt) {
     struct Case {
-        int level, frontier;
+        int stored, frontier;
         int coins_after, frontier_after;
         bool next_shown;
+        const char* event;
     };
-    for (Case c : {Case{0, 0, 100 + 50, 1, true}, Case{19, 19, 2000 + 50, 20, false}, Case{2, 5, 300 + 50, 5, true}}) {
+    for (Case c : {Case{0, 0, 100 + 50, 1, true, "GameComplete 1"}, Case{19, 19, 2000 + 50, 20, false, "GameComplete 20"},
+                   Case{2, 5, 300 + 50, 5, true, "GameComplete 3"}, Case{-5, 0, 100 + 50, 1, true, "GameComplete 1"},
+                   Case{25, 0, 100 + 50, 1, true, "GameComplete 1"}}) {
+        SCOPED_TRACE("stored level " + std::to_string(c.stored));
         TimedDrive d;
         keys::TotalCoins.set(*d.w.prefs, 50);
-        keys::MissionCheck.set(*d.w.prefs, c.frontier);
-        d.start(c.level);
+        keys::MissionTimed.set(*d.w.prefs, c.frontier);
+        keys::MissionCheck.set(*d.w.prefs, 7);
+        d.start(c.stored);
         d.game->on_trigger_enter(*d.zone("Finish"));
         d.w.run(7);
-        EXPECT_EQ(keys::TotalCoins.get(*d.w.prefs), c.coins_after) << "level " << c.level;
-        EXPECT_EQ(keys::MissionCheck.get(*d.w.prefs), c.frontier_after) << "level " << c.level;
-        EXPECT_EQ(d.next->active_self(), c.next_shown) << "level " << c.level;
+        EXPECT_EQ(keys::TotalCoins.get(*d.w.prefs), c.coins_after);
+        EXPECT_EQ(keys::MissionTimed.get(*d.w.prefs), c.frontier_after);
+        EXPECT_EQ(keys::MissionCheck.get(*d.w.prefs), 7) << "the checkpoint missions keep theirs";
+        EXPECT_EQ(d.next->active_self(), c.next_shown);
         EXPECT_TRUE(d.complete->active_self());
         EXPECT_FLOAT_EQ(d.w.engine.time_scale(), 0.0001f);
+        ASSERT_FALSE(d.event_names().empty());
+        EXPECT_EQ(d.event_names().back(), c.event);
     }
 }
 
