@@ -35,7 +35,8 @@ const char* usage_text() {
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
-           "                        repeat it to walk through screens\n"
+           "                        repeat it to walk through screens; PATH may be a shown ad's\n"
+           "                        close button, ads.full_screen.close\n"
            "  --help                show this text\n";
 }
 
