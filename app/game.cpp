@@ -82,6 +82,7 @@ bool Game::init(const Options& options, std::string& error) {
         return false;
     }
     assets_dir_ = *assets;
+    if (options.level && !check_level_in_set(assets_dir_, options.level_set.value_or(0), *options.level, error)) return false;
     log_to_file(data_dir_ + "/pickup.log");
     prefs_ = Prefs::open(data_dir_ + "/prefs.db");
     register_all_types(registry_);

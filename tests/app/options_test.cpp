@@ -92,7 +92,21 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--set", "MenuCanvas:MoreAppsHandler.logOn"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", "/MenuCanvas:MoreAppsHandler.logOn=1"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", ":MoreAppsHandler.logOn=1"}, "--set takes Object/Path:Component.field=value"},
+        // A saved value within its key's range, of its kind; another key's within 32 bits.
+        {{"--pref", "TotalCoins=2147483648"}, "--pref TotalCoins=2147483648: \"TotalCoins\" takes a whole number from 0 to 2147483647"},
+        {{"--pref", "MissionCheck=-1"}, "\"MissionCheck\" takes a whole number from 0 to"},
+        {{"--pref", "Weather=1.5"}, "\"Weather\" takes a whole number from 0 to 2"},
+        {{"--pref", "Sound=2"}, "\"Sound\" takes a float from 0 to 1"},
+        {{"--pref", "PIckUp2FrontSusp=1e30"}, "\"PIckUp2FrontSusp\" takes a float from 0 to 1"},
+        {{"--pref", "Other=3000000000"}, "\"Other\" takes a whole number from -2147483648 to 2147483647"},
+        {{"--pref", "Other=1e39"}, "\"Other\" takes a float from"},
     };
+    Options prefs;
+    ASSERT_TRUE(parse_options({"--pref", "Sound=1", "--pref", "TotalCoins=2147483647", "--pref", "Other=0.5"}, prefs, error)) << error;
+    ASSERT_EQ(prefs.prefs.size(), 3u);
+    EXPECT_TRUE(prefs.prefs[0].is_float) << "a float key takes a whole number as a float";
+    EXPECT_FALSE(prefs.prefs[1].is_float);
+    EXPECT_TRUE(prefs.prefs[2].is_float);
     Options set;
     ASSERT_TRUE(parse_options({"--set", "MenuCanvas/MoreApps:MoreAppsHandler.configFileUrl=http://h/d.json?a=b",
                                "--set", "Root:T.f=3"}, set, error)) << error;
@@ -412,6 +426,14 @@ TEST(Game, BadCommandLinesExitWithStatusTwo) {
     EXPECT_NE(out.find("no scene 'Nowhere'"), std::string::npos) << out;
     EXPECT_EQ(run_game("--headless --scene 99999999999999999999 --data-dir /tmp", out), 2);
     EXPECT_NE(out.find("no scene '99999999999999999999'"), std::string::npos) << out;
+    // A level outside its set, named with the set's range (it used to play level 0 and pay for
+    // the level asked for).
+    EXPECT_EQ(run_game("--headless --seconds 3 --level 999 --level-set timed --autopilot --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("--level 999: the timed drives are levels 0 to 19"), std::string::npos) << out;
+    EXPECT_EQ(run_game("--headless --seconds 3 --level 14 --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("--level 14: the checkpoint missions are levels 0 to 13"), std::string::npos) << out;
+    EXPECT_EQ(run_game("--headless --seconds 3 --pref TotalCoins=2147483648 --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("takes a whole number from 0 to 2147483647"), std::string::npos) << out;
     EXPECT_EQ(run_game("--help", out), 0);
     EXPECT_NE(out.find("--data-dir"), std::string::npos);
 }
