@@ -70,6 +70,7 @@ void register_checkpoint_types(engine::Registry& r) {
     r.add<TowHitch>("TowHitch").field("hook", &TowHitch::hook).field("bar_length", &TowHitch::bar_length);
     r.add<TowBar>("TowBar").field("hitch", &TowBar::hitch);
     r.add<KeyClick>("KeyClick").field("keys", &KeyClick::keys).field("free_cursor", &KeyClick::free_cursor);
+    r.add<LateTaps>("LateTaps").field("delay", &LateTaps::delay);
     r.add<TouchPadsSwitch>("TouchPadsSwitch")
         .field("keyboard", &TouchPadsSwitch::keyboard)
         .field("touch", &TouchPadsSwitch::touch);

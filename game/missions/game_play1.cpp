@@ -38,6 +38,7 @@ void GamePlay1::start() {
     if (size_t(LevelCheck) < Level.size()) set_shown(Level[size_t(LevelCheck)], true);
     LevelTime = size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0;
     set_shown(TimerImg, true);
+    if (TimerText) TimerText->set_text(std::to_string(LevelTime));  // the full time until START
 
     apply_control_mode(engine(), keys::Control.get(prefs));
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/widgets.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
@@ -169,6 +170,18 @@ void KeyClick::update() {
             button->click();
             return;
         }
+}
+
+// ------------------------------------------------------------------ LateTaps
+
+void LateTaps::on_enable() {
+    if (auto* s = get_component<Selectable>()) s->interactable = false;
+    start_routine("Arm", Arm());
+}
+
+Routine LateTaps::Arm() {
+    co_await wait_realtime(delay);
+    if (auto* s = get_component<Selectable>()) s->interactable = true;
 }
 
 // ------------------------------------------------------------------ TouchPadsSwitch
