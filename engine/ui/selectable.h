@@ -1,8 +1,8 @@
 // Selectable: the base of interactive widgets (Button, Slider, Toggle). It keeps the
 // interactable flag and tints its target graphic for the normal, highlighted (hovered or
 // focused), pressed and disabled looks; the UI system also scales the widget a little while
-// highlighted or pressed and greys it while not interactable (unless told not to). A widget ignores pointers while
-// it is not interactable, disabled or inactive.
+// highlighted or pressed and greys it while not interactable (unless told not to). A widget
+// ignores pointers while it is not interactable, disabled or inactive.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

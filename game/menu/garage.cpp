@@ -68,14 +68,9 @@ void MianMenu::ShowPrices() {
                 if (auto* text = label->get_component<Text>()) text->set_text("BUY  " + std::to_string(PriceOf(k)));
 }
 
-// Only truck `vehicle` stands on the turntable (the others go first, so the one shown is the
-// pickup enabled last and the customization acts on it).
-void MianMenu::ShowVehicle(int vehicle) {
-    const Ref<Object>* trucks[] = {&Vehicle1, &Vehicle2, &Vehicle3};
-    for (int k = 0; k < 3; ++k)
-        if (k != vehicle) set_on(*trucks[k], false);
-    set_on(*trucks[vehicle], true);
-}
+// Only truck `vehicle` stands on the turntable: the pickup enabled last, which the
+// customization acts on.
+void MianMenu::ShowVehicle(int vehicle) { show_only({&Vehicle1, &Vehicle2, &Vehicle3}, vehicle); }
 
 // Garage truck `vehicle` with its stats, price and buy button, and the customization's name for
 // it. Only a truck the player owns becomes the one the level uses: browsing one that is not

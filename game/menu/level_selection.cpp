@@ -86,13 +86,11 @@ void levelSelection::setlevel(int a) {
     ShowCar(num);
 }
 
-void levelSelection::HideCars() {
-    for (auto* truck : {&Tractor1, &Tractor2, &Tractor3}) set_on(*truck, false);
-}
+void levelSelection::ShowOnlyCar(int car) { menu_util::show_only({&Tractor1, &Tractor2, &Tractor3}, car); }
 
 void levelSelection::BackVechile() {
     set_on(VechilePannel, false);
-    HideCars();
+    ShowOnlyCar(-1);
     set_on(levelsel, true);
 }
 
@@ -102,7 +100,7 @@ void levelSelection::PlayGame() {
     if (!vehicle_owned(p, num)) return;
     keys::Vehicle.set(p, num);
     set_on(VechilePannel, false);
-    HideCars();
+    ShowOnlyCar(-1);
     start_routine("Loadding", Loadding());
 }
 
@@ -148,12 +146,8 @@ void levelSelection::SetSound() {
 // Truck `car` alone on the stand with the arrows that lead away from it; one the player does not
 // own shows its lock note, and PLAY does not start it.
 void levelSelection::ShowCar(int car) {
-    Prefs& p = engine().prefs();
-    const Ref<Object>* trucks[] = {&Tractor1, &Tractor2, &Tractor3};
-    for (int k = 0; k < 3; ++k)
-        if (k != car) set_on(*trucks[k], false);
-    set_on(*trucks[car], true);
-    const bool owned = vehicle_owned(p, car);
+    ShowOnlyCar(car);
+    const bool owned = vehicle_owned(engine().prefs(), car);
     set_on(LockedButton, car == 1 && !owned);
     set_on(LockedButton2, car == 2 && !owned);
     menu_util::set_interactable(PlayButton, owned);

@@ -65,6 +65,6 @@ private:
     void ShowSubPage(int page);
     void ShowSound(float volume);
     void ShowCar(int car);
-    void HideCars();
+    void ShowOnlyCar(int car);  // -1: none
     float unmuted_volume_ = 1;  // what the sound toggle turns back on to
 };

@@ -2,6 +2,8 @@
 // the interactable state of a widget, each doing nothing for an empty reference; the ad manager;
 // which garage trucks the player owns.
 #pragma once
+#include <initializer_list>
+
 #include "ads/admob_ads_manager.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -17,6 +19,14 @@ inline void set_on(const engine::Ref<engine::Object>& o, bool on) {
 inline void set_child_on(const engine::Ref<engine::Object>& o, int index, bool on) {
     if (!o) return;
     if (engine::Object* c = o->child(index)) c->set_active(on);
+}
+// Only entry `index` of `objects` on (none for an index outside them); the others go off first,
+// so the one shown is the one enabled last.
+inline void show_only(std::initializer_list<const engine::Ref<engine::Object>*> objects, int index) {
+    int k = 0;
+    for (const auto* o : objects)
+        if (k++ != index) set_on(*o, false);
+    if (index >= 0 && index < static_cast<int>(objects.size())) set_on(*objects.begin()[index], true);
 }
 inline void set_interactable(const engine::Ref<engine::Object>& o, bool on) {
     if (!o) return;
