@@ -53,6 +53,10 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     SDL_AudioSpec wav_format{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
+    // A file cut short is refused instead of played for the part that is left (SDL's default),
+    // here and in the mixer, which loads through the same reader. The RIFF size is not held
+    // against it: many writers get it wrong.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     if (!SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes)) {
         error = path + ": " + SDL_GetError();
         return nullptr;

@@ -1,12 +1,14 @@
 // Preference store: integer and float values by key, kept in SQLite (WAL). Every write is its
-// own committed transaction, so a process killed at any moment loses no acknowledged write.
-// Reads come from a copy in memory; absent keys read 0 / 0.0 (or the default given).
+// own committed transaction, so a process killed at any moment loses no acknowledged write;
+// `transaction` commits several writes as one. Reads come from a copy in memory; absent keys
+// read 0 / 0.0 (or the default given).
 #pragma once
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,6 +34,19 @@ public:
     void set_float(std::string_view key, float value);
     bool has_key(std::string_view key) const;
 
+    // Runs `writes` and commits every value it wrote at once: a process killed at any moment
+    // leaves the file with all of them or with none. Reads inside see the new values at once.
+    // A transaction begun inside another joins it (the outermost one commits).
+    template <class Writes>
+    void transaction(Writes&& writes) {
+        struct Scope {
+            Prefs& p;
+            ~Scope() { p.end_transaction(); }
+        } scope{*this};
+        ++depth_;
+        writes();
+    }
+
     const std::string& path() const { return path_; }
     // False when writes only live in memory (the file could not be used, or is read-only).
     bool persistent() const { return db_ != nullptr && path_ != ":memory:" && !read_only_; }
@@ -49,6 +64,9 @@ private:
     // One upsert: SQLITE_DONE, or SQLite's extended code for why not.
     int store(std::string_view key, const std::variant<int, float>& value);
     void write(std::string_view key, const std::variant<int, float>& value);
+    void end_transaction();
+    // Commits the values of `keys` (from values_) as one transaction.
+    void persist(const std::vector<std::string>& keys);
 
     struct Hash {
         using is_transparent = void;
@@ -60,6 +78,8 @@ private:
     int failure_ = 0;  // SQLite's code for why the last open or load failed
     bool read_only_ = false;
     bool scan_complete_ = true;  // the last load read the table to its end
+    int depth_ = 0;                          // transactions open
+    std::vector<std::string> pending_;       // keys written in the open transaction
     std::unordered_map<std::string, std::variant<int, float>, Hash, std::equal_to<>> values_;
 };
 

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/object.h"
 #include "engine/media/assets.h"
@@ -24,6 +29,35 @@ TEST_F(Audio, ClipLengthComesFromTheFileWithoutADevice) {
     ASSERT_TRUE(click);
     EXPECT_NEAR(click->length, 0.12f, 0.001f);
     EXPECT_FALSE(AudioSystem::of(engine).device_open());
+}
+
+// A cut-off or damaged WAV is refused naming the file, not played for the part that is there.
+TEST(AudioClip, ADamagedWavIsRefusedNamingTheFile) {
+    std::ifstream in(std::string(PICKUP_ASSETS_DIR) + "/sounds/click.wav", std::ios::binary);
+    const std::string wav{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(wav.size(), 100u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut in its samples", wav.substr(0, wav.size() / 2)},
+        {"cut by one byte", wav.substr(0, wav.size() - 1)},
+        {"cut in its header", wav.substr(0, 30)},
+        {"not a WAV", std::string(wav.size(), 'x')},
+    };
+    char tmpl[] = "/tmp/wav-XXXXXX";
+    const std::string path = std::string(mkdtemp(tmpl)) + "/damaged.wav";
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::string error;
+        EXPECT_FALSE(AudioClip::load(path, error)) << c.what;
+        EXPECT_NE(error.find(path), std::string::npos) << c.what << ": " << error;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << wav;
+    std::string error;
+    EXPECT_TRUE(AudioClip::load(path, error)) << "the whole file loads: " << error;
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 TEST_F(Audio, OneShotsOverlapAndEachEndsAfterItsLength) {

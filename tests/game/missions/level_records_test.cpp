@@ -74,8 +74,18 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
         {R"({"time": 9, "start": [0], "route": [["end", 0, 9]]})", "start: expected [x, z, ...]"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": [["statue", 1, 1]]})", "unknown prop 'statue'"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "lava": 1})", "unknown key 'lava'"},
-        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": "wide"})", "'drivable_margin' must be"},
-        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 0})", "'drivable_margin' must be"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": "wide"})", "'drivable_margin' is not a number"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 0})", "'drivable_margin' 0 is outside"},
+        // Numbers: finite, within the world, headings within a turn, sizes above nothing.
+        {R"({"time": 9, "start": [1e30, 0], "route": [["end", 0, 9]]})", "level 0: start: item 0 1e+30 is outside -10000 to 10000"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 1e300]]})", "level 0: route step 0: item 2 1e+300 is outside"},
+        {R"({"time": 9, "start": [0, 0], "route": [["checkpoint", 0, 9, 1e30], ["end", 0, 20]]})", "route step 0: item 3 1e+30 is outside -360 to 360"},
+        {R"({"time": 99999, "start": [0, 0], "route": [["end", 0, 9]]})", "'time' must be a whole number of seconds above 0, at most 3600"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "water": [[5, 5, 0, -4, 10]]})", "water item 0: item 3 -4 is outside 0.01 to 1000"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": [["ramp", 5, 5, 0, 1e9]]})", "props item 0: item 4 1e+09 is outside"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "road_width": "wide"})", "'road_width' is not a number"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": 5})", "'props' must be a list"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "passengers": {"a": 1}})", "'passengers' must be a list"},
     };
     for (const Case& c : cases) {
         try {
@@ -86,6 +96,34 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
         }
     }
     EXPECT_THROW(generate_level_set("/nowhere", json("../escape")), SceneError);
+}
+
+// A file's lists have limits no designer meets (a million checkpoints took minutes and gigabytes
+// to build), a set has levels, and towing names levels of the set.
+TEST(LevelRecords, AMalformedSetNamesTheFileAndTheProblem) {
+    const std::string level = R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]]})";
+    std::string steps;
+    for (int k = 0; k <= 2000; ++k) steps += std::string(k ? ", " : "") + "[\"via\", 0, " + std::to_string(k) + "]";
+    struct Case {
+        std::string file;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"levels": []})", "set.json: the 'levels' list is empty"},
+        {R"({"towing": [1], "levels": [)" + level + "]}", "set.json: 'towing' names level 1; the levels are 0 to 0"},
+        {R"({"towing": [-1], "levels": [)" + level + "]}", "'towing' names level -1"},
+        {R"({"towing": ["1"], "levels": [)" + level + "]}", "'towing' names level \"1\""},
+        {R"({"levels": [{"time": 9, "start": [0, 0], "route": [)" + steps + R"(, ["end", 0, 9]]}]})",
+         "set.json: level 0: 'route' has 2002 entries; at most 2000"},
+    };
+    for (const Case& c : cases) {
+        try {
+            objects_of(c.file);
+            ADD_FAILURE() << "accepted: " << c.file.substr(0, 120);
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
 }
 
 // What lies flat on the ground casts no shadow (it could not be seen, and a software
