@@ -39,7 +39,6 @@ struct LevelGame {
         o.headless = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
         o.data_dir = dir.path.string();
-        o.level = level;
         std::string error;
         EXPECT_TRUE(game.init(o, error)) << error;
         engine::Engine& e = game.engine();

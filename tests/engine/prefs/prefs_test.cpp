@@ -263,6 +263,53 @@ TEST(Prefs, AWriteAnsweredCorruptMovesTheRowsIntoAFreshStore) {
     }
 }
 
+// Rows another program (or a damaged disk) left in a shape the game never writes: each reads as
+// the default asked for, with one error line per key however often it is read; the other keys
+// are untouched, and writing the key mends it.
+TEST(Prefs, AValueOfTheWrongKindReadsAsTheDefaultWithOneLinePerKey) {
+    TempDir dir;
+    std::string db = (dir.path / "prefs.db").string();
+    Prefs::open(db)->set_int("Control", 2);
+    struct Case {
+        const char* row;  // key, kind (0 integer, 1 float), value
+        bool as_float;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"'First', 0, 'yes'", false, "holds a text"},
+        {"'FirstN', 1, 1.0", false, "holds a float, not an integer"},
+        {"'Sound', 0, 1", true, "holds an integer, not a float"},
+        {"'Level', 0, 4294967297", false, "holds an integer past 32 bits"},
+        {"'Weather', 0, x'01ff'", false, "holds a blob"},
+        {"'PIckUp1FrontSusp', 1, 1e300", true, "holds a number past a float's range"},
+        {"'Time', 0, 2.5", false, "holds a fraction marked as an integer"},
+        {"'Vehicle', 7, 1", false, "holds a value of unknown kind"},
+    };
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    for (const Case& c : cases)
+        ASSERT_EQ(sqlite3_exec(raw, (std::string("INSERT INTO prefs VALUES(") + c.row + ")").c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK) << c.row;
+    sqlite3_close(raw);
+
+    LogCapture log;
+    auto p = Prefs::open(db);
+    for (const Case& c : cases) {
+        const std::string key = std::string(c.row).substr(1, std::string(c.row).find('\'', 1) - 1);
+        for (int read = 0; read < 2; ++read) {
+            if (c.as_float) EXPECT_EQ(p->get_float(key, 0.25f), 0.25f) << c.row;
+            else EXPECT_EQ(p->get_int(key, 42), 42) << c.row;
+        }
+        EXPECT_EQ(log.count("\"" + key + "\" " + c.held), 1) << c.row;
+        EXPECT_TRUE(p->has_key(key)) << c.row;
+    }
+    EXPECT_EQ(p->get_int("Control"), 2) << "the other keys are as they were";
+    p->set_int("First", 1);
+    EXPECT_EQ(p->get_int("First"), 1) << "a write mends the key";
+    p.reset();
+    EXPECT_EQ(Prefs::open(db)->get_int("First"), 1);
+}
+
 // A data folder the game may read but not write: the saved progress is played with, in one
 // line the player is told that changes are not saved. Runs as a user without write access.
 TEST(Prefs, AReadOnlyFolderOpensTheStoreReadOnlyWithTheSavedProgress) {
