@@ -45,8 +45,7 @@ void levelSelection::ShowSound(float volume) {
 
 void levelSelection::start() {
     engine().set_time_scale(1);
-    // The level buttons open what the saved set's own frontier opens: that set is played.
-    const int frontier = keys::FrontierOf(keys::LevelSet.get(engine().prefs())).get(engine().prefs());
+    const int frontier = keys::MissionCheck.get(engine().prefs());
     for (size_t i = 1; i < b.size(); ++i) {
         if (frontier < static_cast<int>(i)) continue;
         enable_button(b[i], true);

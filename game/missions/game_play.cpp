@@ -245,7 +245,7 @@ void GamePlay::OnGameOver() {
 }
 
 bool GamePlay::win() {
-    if (!ending.end(LevelEnd::State::won, engine().time().time)) return false;
+    if (!end_as(LevelEnd::State::won)) return false;
     stop_routine("TimerCo");
     return true;
 }
@@ -257,11 +257,8 @@ bool GamePlay::reach_finish_marker() {
     return true;
 }
 
-// An empty reason leaves the panel's own hint.
 void GamePlay::fail_level(std::string reason) {
-    if (!ending.end(LevelEnd::State::lost, engine().time().time, std::move(reason))) return;
-    log_info(ending.reason.empty() ? "Level failed" : "Level failed: " + ending.reason);
-    if (FailText && !ending.reason.empty()) FailText->set_text(ending.reason);
+    if (!end_as(LevelEnd::State::lost, std::move(reason), FailText.get())) return;
     stop_routine("TimerCo");
     start_routine("Failed", Failed());
 }

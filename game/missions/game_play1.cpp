@@ -85,18 +85,14 @@ void GamePlay1::OnLevelComplete() {
 
 void GamePlay1::OnGameOver() { fail_level({}); }
 
-// An empty reason leaves the panel's own hint.
 void GamePlay1::fail_level(std::string reason) {
-    if (!end_level(LevelEnd::State::lost, std::move(reason))) return;
-    log_info(ending.reason.empty() ? "Level failed" : "Level failed: " + ending.reason);
-    if (FailText && !ending.reason.empty()) FailText->set_text(ending.reason);
-    start_routine("Failed", Failed());
+    if (end_level(LevelEnd::State::lost, std::move(reason))) start_routine("Failed", Failed());
 }
 
 // A break already running stops where it is: the ad it asked for may still show, but it no
 // longer gives the truck back, turns the sound up or asks for another.
 bool GamePlay1::end_level(LevelEnd::State state, std::string reason) {
-    if (!ending.end(state, engine().time().time, std::move(reason))) return false;
+    if (!end_as(state, std::move(reason), FailText.get())) return false;
     ADS = false;
     cancel_break();
     stop_routine("AdBreakCoRoutine");

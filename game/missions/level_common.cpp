@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/graphic.h"
 #include "game/flow/prefs_keys.h"
 #include "game/missions/drivable_area.h"
 #include "kits/vehicle/vehicle_controller.h"
@@ -29,6 +30,14 @@ bool LevelEnd::end(State s, double now, std::string why) {
 bool LevelController::start_drive() {
     if (drive_started()) return false;
     started_at_ = engine().time().time;
+    return true;
+}
+
+bool LevelController::end_as(LevelEnd::State state, std::string reason, engine::Text* fail_line) {
+    if (!ending.end(state, engine().time().time, std::move(reason))) return false;
+    if (ending.won()) return true;
+    engine::log_info(ending.reason.empty() ? "Level failed" : "Level failed: " + ending.reason);
+    if (fail_line && !ending.reason.empty()) fail_line->set_text(ending.reason);
     return true;
 }
 

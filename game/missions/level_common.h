@@ -13,6 +13,7 @@
 
 namespace engine {
 class Engine;
+class Text;
 }
 
 // Near zero: physics and scaled timers stand while real-time waits go on.
@@ -65,6 +66,9 @@ public:
 protected:
     // START pressed: the truck is free from here on. False when it was already.
     bool start_drive();
+    // The level's ending, when it is the first: a loss is logged with its reason, which goes over
+    // the panel's own hint on `fail_line` when there is one. False when the level had ended.
+    bool end_as(LevelEnd::State state, std::string reason = {}, engine::Text* fail_line = nullptr);
     // The root of the level played (its DrivableArea), null when the scene has none.
     virtual engine::Object* level_root() const = 0;
     // Fails the level through its own failure sequence, with `reason` on the panel.

@@ -237,8 +237,8 @@ json road(const json& points, float width) {
 
 json level_object(const json& rec, int index, const json& file) {
     if (!rec.is_object()) throw SceneError("a record must be an object");
-    static const char* known[] = {"time",  "start", "park",  "road", "road_width", "route",          "water",
-                                  "fail",  "props", "walk",  "passengers", "note", "drivable_margin"};
+    static const char* known[] = {"time", "start", "park", "road", "road_width", "route", "water",
+                                  "fail", "props", "walk", "passengers", "note", "drivable_margin"};
     for (auto& [k, v] : rec.items()) {
         bool ok = false;
         for (const char* n : known) ok = ok || k == n;
@@ -395,8 +395,8 @@ json level_object(const json& rec, int index, const json& file) {
         }
         paths.push_back(std::move(line));
     }
-    const json margin = rec.contains("drivable_margin") ? rec["drivable_margin"] : file.value("drivable_margin", json(50.0f));
-    if (!margin.is_number() || !(margin.get<float>() > 0)) throw SceneError("'drivable_margin' must be a number of metres above 0");
+    const float margin = static_cast<float>(
+        number_in(rec.value("drivable_margin", file.value("drivable_margin", json(50))), min_size, max_size, "'drivable_margin'"));
 
     return {{"name", "Level" + std::to_string(index)},
             {"active", false},

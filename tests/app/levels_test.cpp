@@ -1,4 +1,5 @@
-// The checkpoint levels through the real level scene, played by the autopilot.
+// The checkpoint levels through the real level scene, mostly played by the autopilot, and the
+// menu's level panel that opens them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

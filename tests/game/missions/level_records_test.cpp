@@ -74,6 +74,8 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
         {R"({"time": 9, "start": [0], "route": [["end", 0, 9]]})", "start: expected [x, z, ...]"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": [["statue", 1, 1]]})", "unknown prop 'statue'"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "lava": 1})", "unknown key 'lava'"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": "wide"})", "'drivable_margin' is not a number"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 0})", "'drivable_margin' 0 is outside"},
         // Numbers: finite, within the world, headings within a turn, sizes above nothing.
         {R"({"time": 9, "start": [1e30, 0], "route": [["end", 0, 9]]})", "level 0: start: item 0 1e+30 is outside -10000 to 10000"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 1e300]]})", "level 0: route step 0: item 2 1e+300 is outside"},
@@ -84,8 +86,6 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "road_width": "wide"})", "'road_width' is not a number"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": 5})", "'props' must be a list"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "passengers": {"a": 1}})", "'passengers' must be a list"},
-        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": "wide"})", "'drivable_margin' must be"},
-        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 0})", "'drivable_margin' must be"},
     };
     for (const Case& c : cases) {
         try {
