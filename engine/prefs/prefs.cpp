@@ -278,14 +278,37 @@ void Prefs::write(std::string_view key, const std::variant<int, float>& value) {
         values_.emplace(std::string(key), value);
     else
         it->second = value;
+    if (depth_ == 0) {
+        persist({std::string(key)});
+    } else if (std::find(pending_.begin(), pending_.end(), key) == pending_.end()) {
+        pending_.emplace_back(key);
+    }
+}
+
+void Prefs::end_transaction() {
+    if (--depth_ > 0) return;
+    const std::vector<std::string> keys = std::move(pending_);
+    pending_.clear();
+    if (!keys.empty()) persist(keys);
+}
+
+void Prefs::persist(const std::vector<std::string>& keys) {
     if (!upsert_) return;
-    const int rc = store(key, value);
-    if (rc == SQLITE_DONE) return;
+    // One key is one statement, which SQLite commits on its own.
+    const bool several = keys.size() > 1;
+    int rc = several ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    for (auto key = keys.begin(); rc == SQLITE_OK && key != keys.end(); ++key)
+        if (const int stored = store(*key, values_.find(*key)->second); stored != SQLITE_DONE) rc = stored;
+    if (several && rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
     const std::string why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::string names;
+    for (const std::string& key : keys) names += (names.empty() ? "" : ", ") + key;
     // A damaged file refuses this write and every later one: its rows (values_ holds them all,
-    // this write too) move into a fresh store.
-    if (is_corrupt(rc) && recover("a write of " + std::string(key) + " was refused: " + why)) return;
-    log_error("Preference store " + path_ + ": write of " + std::string(key) + " failed: " + why);
+    // these writes too) move into a fresh store, in one transaction.
+    if (is_corrupt(rc) && recover("a write of " + names + " was refused: " + why)) return;
+    log_error("Preference store " + path_ + ": write of " + names + " failed: " + why);
 }
 
 int Prefs::store(std::string_view key, const std::variant<int, float>& value) {

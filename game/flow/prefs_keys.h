@@ -78,6 +78,7 @@ inline const IntKey DriveSide{"DriveSide", 0, 1};                // 0 left-hand,
 inline const IntKey Mode{"Mode", 0, 2};                          // 0 checkpoint, 1 parking, 2 stunt
 inline const IntKey Level{"Level", 0, max_level};                // level to play, from 0
 inline const IntKey MissionCheck{"MissionCheck", 0, INT_MAX};    // unlock frontier (checkpoint): level 0 is always open
+inline const IntKey MissionTimed{"MissionTimed", 0, INT_MAX};    // ours: unlock frontier (timed drives), same rule
 inline const IntKey MissionPark{"MissionPark", 0, INT_MAX};      // unlock frontier (parking)
 inline const IntKey MissionStunt{"MissionStunt", 0, INT_MAX};    // unlock frontier (stunt)
 inline const IntKey Time{"Time", 0, 2};                          // time of day button value: 0 day, 1 evening, 2 night
@@ -90,6 +91,9 @@ inline const IntKey CarNo{"CarNo", 0, 2};                        // level select
 inline const IntKey canShowAppOpen{"canShowAppOpen", 0, 1, 1};   // app-open ads allowed
 // Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives.
 inline const IntKey LevelSet{"LevelSet", 0, 1};
+// Every level set keeps its own frontier: "MissionTimed" for the timed drives, "MissionCheck"
+// for the checkpoint missions (and for a "LevelSet" that names no set, which loads them).
+inline const IntKey& FrontierOf(int level_set) { return level_set == 1 ? MissionTimed : MissionCheck; }
 
 // Wheel set n or flag n owned; set 0 and flag 0 are every player's.
 inline IntKey Wheel(int n) { return IntKey("Wheel" + std::to_string(n), 0, 1, n == 0 ? 1 : 0); }
@@ -122,8 +126,8 @@ inline std::optional<KeyRange> range_of(std::string_view name) {
         return KeyRange{std::is_same_v<std::decay_t<decltype(k.lo())>, float>, static_cast<double>(k.lo()),
                         static_cast<double>(k.hi())};
     };
-    for (const IntKey* k : {&First, &FirstN, &S1, &Control, &DriveSide, &Mode, &Level, &MissionCheck, &MissionPark,
-                            &MissionStunt, &Time, &Weather, &TotalCoins, &Vehicle, &R2_Buy, &R3_Buy, &CarNo,
+    for (const IntKey* k : {&First, &FirstN, &S1, &Control, &DriveSide, &Mode, &Level, &MissionCheck, &MissionTimed,
+                            &MissionPark, &MissionStunt, &Time, &Weather, &TotalCoins, &Vehicle, &R2_Buy, &R3_Buy, &CarNo,
                             &canShowAppOpen, &LevelSet})
         if (k->name() == name) return of(*k);
     if (Sound.name() == name) return of(Sound);

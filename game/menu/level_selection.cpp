@@ -45,7 +45,8 @@ void levelSelection::awake() {
 
 void levelSelection::start() {
     engine().set_time_scale(1);
-    const int frontier = keys::MissionCheck.get(engine().prefs());
+    // The level buttons open what the saved set's own frontier opens: that set is played.
+    const int frontier = keys::FrontierOf(keys::LevelSet.get(engine().prefs())).get(engine().prefs());
     for (size_t i = 1; i < b.size(); ++i) {
         if (frontier < static_cast<int>(i)) continue;
         enable_button(b[i], true);

@@ -112,7 +112,8 @@ void MianMenu::Select_Mode(int ModeNum) {
         set_child_on(level, 2, true);
         set_child_on(level, 0, false);
     }
-    const keys::IntKey* progress = ModeNum == 0 ? &keys::MissionCheck
+    // Mode 0 plays the level set the mode panel chose, with that set's own frontier.
+    const keys::IntKey* progress = ModeNum == 0 ? &keys::FrontierOf(keys::LevelSet.get(p))
                                  : ModeNum == 1 ? &keys::MissionPark
                                  : ModeNum == 2 ? &keys::MissionStunt
                                                 : nullptr;

@@ -237,7 +237,8 @@ json road(const json& points, float width) {
 
 json level_object(const json& rec, int index, const json& file) {
     if (!rec.is_object()) throw SceneError("a record must be an object");
-    static const char* known[] = {"time", "start", "park", "road", "road_width", "route", "water", "fail", "props", "walk", "passengers", "note"};
+    static const char* known[] = {"time",  "start", "park",  "road", "road_width", "route",          "water",
+                                  "fail",  "props", "walk",  "passengers", "note", "drivable_margin"};
     for (auto& [k, v] : rec.items()) {
         bool ok = false;
         for (const char* n : known) ok = ok || k == n;
@@ -257,6 +258,7 @@ json level_object(const json& rec, int index, const json& file) {
     children.push_back(start_obj);
 
     json cps = json::array(), route = json::array(), open_bays = json::array();
+    json course = json::array({json::array({start.x, start.z})});  // the route as a line, for the drivable area
     std::optional<Pose> park;
     Pose prev = start;
     int chain = 0;
@@ -299,6 +301,7 @@ json level_object(const json& rec, int index, const json& file) {
         }
         json w = placed(kind, p);
         route.push_back(std::move(w));
+        course.push_back(json::array({p.x, p.z}));
         prev = p;
     }
     if (chain == 0 && !has_goal) throw SceneError("the route has no checkpoint, bay, end, finish or goal");
@@ -382,9 +385,23 @@ json level_object(const json& rec, int index, const json& file) {
         if (t == index) children.push_back({{"name", "TowedCar"}, {"template", "towed_car"}, {"active", false}});
     children.push_back({{"name", "Route"}, {"children", std::move(route)}});
 
+    // Where the truck may go: the road and the route with a margin round them.
+    json paths = json::array({std::move(course)});
+    if (rec.contains("road")) {
+        json line = json::array();
+        for (size_t k = 0; k < rec["road"].size(); ++k) {
+            const Pose p = read_pose(rec["road"][k], 0, "road point " + std::to_string(k));
+            line.push_back(json::array({p.x, p.z}));
+        }
+        paths.push_back(std::move(line));
+    }
+    const json margin = rec.contains("drivable_margin") ? rec["drivable_margin"] : file.value("drivable_margin", json(50.0f));
+    if (!margin.is_number() || !(margin.get<float>() > 0)) throw SceneError("'drivable_margin' must be a number of metres above 0");
+
     return {{"name", "Level" + std::to_string(index)},
             {"active", false},
-            {"components", json::array({{{"type", "LevelInfo"}, {"index", index}, {"time", rec["time"]}}})},
+            {"components", json::array({{{"type", "LevelInfo"}, {"index", index}, {"time", rec["time"]}},
+                                        {{"type", "DrivableArea"}, {"paths", std::move(paths)}, {"margin", margin}}})},
             {"children", std::move(children)}};
 }
 

@@ -17,9 +17,13 @@ struct VehicleTuning {
     float handbrake_torque = 4000.0f;    // rear wheels
     float top_speed = 36.0f;             // about 130 km/h
     float reverse_speed = 8.0f;
-    float max_steer_angle = 34.0f;       // at walking pace
-    float high_speed_steer_angle = 9.0f; // at top speed
-    float steer_speed = 4.0f;            // how fast the wheels follow the input, per second
+    float max_steer_angle = 34.0f;       // full lock at walking pace
+    // At speed full lock narrows to the angle that turns the vehicle at this sideways
+    // acceleration (in g), within the tyres' grip: the truck turns hard but does not slide, and
+    // letting go of the key straightens it at once.
+    float full_lock_g = 1.2f;
+    float steer_speed = 4.0f;            // share of full lock the wheels turn by per second (0.25 s to lock)
+    float steer_return_speed = 5.0f;     // the same, back towards the centre
     float anti_roll = 22000.0f;          // stiffness of each axle's anti-roll bar
     float min_turn_radius = 4.5f;        // the yaw rate never exceeds speed / radius (+ a little)
     float air_yaw_damping = 0.12f;       // share of yaw rate removed per step with a wheel off the ground

@@ -390,12 +390,14 @@ TEST(Game, BadCommandLinesExitWithStatusTwo) {
 }
 
 // A timed drive through the real level scene: the autopilot reaches the goal, the level pays
-// its coins, moves the frontier, shows the result panel and writes its events.
+// its coins, moves its own frontier (not the checkpoint missions'), and the autopilot reports
+// once the result panel is shown and the events are written.
 TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
     engine::Engine& e = start("Gameplay");
     e.system<engine::net::Net>()->reachability.set_mode(engine::net::ReachabilityMode::force_online);
     keys::LevelSet.set(e.prefs(), 1);
     keys::Level.set(e.prefs(), 2);
+    keys::MissionTimed.set(e.prefs(), 2);
     keys::MissionCheck.set(e.prefs(), 2);
     ASSERT_TRUE(e.load_scene_now(2));
     AutopilotRun pilot;
@@ -405,9 +407,9 @@ TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
     }
     ASSERT_TRUE(pilot.outcome());
     EXPECT_TRUE(pilot.outcome()->completed) << pilot.outcome()->reason;
-    e.run_for(4, 1.0f / 60);  // the rest of the result sequence
     EXPECT_EQ(keys::TotalCoins.get(e.prefs()), 300);
-    EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 3);
+    EXPECT_EQ(keys::MissionTimed.get(e.prefs()), 3);
+    EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 2);
     EXPECT_TRUE(e.find("ResultUI")->find_child("Complete")->active_self());
     const std::string events = engine::net::read_text(dir.path.string() + "/analytics_events.jsonl").value_or("");
     for (const char* line : {"level_start", "level_up", "\"Level 3\"", "GameComplete 3"})

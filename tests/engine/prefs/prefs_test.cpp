@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "tests/engine/prefs/kill_at_write.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -73,6 +74,47 @@ TEST(Prefs, AKilledProcessLosesNoAcknowledgedWrite) {
     waitpid(child, &status, 0);
     auto p = Prefs::open(db);
     EXPECT_EQ(p->get_int("TotalCoins"), 200);
+}
+
+// A purchase's three values in one transaction (one of them in a nested one): killed right
+// after each write to the file in turn, the reopened store holds all of them or none.
+TEST(Prefs, ATransactionKilledAtAnyWriteLeavesAllOfItsValuesOrNone) {
+    TempDir dir;
+    const std::string db = (dir.path / "prefs.db").string();
+    Prefs::open(db)->set_int("TotalCoins", 1000);
+    const fs::path before = dir.path / "before";
+    fs::create_directory(before);
+    fs::copy(db, before / "prefs.db");
+    struct State {
+        int coins, owned, vehicle;
+        bool operator==(const State&) const = default;
+    };
+    const State was{1000, 0, 0}, bought{200, 1, 1};
+    bool saw_was = false, saw_bought = false;
+    const int killed = kill_at_write::at_each_write(
+        [&](int n) {
+            fs::remove(db + "-wal");
+            fs::remove(db + "-shm");
+            fs::copy(before / "prefs.db", db, fs::copy_options::overwrite_existing);
+            auto p = Prefs::open(db);
+            kill_at_write::arm(n);
+            p->transaction([&] {
+                p->set_int("TotalCoins", p->get_int("TotalCoins") - 800);
+                if (p->get_int("TotalCoins") != 200) _exit(3);  // reads see the new value at once
+                p->transaction([&] { p->set_int("R2_Buy", 1); });
+                p->set_int("Vehicle", 1);
+            });
+        },
+        [&](int n, bool) {
+            auto p = Prefs::open(db);
+            const State s{p->get_int("TotalCoins"), p->get_int("R2_Buy"), p->get_int("Vehicle")};
+            EXPECT_TRUE(s == was || s == bought) << "killed at write " << n << ": " << s.coins << " coins, owned "
+                                                 << s.owned << ", vehicle " << s.vehicle;
+            saw_was |= s == was;
+            saw_bought |= s == bought;
+        });
+    EXPECT_GT(killed, 0) << "no child was killed inside the transaction (or one failed)";
+    EXPECT_TRUE(saw_was && saw_bought);
 }
 
 TEST(Prefs, ACorruptFileIsKeptAsideAndAFreshStoreStarts) {
@@ -193,22 +235,32 @@ TEST(Prefs, ADamagedIndexIsFoundAtOpenAndEveryReadableRowIsKept) {
 }
 
 // Damage that appears while the store is open: a write answered "corrupt" is handled the same
-// way, and the write itself is not lost.
+// way, and the write itself is not lost; the writes of a transaction move over together.
 TEST(Prefs, AWriteAnsweredCorruptMovesTheRowsIntoAFreshStore) {
-    TempDir dir;
-    std::string db = (dir.path / "prefs.db").string();
-    fill_store(db, 3000);
-    LogCapture log;
-    auto p = Prefs::open(db);
-    damage_key_index(db);
-    p->set_int("TotalCoins", 500);
-    p->set_int("Level", 4);
-    EXPECT_TRUE(log.contains("kept 3001 values"));
-    p.reset();
-    auto q = Prefs::open(db);
-    EXPECT_EQ(q->get_int("TotalCoins"), 500);
-    EXPECT_EQ(q->get_int("Level"), 4);
-    EXPECT_EQ(q->get_int("K2999"), 2999);
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "in one transaction" : "one by one");
+        TempDir dir;
+        std::string db = (dir.path / "prefs.db").string();
+        fill_store(db, 3000);
+        LogCapture log;
+        auto p = Prefs::open(db);
+        damage_key_index(db);
+        auto writes = [&] {
+            p->set_int("TotalCoins", 500);
+            p->set_int("Level", 4);
+        };
+        if (together)
+            p->transaction(writes);
+        else
+            writes();
+        EXPECT_TRUE(log.contains(together ? "a write of TotalCoins, Level was refused" : "a write of TotalCoins was refused"));
+        EXPECT_TRUE(log.contains(together ? "kept 3002 values" : "kept 3001 values"));
+        p.reset();
+        auto q = Prefs::open(db);
+        EXPECT_EQ(q->get_int("TotalCoins"), 500);
+        EXPECT_EQ(q->get_int("Level"), 4);
+        EXPECT_EQ(q->get_int("K2999"), 2999);
+    }
 }
 
 // Rows another program (or a damaged disk) left in a shape the game never writes: each reads as

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/scenes/registry.h"
+#include "game/missions/drivable_area.h"
 #include "game/missions/level_records.h"
 
 using engine::SceneError;
@@ -83,6 +84,8 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "road_width": "wide"})", "'road_width' is not a number"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": 5})", "'props' must be a list"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "passengers": {"a": 1}})", "'passengers' must be a list"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": "wide"})", "'drivable_margin' must be"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 0})", "'drivable_margin' must be"},
     };
     for (const Case& c : cases) {
         try {
@@ -155,4 +158,33 @@ TEST(LevelRecords, RoadsAndPoolsLieFlatWithNothingUnderTheWater) {
         const float overlap = std::max(0.0f, std::min(x1, sx1) - std::max(x0, sx0)) * std::max(0.0f, std::min(z1, sz1) - std::max(z0, sz0));
         EXPECT_LT(overlap, 1e-3f) << c["name"] << " lies under the water";
     }
+}
+
+// Each level's drivable area is its route (from the start) and its road, with a margin round
+// them: the file's or the record's, else 50 m.
+TEST(LevelRecords, EveryLevelGetsItsDrivableArea) {
+    const json levels = objects_of(R"({"drivable_margin": 30, "levels": [
+        {"time": 9, "start": [0, -5], "road": [[0, -10], [0, 40]], "route": [["via", 0, 20], ["end", 10, 40]]},
+        {"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 12.5}]})");
+    const json& area = levels[0]["components"][1];
+    EXPECT_EQ(area["type"], "DrivableArea");
+    EXPECT_EQ(area["paths"], json::parse("[[[0, -5], [0, 20], [10, 40]], [[0, -10], [0, 40]]]"));
+    EXPECT_EQ(area["margin"], 30);
+    EXPECT_EQ(levels[1]["components"][1]["margin"], 12.5);
+    EXPECT_EQ(objects_of(R"({"levels": [{"time": 9, "start": [0, 0], "route": [["end", 0, 9]]}]})")[0]["components"][1]["margin"], 50);
+}
+
+TEST(DrivableArea, InsideWithinTheMarginOfAPathAndAboveTheFloor) {
+    DrivableArea a;
+    EXPECT_EQ(a.outside({900, 0, 900}), "") << "no paths: no edge";
+    a.paths = {{{0, 0}, {0, 100}}, {{0, 100}, {50, 150}}};
+    a.margin = 10;
+    struct Case {
+        engine::Vec3 at;
+        std::string_view says;
+    };
+    for (Case c : {Case{{9, 0.5f, 50}, ""}, Case{{11, 0.5f, 50}, DrivableArea::left_text}, Case{{0, 0.5f, -9}, ""},
+                   Case{{0, 0.5f, -11}, DrivableArea::left_text}, Case{{30, 0.5f, 125}, ""}, Case{{0, 0.5f, 140}, DrivableArea::left_text},
+                   Case{{0, -6, 50}, DrivableArea::fell_text}, Case{{0, 30, 50}, ""}})
+        EXPECT_EQ(a.outside(c.at), c.says) << c.at.x << ", " << c.at.y << ", " << c.at.z;
 }
