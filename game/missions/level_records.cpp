@@ -396,7 +396,8 @@ json level_object(const json& rec, int index, const json& file) {
         paths.push_back(std::move(line));
     }
     const json margin = rec.contains("drivable_margin") ? rec["drivable_margin"] : file.value("drivable_margin", json(50.0f));
-    if (!margin.is_number() || !(margin.get<float>() > 0)) throw SceneError("'drivable_margin' must be a number of metres above 0");
+    if (!margin.is_number() || !(margin.get<double>() > 0) || margin.get<double>() > max_size)
+        throw SceneError("'drivable_margin' must be a number of metres above 0, at most " + std::to_string(int(max_size)));
 
     return {{"name", "Level" + std::to_string(index)},
             {"active", false},

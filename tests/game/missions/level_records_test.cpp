@@ -86,6 +86,7 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "passengers": {"a": 1}})", "'passengers' must be a list"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": "wide"})", "'drivable_margin' must be"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 0})", "'drivable_margin' must be"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 1e300})", "'drivable_margin' must be a number of metres above 0, at most 1000"},
     };
     for (const Case& c : cases) {
         try {
