@@ -210,6 +210,13 @@ void Game::install_systems() {
             if (Press p; parse_press(text, p)) presses.push_back(std::move(p));  // checked by the option parser
         engine_->add_system(std::make_unique<ScriptedPresses>(std::move(presses)));
     }
+    if (!options_.keys.empty()) {
+        std::vector<HeldKey> keys;
+        std::string unused;
+        for (const std::string& text : options_.keys)
+            if (HeldKey k; parse_held_key(text, k, unused)) keys.push_back(std::move(k));  // checked by the option parser
+        engine_->add_system(std::make_unique<ScriptedKeys>(std::move(keys)));
+    }
 }
 
 bool Game::load_first_scene() {

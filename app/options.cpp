@@ -39,7 +39,10 @@ const char* usage_text() {
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
-           "                        repeat it to walk through screens\n"
+           "                        repeat it to walk through screens; PATH may be a shown ad's\n"
+           "                        close button, ads.full_screen.close\n"
+           "  --key KEY@FROM-TO     hold a key, by its SDL name (Up, Space, W, Left Shift), from one\n"
+           "                        time to another, e.g. Up@1-40; repeatable, headless too\n"
            "  --help                show this text\n";
 }
 
@@ -193,6 +196,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                 return false;
             }
             out.presses.push_back(v);
+        } else if (a == "--key") {
+            if (!value(v)) return false;
+            if (HeldKey k; !parse_held_key(v, k, error)) return false;
+            out.keys.push_back(v);
         } else if (a == "--autopilot") {
             out.autopilot = true;
         } else if (a == "--check-levels") {

@@ -8,6 +8,7 @@
 #include "engine/net/net_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scenes/registry.h"
+#include "game/flow/coins.h"
 #include "game/flow/prefs_keys.h"
 #include "game/missions/level_common.h"
 #include "kits/analytics/analytics.h"
@@ -153,9 +154,12 @@ Routine GamePlay1::Complete_Game() {
     if (Source && WinSound) Source->play_one_shot(WinSound);
     const int level = LevelCheck;
     const int balance_before = keys::TotalCoins.get(prefs);
-    // The reward, and the next drive opened when this one was the frontier.
-    keys::TotalCoins.set(prefs, balance_before + reward(level));
-    if (keys::MissionTimed.get(prefs) == level) keys::MissionTimed.set(prefs, level + 1);
+    // The reward, and the next drive opened when this one was the frontier, in one commit: a
+    // drive paid with the next one still locked would pay again on its replay.
+    prefs.transaction([&] {
+        coins::add(prefs, reward(level));
+        if (keys::MissionTimed.get(prefs) == level) keys::MissionTimed.set(prefs, level + 1);
+    });
     StopCo = true;
     stop_routine("TimerCo");
     if (is_last_level()) set_shown(NextBtn, false);

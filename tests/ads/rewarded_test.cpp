@@ -237,8 +237,9 @@ TEST(Interstitial, ShownHighClosesIntoANewHighRequestAndTheReloadWaitsForScaledT
     w.engine.set_time_scale(1);
 }
 
-// The reload each show schedules usually fills while the shown ad is still up; its close must
-// destroy the ad that closed, not that fresh fill.
+// The reload each show schedules usually fills while the shown ad is still up: the shown ad stays
+// on screen until it is closed and reports its close, which destroys the ad that closed, not
+// that fresh fill.
 TEST(Interstitial, CloseDestroysTheAdThatClosedNotTheFillThatArrivedMeanwhile) {
     World w;
     w.run(2);
@@ -247,7 +248,9 @@ TEST(Interstitial, CloseDestroysTheAdThatClosedNotTheFillThatArrivedMeanwhile) {
     ASSERT_EQ(w.requests("iad/H"), 2);
     auto fresh = w.m->interstitial;
     ASSERT_TRUE(fresh && fresh->can_show());
+    EXPECT_TRUE(w.ads->sdk.visible_state().full_screen) << "the fresh fill took the shown ad off the screen";
     w.close_ad();
+    EXPECT_TRUE(w.logged("QZ >> Admob:iad:Closed_H_Ecpm"));
     w.run(0.5);
     EXPECT_EQ(w.m->interstitial.get(), fresh.get());
     EXPECT_FALSE(fresh->destroyed());

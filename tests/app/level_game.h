@@ -39,9 +39,6 @@ struct LevelGame {
         o.headless = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
         o.data_dir = dir.path.string();
-        // The level scene first; "Level" is stored below, as a level no set has may be.
-        o.level = 0;
-        o.level_set = set;
         std::string error;
         EXPECT_TRUE(game.init(o, error)) << error;
         engine::Engine& e = game.engine();

@@ -31,6 +31,20 @@ using namespace engine;
 using level_test::LevelGame;
 using level_test::TempDir;
 
+namespace {
+
+// The command line of a headless run of `level` on the data folder `dir`.
+Options headless_level(const TempDir& dir, int level) {
+    Options o;
+    o.headless = true;
+    o.assets_dir = PICKUP_ASSETS_DIR;
+    o.data_dir = dir.path.string();
+    o.level = level;
+    return o;
+}
+
+}  // namespace
+
 // One level of each kind: a drive to the end point, a tow, a bay with passengers, a finish
 // cube, an open bay on the way to the bay, and the on-foot segment. The autopilot reports once
 // the ending's sequence has run (the panel up, time standing), and every step was counted.
@@ -241,11 +255,7 @@ TEST(Levels, CheckLevelsPlaysEverySetLevelWithRoomToSpare) {
 // another level standing still behind its mission panel.
 TEST(Levels, SteppedGamePlaysTheLevelAndSettingsTheCommandLineNames) {
     TempDir dir;
-    Options o;
-    o.headless = true;
-    o.assets_dir = PICKUP_ASSETS_DIR;
-    o.data_dir = dir.path.string();
-    o.level = 7;
+    Options o = headless_level(dir, 7);
     o.autopilot = true;
     o.prefs.push_back({"Time", false, 2});
     Game game;
@@ -284,4 +294,36 @@ TEST(Levels, TheLevelPanelOfEachSetOpensUpToItsOwnFrontier) {
         for (size_t i = 0; i < levels.size(); ++i)
             EXPECT_EQ(levels[i]->get_component<Button>()->enabled(), int(i) <= frontier) << "set " << set << " level " << i;
     }
+}
+
+// A drive scripted with held keys, as a designer writes one: START pressed, Up held, a short
+// Right; the truck goes where the keys send it, and rolls to a stop once they are let go.
+TEST(Levels, HeldKeysDriveTheTruckAsAPlayersKeysWould) {
+    TempDir dir;
+    Options o = headless_level(dir, 0);
+    o.presses = {"DriveUI/InstructionPanel/Ok@0.5"};
+    o.keys = {"Up@1-6", "Right@3-3.4"};
+    Game game;
+    std::string error;
+    ASSERT_TRUE(game.init(o, error)) << error;
+    ASSERT_TRUE(game.start());
+    Engine& e = game.engine();
+    auto until = [&](double t) {
+        while (e.time().unscaled_time < t) ASSERT_TRUE(game.frame(1.0f / 60));
+    };
+    auto* car = kits::vehicle::VehicleKit::of(e).active_player_vehicle();
+    ASSERT_TRUE(car);
+    until(1);
+    const Vec3 start = car->object().position(), ahead = car->object().forward();
+    until(3);
+    EXPECT_GT(car->forward_speed(), 5.0f) << "Up drives";
+    const Vec3 before_turn = car->object().forward();
+    until(6);
+    const float travelled = dot(car->object().position() - start, ahead);
+    EXPECT_GT(travelled, 30.0f);
+    const float turned = std::atan2(cross(before_turn, car->object().forward()).y, dot(before_turn, car->object().forward()));
+    EXPECT_GT(turned * k_rad2deg, 5.0f) << "Right turned it right";
+    const float at_release = car->forward_speed();
+    until(9);
+    EXPECT_LT(car->forward_speed(), at_release - 1.0f) << "with no key held it slows";
 }

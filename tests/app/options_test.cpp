@@ -19,6 +19,8 @@
 #include "engine/ui/scroll.h"
 #include "app/options.h"
 #include "app/level_runs.h"
+#include "app/presses.h"
+#include "engine/core/overlay.h"
 #include "engine/net/files.h"
 #include "engine/net/net_system.h"
 #include "game/flow/prefs_keys.h"
@@ -46,6 +48,8 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     EXPECT_TRUE(l.autopilot);
     ASSERT_TRUE(parse_options({"--press", "MenuCanvas/Main/Play@2.5", "--press", "A/B@0"}, o, error)) << error;
     EXPECT_EQ(o.presses.size(), 2u);
+    ASSERT_TRUE(parse_options({"--key", "Up@1-40", "--key", "left shift@0-0.5", "--key", "W@2.5-3"}, o, error)) << error;
+    EXPECT_EQ(o.keys.size(), 3u);
 
     struct Bad {
         std::vector<std::string> args;
@@ -74,6 +78,15 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
         {{"--press", "@3"}, "--press takes PATH@SECONDS"},
         {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
+        {{"--key", "Up@1"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "Up"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "@1-2"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "Up@soon-later"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "Up@-1-2"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "Up@5-2"}, "the key must be let go after it is pressed"},
+        {{"--key", "Up@2-2"}, "the key must be let go after it is pressed"},
+        {{"--key", "Hyperdrive@1-2"}, "no key is named 'Hyperdrive'"},
+        {{"--key", "F1@1-2"}, "the game reads no key 'F1'"},
         {{"--ads-remote-config", "off"}, "--ads-remote-config takes 0 or 1"},
         {{"--set", "MenuCanvas/MoreApps.logOn=true"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", "MenuCanvas:MoreAppsHandler.logOn"}, "--set takes Object/Path:Component.field=value"},
@@ -108,6 +121,42 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         Options x;
         EXPECT_FALSE(parse_options(b.args, x, error)) << b.args[0];
         EXPECT_NE(error.find(b.message), std::string::npos) << error;
+    }
+}
+
+// Held keys reach the input the way the keyboard's do: down from the first frame after FROM,
+// up after TO, overlapping holds of one key as one, and a press a modal box took (a shown ad)
+// made again once the box has gone.
+TEST(ScriptedKeys, HoldKeysOverTheirTimesThroughTheKeyboardsPath) {
+    std::vector<HeldKey> keys;
+    std::string error;
+    for (const char* text : {"Up@0.5-2", "Up@1.5-2.5", "Space@1-1.2", "Left Shift@3-4"}) {
+        HeldKey k;
+        ASSERT_TRUE(parse_held_key(text, k, error)) << error;
+        keys.push_back(k);
+    }
+    engine::Engine e;
+    engine::Input& in = engine::Input::of(e);
+    e.add_system(std::make_unique<ScriptedKeys>(std::move(keys)));
+    engine::OverlayItem box;
+    box.id = "ad";
+    box.modal = true;
+    box.place = engine::OverlayPlacement::fill();
+    const struct {
+        double at;  // seconds
+        bool up, space, shift;
+        bool modal = false;  // a modal box is up from this step on
+    } steps[] = {{0.4, false, false, false},      {0.55, true, false, false}, {1.1, true, true, false},
+                 {1.3, true, false, false},       {2.2, true, false, false},  {2.6, false, false, false},
+                 {2.9, false, false, false, true}, {3.2, false, false, false, true}, {3.5, false, false, true},
+                 {4.1, false, false, false}};
+    for (const auto& s : steps) {
+        if (s.modal) engine::Overlay::of(e).set_layer("ads", {box});
+        else engine::Overlay::of(e).clear_layer("ads");
+        while (e.time().unscaled_time < s.at) e.tick(1.0f / 60);
+        EXPECT_EQ(in.get_key(engine::Key::up_arrow), s.up) << s.at << " s";
+        EXPECT_EQ(in.get_key(engine::Key::space), s.space) << s.at << " s";
+        EXPECT_EQ(in.get_key(engine::Key::left_shift), s.shift) << s.at << " s";
     }
 }
 

@@ -216,6 +216,31 @@ TEST(AdsSdk, AutoCloseClosesAShownAdOnSchedule) {
     EXPECT_EQ(f.seen().back(), "closed");
 }
 
+// The host may let go of a shown ad (a reload puts a fresh fill in its field) or destroy it: the
+// ad stays on screen until it is closed, or leaves it at the destroy, and reports closed either way.
+TEST(AdsSdk, AShownAdTheHostLetsGoOfOrDestroysStillReportsClosed) {
+    for (bool destroy : {false, true}) {
+        Fixture f;
+        std::shared_ptr<InterstitialAd> ad;
+        f.sdk.load_interstitial(test_units::interstitial, {}, [&](auto a, auto) { ad = a; });
+        f.step(1);
+        ASSERT_TRUE(ad);
+        ad->set_handlers(recorder(f));
+        ad->show();
+        f.step(0.1);
+        if (destroy) ad->destroy();
+        ad.reset();
+        f.step(2);
+        if (!destroy) {
+            EXPECT_TRUE(f.sdk.visible_state().full_screen) << "the ad left the screen when the host let go of it";
+            EXPECT_TRUE(f.sdk.close_full_screen());
+            f.step(0);
+        }
+        EXPECT_FALSE(f.sdk.visible_state().full_screen);
+        EXPECT_EQ(f.seen(), (std::vector<std::string>{"opened", "impression", "paid", "closed"})) << "destroy " << destroy;
+    }
+}
+
 TEST(AdsSdk, BannerLoadsHiddenShowsMovesAndReportsImpressionOnceVisible) {
     Fixture f;
     auto view = f.sdk.create_banner(test_units::banner, AdSize::anchored_adaptive(1280), AdPosition::top);
