@@ -1,9 +1,9 @@
 // Preference store: integer and float values by key, kept in SQLite (WAL). Every write is its
 // own committed transaction, so a process killed at any moment loses no acknowledged write;
 // `transaction` commits several writes as one. Reads come from a copy in memory; absent keys
-// read 0 / 0.0 (or the default given). A value of the other kind, or one that is neither (text, a blob, an integer past 32 bits), reads as
-// the default with one error line naming the key per run; it is replaced when the key is next
-// written and changes nothing else.
+// read 0 / 0.0 (or the default given). A value of the other kind, or one that is neither (text,
+// a blob, an integer past 32 bits), reads as the default with one error line naming the key per
+// run; it is replaced when the key is next written and changes nothing else.
 #pragma once
 #include <memory>
 #include <set>

@@ -32,8 +32,8 @@ public:
     const std::string& name() const { return name_; }
     T lo() const { return lo_; }
     T hi() const { return hi_; }
-    T default_value() const { return default_; }
     bool in_range(T v) const { return v >= lo_ && v <= hi_; }  // false for NaN
+    // The stored value: 0 when never written, the default when unusable (named once a run).
     T get(const engine::Prefs& prefs) const {
         if (!prefs.has_key(name_)) return T{};
         T v;
