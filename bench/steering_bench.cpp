@@ -20,7 +20,7 @@ namespace {
 
 using namespace engine;
 
-kits::vehicle::SteeringResponse probe(const std::string& pickup, float speed, bool stick = false) {
+kits::vehicle::SteeringResponse probe(const std::string& pickup, float speed, bool stick = false, float hold = 1.5f) {
     Registry registry;
     register_media_types(registry);
     register_physics_types(registry);
@@ -38,6 +38,7 @@ kits::vehicle::SteeringResponse probe(const std::string& pickup, float speed, bo
     kits::vehicle::SteeringStep step;
     step.speed = speed;
     step.stick = stick;
+    step.hold = hold;
     return kits::vehicle::probe_steering(engine, *car, step);
 }
 
@@ -70,5 +71,11 @@ int main(int argc, char** argv) {
     for (const char* pickup : {"pickup_1", "pickup_2", "pickup_3"})
         for (float speed : speeds) row(pickup, false, speed);
     for (float speed : speeds) row("pickup_1", true, speed);
+    std::printf("\nA tap of the right arrow (0.1 s), pickup_1: how far it turns the truck, and how soon it runs straight again:\n");
+    std::printf("%6s %10s %10s\n", "m/s", "turned_deg", "yaw_settle");
+    for (float speed : speeds) {
+        const auto r = probe("pickup_1", speed, false, 0.1f);
+        std::printf("%6.1f %10.1f %10.2f\n", r.speed, r.turned, r.yaw_settle);
+    }
     return 0;
 }

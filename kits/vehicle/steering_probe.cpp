@@ -103,6 +103,7 @@ SteeringResponse probe_steering(engine::Engine& engine, VehicleController& car, 
     }
     const float key_up = float(held) * step.frame;
     for (const SteeringSample& s : r.trace) {
+        r.turned += s.yaw_rate * step.frame;
         if (r.time_to_lock < 0 && s.time <= key_up && s.steer_angle >= 0.9f * r.lock) r.time_to_lock = s.time;
         if (s.time <= key_up) continue;
         if (r.time_to_centre < 0 && std::fabs(s.steer_angle) <= 0.1f * std::fabs(r.lock)) r.time_to_centre = s.time - key_up;

@@ -35,6 +35,7 @@ struct SteeringResponse {
     float lateral_g = 0;       // speed times yaw rate, in g
     float lowest_up = 1;       // the body's least upright (up.y) during the turn
     float speed_after = 0;     // m/s when the key went up
+    float turned = 0;          // degrees the heading changed, key down to the end of the record
     std::vector<SteeringSample> trace;
 };
 

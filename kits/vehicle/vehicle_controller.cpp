@@ -23,8 +23,8 @@ void VehicleTuning::reflect(engine::FieldTable<VehicleTuning>& t) {
         .field("reverse_speed", &VehicleTuning::reverse_speed)
         .field("max_steer_angle", &VehicleTuning::max_steer_angle)
         .field("full_lock_g", &VehicleTuning::full_lock_g)
-        .field("steer_speed", &VehicleTuning::steer_speed)
-        .field("steer_return_speed", &VehicleTuning::steer_return_speed)
+        .field("steer_time", &VehicleTuning::steer_time)
+        .field("steer_return_time", &VehicleTuning::steer_return_time)
         .field("anti_roll", &VehicleTuning::anti_roll)
         .field("min_turn_radius", &VehicleTuning::min_turn_radius)
         .field("air_yaw_damping", &VehicleTuning::air_yaw_damping)
@@ -140,12 +140,16 @@ void VehicleController::apply_drive(float dt, const std::vector<WheelCollider*>&
     const VehicleTuning& t = tuning;
     const float v = forward_speed();
 
-    // The wheels turn in at one pace and come back (or across) at another; a key held or let
-    // go reaches full lock or the centre within a fraction of a second.
+    // The wheels close on the input quickly at first (a share of the way per step), then at a
+    // steady pace for the last part (so they get there): full travel takes steer_time turning
+    // in and steer_return_time coming back (or across).
     const float target = std::clamp(input_.steer, -1.0f, 1.0f);
     const bool returning = std::fabs(target) < std::fabs(steer_state_) || target * steer_state_ < 0;
-    const float step = (returning ? t.steer_return_speed : t.steer_speed) * dt;
-    steer_state_ += std::clamp(target - steer_state_, -step, step);
+    const float travel = std::max(returning ? t.steer_return_time : t.steer_time, 0.01f);
+    const float ease = travel / 2.5f, pace = 0.558f / travel;  // together: all the way in `travel`
+    const float gap = target - steer_state_;
+    const float move = std::min(std::fabs(gap), std::max(std::fabs(gap) * (1 - std::exp(-dt / ease)), pace * dt));
+    steer_state_ += std::copysign(move, gap);
     float front = -1e30f, rear = 1e30f;
     for (WheelCollider* w : ws) {
         const float z = object().inverse_transform_point(w->object().position()).z;

@@ -22,8 +22,10 @@ struct VehicleTuning {
     // acceleration (in g), within the tyres' grip: the truck turns hard but does not slide, and
     // letting go of the key straightens it at once.
     float full_lock_g = 1.2f;
-    float steer_speed = 4.0f;            // share of full lock the wheels turn by per second (0.25 s to lock)
-    float steer_return_speed = 5.0f;     // the same, back towards the centre
+    // Seconds the wheels take from the centre to full lock: quick at first and easing in, so
+    // a tap of the key already turns them well over half way.
+    float steer_time = 0.25f;
+    float steer_return_time = 0.2f;      // the same, back to the centre when the key is let go
     float anti_roll = 22000.0f;          // stiffness of each axle's anti-roll bar
     float min_turn_radius = 4.5f;        // the yaw rate never exceeds speed / radius (+ a little)
     float air_yaw_damping = 0.12f;       // share of yaw rate removed per step with a wheel off the ground

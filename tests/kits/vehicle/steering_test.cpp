@@ -19,7 +19,13 @@ using namespace kits::vehicle;
 
 namespace {
 
-SteeringResponse probe(float speed, bool stick, float& wheelbase) {
+struct Probed {
+    SteeringResponse r;
+    float wheelbase = 0;  // metres
+    float full_lock = 0;  // degrees, at the speed the key went up
+};
+
+Probed probe(float speed, bool stick, float hold = 1.5f) {
     Registry registry;
     register_media_types(registry);
     register_physics_types(registry);
@@ -37,9 +43,12 @@ SteeringResponse probe(float speed, bool stick, float& wheelbase) {
     SteeringStep step;
     step.speed = speed;
     step.stick = stick;
-    SteeringResponse r = probe_steering(engine, *car, step);
-    wheelbase = car->wheelbase();
-    return r;
+    step.hold = hold;
+    Probed p;
+    p.r = probe_steering(engine, *car, step);
+    p.wheelbase = car->wheelbase();
+    p.full_lock = car->full_lock(p.r.speed_after);
+    return p;
 }
 
 }  // namespace
@@ -52,8 +61,8 @@ TEST(Steering, StepResponseAtATableOfSpeeds) {
     float previous_lock = 90;
     for (Case c : {Case{5, false}, Case{12, false}, Case{20, false}, Case{34, false}, Case{20, true}}) {
         SCOPED_TRACE(::testing::Message() << c.speed << " m/s" << (c.stick ? ", stick" : ", key"));
-        float wheelbase = 0;
-        const SteeringResponse r = probe(c.speed, c.stick, wheelbase);
+        const Probed p = probe(c.speed, c.stick);
+        const SteeringResponse& r = p.r;
         ASSERT_NEAR(r.speed, c.speed, 1.0f) << "brought to speed";
         // Full lock in about a quarter of a second, and back to the centre as fast.
         EXPECT_GT(r.time_to_lock, 0.15f);
@@ -69,7 +78,7 @@ TEST(Steering, StepResponseAtATableOfSpeeds) {
             EXPECT_LT(r.lock, previous_lock);
             previous_lock = r.lock;
         }
-        const float circle = r.speed_after * std::tan(r.lock * k_deg2rad) / wheelbase * k_rad2deg;
+        const float circle = r.speed_after * std::tan(r.lock * k_deg2rad) / p.wheelbase * k_rad2deg;
         EXPECT_NEAR(r.yaw_rate, circle, 0.15f * circle);
         EXPECT_LT(r.lateral_g, 1.3f);
         EXPECT_GT(r.lowest_up, 0.95f);
@@ -78,4 +87,16 @@ TEST(Steering, StepResponseAtATableOfSpeeds) {
             EXPECT_GT(r.yaw_rate, 12.0f);   // ... yet still a real turn (degrees per second)
         }
     }
+}
+
+// A tap of the key at speed (a tenth of a second) turns the wheels well over half way at once,
+// and the truck runs straight again within a quarter of a second or so of letting go.
+TEST(Steering, ATapAtSpeedNudgesTheTruckAndStopsThere) {
+    const Probed p = probe(20, false, 0.1f);
+    const SteeringResponse& r = p.r;
+    EXPECT_GT(r.lock, 0.55f * p.full_lock) << "the wheels at the key's release";
+    EXPECT_GT(r.turned, 1.5f) << "degrees of heading";
+    EXPECT_LT(r.turned, 6.0f);
+    EXPECT_GE(r.yaw_settle, 0.0f);
+    EXPECT_LT(r.yaw_settle, 0.35f);
 }
