@@ -5,11 +5,14 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
 class Canvas : public Component {
 public:
+    static void reflect(TypeBuilder<Canvas> t);
+
     enum class ScaleMode { constant_pixel_size, scale_with_screen };
 
     int sort_order = 0;  // higher draws on top and is hit first

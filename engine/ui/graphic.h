@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ public:
 
 class Image : public Graphic {
 public:
+    static void reflect(TypeBuilder<Image> t);
+
     enum class Type { simple, filled };
     enum class FillMethod { horizontal, vertical, radial_360 };
 
@@ -54,6 +57,8 @@ public:
 
 class Text : public Graphic {
 public:
+    static void reflect(TypeBuilder<Text> t);
+
     enum class Align { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right, lower_left,
                        lower_center, lower_right };
 
