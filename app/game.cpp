@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/layout_check.h"
 #include "app/presses.h"
 
 #include <charconv>
@@ -59,11 +60,11 @@ void register_all_types(Registry& registry) {
 bool Game::init(const Options& options, std::string& error) {
     options_ = options;
     data_dir_ = options.data_dir.empty() ? default_data_dir() : options.data_dir;
-    // The level check starts from nothing saved, as a new player would.
-    if (options.check_levels && options.data_dir.empty()) {
+    // The level and layout checks start from nothing saved, as a new player would.
+    if ((options.check_levels || options.check_layout) && options.data_dir.empty()) {
         data_dir_ = make_fresh_data_dir();
         if (data_dir_.empty()) {
-            error = "cannot make a fresh data folder for the level check";
+            error = "cannot make a fresh data folder for the check";
             return false;
         }
     }
@@ -101,7 +102,7 @@ bool Game::init(const Options& options, std::string& error) {
     }
     // A window unless asked not to; without a display the front end says so and the run is
     // headless from here on, for the systems installed next as much as for the loop.
-    if (!options.headless) {
+    if (!options.headless && !options.check_layout) {  // the layout check measures, it draws nothing
         DesktopOptions desktop;
         desktop.vsync = options.vsync;
         desktop.width = options.window_width;
@@ -257,6 +258,7 @@ int Game::run() {
     Engine& e = *engine_;
     apply_command_line_prefs();
     if (options_.check_levels) return run_level_check(e);
+    if (options_.check_layout) return run_layout_check(e);
     if (!load_first_scene()) return 1;
     // The drive demo quits by itself once its route is driven; a car stuck on the course must
     // still end the run, as a failure.

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/scroll.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_sight.h"
 #include "engine/ui/widgets.h"
 
 namespace engine {
@@ -99,14 +100,30 @@ std::vector<Canvas*> UiSystem::canvases() const {
     return out;
 }
 
-void UiSystem::layout() {
-    for (Canvas* c : canvases()) {
-        c->fit(screen_);
-        walk(&c->object(), [](Object* o) {
-            if (auto* r = o->get_component<RectTransform>()) r->layout();
-        });
-    }
+void UiSystem::set_safe_area_insets(const std::string& source, EdgeInsets insets) {
+    if (insets == EdgeInsets{}) insets_.erase(source);
+    else insets_[source] = insets;
 }
+
+EdgeInsets UiSystem::safe_area_insets() const {
+    EdgeInsets out;
+    for (const auto& [source, i] : insets_) {
+        out.left = std::max(out.left, i.left);
+        out.right = std::max(out.right, i.right);
+        out.top = std::max(out.top, i.top);
+        out.bottom = std::max(out.bottom, i.bottom);
+    }
+    return out;
+}
+
+Rect UiSystem::safe_area() const {
+    const EdgeInsets i = safe_area_insets();
+    // Insets that leave nothing still leave a pixel, so the canvases keep a size.
+    const float w = std::max(screen_.x - i.left - i.right, 1.0f), h = std::max(screen_.y - i.top - i.bottom, 1.0f);
+    return {std::min(i.left, screen_.x - w), std::min(i.bottom, screen_.y - h), w, h};
+}
+
+void UiSystem::layout() { lay_out(canvases(), safe_area()); }
 
 std::vector<Graphic*> UiSystem::raycast(Vec2 screen) {
     std::vector<Graphic*> hits;

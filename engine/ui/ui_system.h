@@ -13,7 +13,9 @@
 // mouse is drawn highlighted.
 #pragma once
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +43,14 @@ public:
 
     Vec2 screen_size() const { return screen_; }
     void set_screen_size(Vec2 s) { screen_ = s; }
+
+    // Safe-area insets, by source ("ads" for the shown banners' strips, a phone's notch): every
+    // canvas lays out in the screen less the widest inset along each edge, as it would in a
+    // window of that size. Zero insets withdraw a source.
+    void set_safe_area_insets(const std::string& source, EdgeInsets insets);
+    EdgeInsets safe_area_insets() const;
+    // The part of the screen the canvases lay out in (screen pixels, origin bottom-left).
+    Rect safe_area() const;
 
     // Canvases of active objects, bottom first (sort order, then hierarchy order).
     std::vector<Canvas*> canvases() const;
@@ -107,6 +117,7 @@ private:
 
     Engine& engine_;
     Vec2 screen_{1280, 720};
+    std::map<std::string, EdgeInsets, std::less<>> insets_;
     std::unordered_map<int, Press> presses_;
     std::optional<Vec2> hover_;
     Ref<Selectable> focus_;

@@ -6,6 +6,7 @@
 
 #include "ads/ads_overlay.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 #include "tests/ads/shown_ads.h"
 
 namespace {
@@ -116,6 +117,47 @@ TEST_F(AdsOverlayTest, BannersSitAtTheirAnchorAndScaleWithTheWindow) {
             ASSERT_TRUE(b);
             expect_rect(*b, cases[i].min * k, (cases[i].min + Vec2{320, 50}) * k);
         }
+    }
+}
+
+// A banner along the top or bottom edge reserves its strip: the UI lays out in the rest of the
+// window while it is shown, and has it back once it is hidden. Corner banners reserve nothing.
+TEST_F(AdsOverlayTest, ShownStripBannersBecomeTheUisSafeAreaInsets) {
+    auto& ui = engine::UiSystem::of(engine);
+    const Vec2 window = overlay.screen_size();
+    sdk().set_unit("b/top", {{.fill = true, .latency = 0.1}});
+    auto top = sdk().create_banner("b/top", AdSize::anchored_adaptive(1280), AdPosition::top);
+    auto corner = sdk().create_banner("b/corner", AdSize::medium_rectangle(), AdPosition::bottom_right);
+    top->show();
+    corner->show();
+    frame();
+    const float strip = item("ads.banner.b/top@top").rect.size().y;
+    EXPECT_GT(strip, 40);
+    const engine::Rect area = ui.safe_area();
+    EXPECT_FLOAT_EQ(area.y, 0) << "the corner banner insets nothing";
+    EXPECT_FLOAT_EQ(area.height, window.y - strip);
+    EXPECT_FLOAT_EQ(area.width, window.x);
+
+    top->hide();
+    frame();
+    EXPECT_FLOAT_EQ(ui.safe_area().height, window.y);
+
+    struct Case {
+        AdPosition position;
+        AdSize size;
+        float scale;
+        engine::EdgeInsets insets;
+    } cases[] = {
+        {AdPosition::top, AdSize::banner(), 1, {0, 0, 50, 0}},
+        {AdPosition::bottom, AdSize::banner(), 1.5f, {0, 0, 0, 75}},
+        {AdPosition::top_left, AdSize::banner(), 1, {}},
+        {AdPosition::bottom_right, AdSize::medium_rectangle(), 1, {}},
+        {AdPosition::center, AdSize::medium_rectangle(), 1, {}},
+    };
+    for (const Case& c : cases) {
+        ads_sdk::VisibleState state;
+        state.banners.push_back({"u", c.size, c.position, false, {}});
+        EXPECT_EQ(banner_insets(state, c.scale), c.insets) << ads_sdk::to_string(c.position);
     }
 }
 

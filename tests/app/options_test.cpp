@@ -23,6 +23,7 @@
 #include "engine/net/net_system.h"
 #include "game/flow/prefs_keys.h"
 #include "engine/media/texture.h"
+#include "tests/app/run_game.h"
 #include "tests/engine/net/test_server.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,7 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--level", "two"}, "--level takes a level number"},
         {{"--level", "-1"}, "--level takes a level number"},
         {{"--check-levels", "--level", "3"}, "--check-levels plays every level"},
+        {{"--check-layout", "--scene", "Menu"}, "--check-layout lays out every scene"},
         {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
         {{"--press", "@3"}, "--press takes PATH@SECONDS"},
         {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
@@ -97,20 +99,6 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     }
 }
 
-namespace {
-// Runs the game binary, returning its exit status and standard output.
-int run_game(const std::string& args, std::string& out) {
-    std::string cmd = std::string(PICKUP_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    out.clear();
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-}  // namespace
 
 TEST(Game, HeadlessRunFromAFreshDataFolderShowsTheLoadingScreenThenTheMenu) {
     char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
