@@ -51,6 +51,7 @@ OverlayItem full_screen_card(const ads_sdk::VisibleFullScreen& ad, ads_sdk::AdsS
     card.font_size = 44;
     card.modal = true;
     card.on_click = [&sdk] { sdk.click_full_screen(); };
+    card.on_dismiss = [&sdk] { sdk.close_full_screen(); };
 
     OverlayItem close;
     close.id = "ads.full_screen.close";
@@ -91,6 +92,7 @@ OverlayItem consent_form(ads_sdk::AdsSdk& sdk) {
     dim.place = OverlayPlacement::fill();
     dim.fill = backdrop;
     dim.modal = true;
+    dim.on_dismiss = [&sdk] { sdk.consent().dismiss_form(); };  // its one button: Continue
 
     OverlayItem panel;
     panel.id = "ads.consent.panel";

@@ -107,8 +107,13 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
         case SDL_KEYUP:
             if (e.key.repeat) break;
             // A modal box (a shown ad, a consent form) takes presses, but a key held from before
-            // is still let go, so nothing stays pressed once the box goes.
-            if (e.type == SDL_KEYDOWN && overlay.modal()) break;
+            // is still let go, so nothing stays pressed once the box goes. Escape and Enter
+            // answer the box.
+            if (e.type == SDL_KEYDOWN && overlay.modal()) {
+                const SDL_Scancode s = e.key.keysym.scancode;
+                if (s == SDL_SCANCODE_ESCAPE || s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) overlay.dismiss();
+                break;
+            }
             if (Key k = key_of(e.key.keysym.scancode); k != Key::none) in.feed_key(k, e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -165,7 +170,10 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             GamepadButton b;
-            if (e.type == SDL_CONTROLLERBUTTONDOWN && overlay.modal()) break;  // as keys
+            if (e.type == SDL_CONTROLLERBUTTONDOWN && overlay.modal()) {  // as keys: B and A answer the box
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_A) overlay.dismiss();
+                break;
+            }
             if (pad_button(e.cbutton.button, b)) in.feed_gamepad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }

@@ -179,6 +179,16 @@ TEST_F(AdsOverlayTest, TheCardTakesClicksAndItsCloseButtonClosesTheAd) {
     EXPECT_TRUE(overlay.click(item("ads.full_screen.close").rect.centre()));
     EXPECT_FALSE(sdk().visible_state().full_screen);
     ASSERT_TRUE(ads_test::frames_until(framer(), [&] { return closed == 1; }));
+
+    // The keys and pad buttons that leave a screen close it as well (the next ad here).
+    auto next = ads_test::load_interstitial(sdk(), framer());
+    ASSERT_TRUE(next);
+    next->set_handlers(h);
+    next->show();
+    frame();
+    EXPECT_TRUE(overlay.dismiss());
+    EXPECT_FALSE(sdk().visible_state().full_screen);
+    ASSERT_TRUE(ads_test::frames_until(framer(), [&] { return closed == 2; }));
     frame();  // the close may land before any frame ran; the overlay is rebuilt at a frame's end
     EXPECT_EQ(clicked, 1) << "the close button is no click on the ad";
     EXPECT_EQ(overlay.find("ads.full_screen"), nullptr);
@@ -215,6 +225,11 @@ TEST_F(AdsOverlayTest, TheConsentFormsButtonDismissesItAndTheBackdropTakesOtherP
     EXPECT_FALSE(sdk().consent().form_showing());
     frame();
     EXPECT_TRUE(overlay.empty());
+    // A keyboard or pad player answers it with the keys that confirm or leave.
+    ASSERT_TRUE(ads_test::show_consent_form(sdk(), framer()));
+    frame();
+    EXPECT_TRUE(overlay.dismiss());
+    EXPECT_FALSE(sdk().consent().form_showing());
 }
 
 }  // namespace
