@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "engine/core/object.h"
+#include "engine/core/overlay.h"
 #include "engine/ui/scroll.h"
+#include "engine/ui/ui_sight.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -65,15 +67,36 @@ UiPanel* UiSystem::active_panel() const {
     return top;
 }
 
+// Inside a scrolling list, which brings an entry into view when the focus reaches it.
+bool in_scroll_list(const Object& o) {
+    for (const Object* p = o.parent(); p; p = p->parent()) {
+        if (auto* list = p->get_component<ScrollRect>(); list && list->enabled()) return true;
+        if (p->get_component<Canvas>()) break;
+    }
+    return false;
+}
+
 std::vector<Selectable*> UiSystem::focus_candidates() const {
     std::vector<Selectable*> out;
     UiPanel* panel = active_panel();
     if (!panel) return out;
+    // Only what a player can see: on the screen, not masked away (but for a list's entries,
+    // which scroll into view), not under a graphic drawn above it nor under an overlay box.
+    const UiSight sight(canvases());
+    const Overlay* overlay = engine_.system<Overlay>();
     walk_active(&panel->object(), [&](Object* o) {
+        const UiSight::Element* e = sight.find(o);
         for (Selectable* s : o->get_components<Selectable>()) {
-            if (!s->is_interactable() || !o->get_component<RectTransform>()) continue;
+            if (!s->is_interactable() || !e) continue;
             const Box b = box_of(*s);
-            if (b.max.x - b.min.x > 0 && b.max.y - b.min.y > 0) out.push_back(s);
+            if (!(b.max.x - b.min.x > 0 && b.max.y - b.min.y > 0)) continue;
+            const bool scrolls = e->box.empty() && in_scroll_list(*o);
+            if (e->box.empty() && !scrolls) continue;
+            const Vec2 c = scrolls ? b.centre() : e->box.centre();
+            if (!scrolls && (!(c.x >= 0 && c.y >= 0 && c.x <= screen_.x && c.y <= screen_.y) || sight.hidden_from_pointer(*e)))
+                continue;
+            if (overlay && !scrolls && overlay->hit_test(c)) continue;
+            out.push_back(s);
         }
     });
     return out;
