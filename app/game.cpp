@@ -20,6 +20,7 @@
 #include "engine/physics/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
+#include "engine/ui/frame_counter.h"
 #include "engine/ui/register.h"
 #include "game/flow/scene_flow.h"
 #include "game/flow/level_set.h"
@@ -196,6 +197,9 @@ void Game::install_systems() {
     install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
     // Pointer input reaches the UI headless too (scripted presses, tests), not only from a window.
     connect_input_to_ui(*engine_);
+    FrameCounter& frames = FrameCounter::of(*engine_);
+    frames.set_pref_key(keys::ShowFps.name());
+    frames.set_forced(options_.show_fps);
     // The driving controls sit on the side the player saved in the pause menu.
     kits::vehicle::VehicleKit::of(*engine_).drive_side = [&e = *engine_] { return keys::DriveSide.get(e.prefs()); };
 

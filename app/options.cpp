@@ -27,6 +27,7 @@ const char* usage_text() {
            "  --offline             behave as if the device had no network\n"
            "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
            "  --no-vsync            draw frames as fast as they come\n"
+           "  --show-fps            show the frame counter this run (the settings panel saves a choice)\n"
            "  --level N             start the level scene at level N (from 0)\n"
            "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
            "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
@@ -106,6 +107,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.first_frame = true;
         } else if (a == "--no-vsync") {
             out.vsync = false;
+        } else if (a == "--show-fps") {
+            out.show_fps = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--seconds") {

@@ -3,6 +3,7 @@
 #include "engine/media/asset_codecs.h"
 #include "engine/scenes/registry.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/frame_counter.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/rect_transform.h"
@@ -12,6 +13,7 @@
 namespace engine {
 
 void register_ui_types(Registry& r) {
+    r.add<FrameCounterToggle>("FrameCounterToggle");
     r.add<Canvas>("Canvas")
         .field("sort_order", &Canvas::sort_order)
         .field("scale_mode", &Canvas::scale_mode)

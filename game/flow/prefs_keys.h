@@ -62,6 +62,8 @@ inline const IntKey CarNo{"CarNo"};                // level selection screen's v
 inline const IntKey canShowAppOpen{"canShowAppOpen"};  // app-open ads allowed
 // Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives.
 inline const IntKey LevelSet{"LevelSet"};
+// Ours: 1 shows the frame counter (the settings panel's toggle writes it), 0 or absent hides it.
+inline const IntKey ShowFps{"ShowFps"};
 
 inline constexpr int wheel_sets = 5;  // "Wheel0".."Wheel4"
 inline constexpr int flags = 6;       // "Flag0".."Flag5"

@@ -45,6 +45,10 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     ASSERT_TRUE(parse_options({"--level", "13", "--autopilot"}, l, error));
     EXPECT_EQ(l.level, 13);
     EXPECT_TRUE(l.autopilot);
+    EXPECT_FALSE(o.show_fps);
+    Options c;
+    ASSERT_TRUE(parse_options({"--show-fps", "--check-layout"}, c, error)) << error;
+    EXPECT_TRUE(c.show_fps && c.check_layout);
     ASSERT_TRUE(parse_options({"--press", "MenuCanvas/Main/Play@2.5", "--press", "A/B@0"}, o, error)) << error;
     EXPECT_EQ(o.presses.size(), 2u);
 
