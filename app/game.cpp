@@ -193,6 +193,9 @@ void Game::install_systems() {
     }
     AdsSdkSettings ads;
     ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path(assets_dir_) : options_.ads_config);
+    // A screenshot run steps fixed frames; the ads' latencies follow them, so its picture shows
+    // the same ads on any machine.
+    if (!options_.screenshot.empty()) ads.clock = ads_sdk::ClockMode::manual;
     install_ads_sdk(*engine_, std::move(ads));
     install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
     // Pointer input reaches the UI headless too (scripted presses, tests), not only from a window.

@@ -52,6 +52,11 @@ public:
     float gradient = 0;
 };
 
+// A modal panel's dim: its colour over the whole area of its canvas, drawn under its object's
+// other graphics, taking the presses that miss the panel, so what lies below (a level's
+// controls under its pause menu) shows through but cannot be pressed.
+class Backdrop : public Graphic {};
+
 class Text : public Graphic {
 public:
     enum class Align { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right, lower_left,

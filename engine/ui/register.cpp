@@ -49,6 +49,9 @@ void register_ui_types(Registry& r) {
             if (preset_only.size_delta == rt.size_delta) fields.erase("size_delta");
             fields["layout"] = p->name;
         });
+    r.add<Backdrop>("Backdrop")
+        .field("color", &Backdrop::color)
+        .field("raycast_target", &Backdrop::raycast_target);
     r.add<Image>("Image")
         .field("color", &Image::color)
         .field("raycast_target", &Image::raycast_target)

@@ -86,11 +86,13 @@ ScreenBox UiSight::text_box(const Element& e, const Text& t) const {
 bool UiSight::covered(const Element& e, Vec2 at, bool pointer) const {
     for (std::size_t i = e.subtree_end; i < elements_.size(); ++i) {
         const Element& f = elements_[i];
-        if (f.box.empty() || !f.box.contains(at)) continue;
         for (const Graphic* g : f.object->get_components<Graphic>()) {
             if (!g->enabled()) continue;
-            if (pointer ? g->raycast_target : dynamic_cast<const Image*>(g) && g->tinted_color().a >= opaque_alpha)
-                return true;
+            // A backdrop lies over its whole canvas, the rest over their own box.
+            const Canvas* c = dynamic_cast<const Backdrop*>(g) ? f.object->get_component_in_parent<Canvas>() : nullptr;
+            if (c ? !c->area().contains(at) : f.box.empty() || !f.box.contains(at)) continue;
+            const bool solid = (dynamic_cast<const Image*>(g) || c) && g->tinted_color().a >= opaque_alpha;
+            if (pointer ? g->raycast_target : solid) return true;
         }
     }
     return false;

@@ -70,7 +70,23 @@ ScrollRect* scroll_rect_of(Object* o) {
     return nullptr;
 }
 
+// A plain quad over an area of the screen.
+UiDrawCommand backdrop_command(const Rect& area, Color color) {
+    UiDrawCommand q;
+    q.kind = UiDrawCommand::Kind::quad;
+    q.corners = {Vec2{area.x, area.y}, {area.x + area.width, area.y}, {area.x + area.width, area.y + area.height},
+                 {area.x, area.y + area.height}};
+    q.color = color;
+    return q;
+}
+
 }  // namespace
+
+std::vector<Graphic*> graphics_in_draw_order(const Object& o) {
+    std::vector<Graphic*> out = o.get_components<Graphic>();
+    std::stable_partition(out.begin(), out.end(), [](Graphic* g) { return dynamic_cast<Backdrop*>(g) != nullptr; });
+    return out;
+}
 
 void walk_active(Object* o, const std::function<void(Object*)>& fn) {
     if (!o->active_in_hierarchy()) return;
@@ -130,10 +146,12 @@ std::vector<Graphic*> UiSystem::raycast(Vec2 screen) {
     for (Canvas* c : canvases()) {
         walk_clipped(&c->object(), std::nullopt, [&](Object* o, const std::optional<Clip>& clip) {
             if (clip && !clip->contains(screen)) return;  // masked away here
-            for (Graphic* g : o->get_components<Graphic>()) {
+            for (Graphic* g : graphics_in_draw_order(*o)) {
                 if (!g->enabled() || !g->raycast_target) continue;
                 auto* r = g->rect_transform();
-                if (r && r->contains_screen_point(screen)) hits.push_back(g);
+                const bool hit = dynamic_cast<Backdrop*>(g) ? c->area().contains(screen)
+                                                             : r && r->contains_screen_point(screen);
+                if (hit) hits.push_back(g);
             }
         });
     }
@@ -263,9 +281,11 @@ void UiSystem::append_object(Object* o, const std::optional<Clip>& clip, std::ve
         auto wc = r->world_corners();
         corners = {xy(wc[0]), xy(wc[1]), xy(wc[2]), xy(wc[3])};
         const float px = px_per_unit(*o);
-        for (Graphic* g : o->get_components<Graphic>()) {
+        for (Graphic* g : graphics_in_draw_order(*o)) {
             if (!g->enabled()) continue;
-            if (auto* img = dynamic_cast<Image*>(g)) append_image_quads(*img, corners, out, px);
+            if (dynamic_cast<Backdrop*>(g)) {
+                if (Canvas* c = o->get_component_in_parent<Canvas>()) out.push_back(backdrop_command(c->area(), g->tinted_color()));
+            } else if (auto* img = dynamic_cast<Image*>(g)) append_image_quads(*img, corners, out, px);
             else if (auto* txt = dynamic_cast<Text*>(g); txt && !txt->text.empty())
                 out.push_back(text_command(*txt, corners, px));
         }

@@ -128,6 +128,9 @@ private:
 // Depth first over the active part of a tree, parents before children.
 void walk_active(Object* o, const std::function<void(Object*)>& fn);
 
+// An object's graphics in the order they are drawn: its backdrop first, then the others.
+std::vector<Graphic*> graphics_in_draw_order(const Object& o);
+
 // True when one of the object's enabled components takes pointer events.
 bool takes_pointer_events(const Object& o);
 
