@@ -11,6 +11,7 @@
 #include "ads/ads_overlay.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/log.h"
+#include "engine/core/overlay.h"
 #include "engine/core/paths.h"
 #include "engine/input/register.h"
 #include "engine/input/ui_bridge.h"
@@ -22,6 +23,7 @@
 #include "engine/render/desktop_front_end.h"
 #include "engine/ui/frame_counter.h"
 #include "engine/ui/register.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/scene_flow.h"
 #include "game/flow/level_set.h"
 #include "game/missions/level_records.h"
@@ -265,7 +267,13 @@ int Game::run() {
     Engine& e = *engine_;
     apply_command_line_prefs();
     if (options_.check_levels) return run_level_check(e);
-    if (options_.check_layout) return run_layout_check(e);
+    if (options_.check_layout) {
+        // Laid out as in a window of --window's size.
+        const Vec2 window{static_cast<float>(options_.window_width), static_cast<float>(options_.window_height)};
+        UiSystem::of(e).set_screen_size(window);
+        Overlay::of(e).set_screen_size(window);
+        return run_layout_check(e);
+    }
     if (!load_first_scene()) return 1;
     // The drive demo quits by itself once its route is driven; a car stuck on the course must
     // still end the run, as a failure.

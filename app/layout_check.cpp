@@ -55,21 +55,6 @@ private:
     std::set<const Object*> forced_, hidden_;
 };
 
-bool is_root_canvas(const Canvas& c) {
-    const Object* p = c.object().parent();
-    return !p || !p->get_component_in_parent<Canvas>();
-}
-
-// Every root canvas of the scene, shown or not, in draw order (sort order, then hierarchy).
-std::vector<Canvas*> all_canvases(Engine& e) {
-    std::vector<Canvas*> out;
-    for (Object* r : e.root_objects())
-        for (Canvas* c : r->get_components_in_children<Canvas>(true))
-            if (c->enabled() && is_root_canvas(*c)) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
-    return out;
-}
-
 // The objects worth a state of their own: every panel, and every part of a canvas that the
 // game shows later.
 std::vector<Object*> focus_objects(const std::vector<Canvas*>& canvases) {
@@ -159,6 +144,12 @@ std::vector<Widget> widgets_in(const UiSight& sight) {
     return out;
 }
 
+bool within(const Object* o, const Object* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
 // The element of the topmost panel shown (null: no panel is up).
 const UiSight::Element* topmost_panel(const UiSight& sight) {
     const UiSight::Element* top = nullptr;
@@ -170,10 +161,10 @@ const UiSight::Element* topmost_panel(const UiSight& sight) {
 }  // namespace
 
 std::vector<CoveredWidget> covered_in_scene(Engine& e, const std::string& scene) {
-    std::map<std::string, CoveredWidget> found;  // by scene, path and banner
+    std::map<std::string, CoveredWidget> found;  // by path and banner
     UiSystem& ui = UiSystem::of(e);
     auto& ads = install_ads_sdk(e);
-    const std::vector<Canvas*> canvases = all_canvases(e);
+    const std::vector<Canvas*> canvases = ui.canvases(true);
     std::vector<Object*> focuses = focus_objects(canvases);
     focuses.insert(focuses.begin(), nullptr);  // the scene as it starts
     const auto sets = banner_sets(ads.sdk.config().screen_width);
@@ -203,11 +194,7 @@ std::vector<CoveredWidget> covered_in_scene(Engine& e, const std::string& scene)
                 if (!item || (!is_strip(b) && !panel)) continue;
                 const ScreenBox ad{item->rect.min, item->rect.max};
                 for (const Widget& w : widgets) {
-                    if (!is_strip(b)) {
-                        const UiSight::Element* first = &sight.elements().front();
-                        const auto at = static_cast<std::size_t>(w.element - first), from = static_cast<std::size_t>(panel - first);
-                        if (at < from || at >= panel->subtree_end) continue;  // beside the panel, not in it
-                    }
+                    if (!is_strip(b) && !within(w.element->object, panel->object)) continue;  // beside the panel
                     const ScreenBox under = w.box.cut(ad);
                     const Vec2 size = under.max - under.min;
                     if (size.x <= 0.5f || size.y <= 0.5f) continue;

@@ -56,6 +56,15 @@ bool step_slider(Slider& s, UiSystem::NavDirection d) {
     return true;
 }
 
+// Inside a scrolling list, which brings an entry into view when the focus reaches it.
+bool in_scroll_list(const Object& o) {
+    for (const Object* p = o.parent(); p; p = p->parent()) {
+        if (auto* list = p->get_component<ScrollRect>(); list && list->enabled()) return true;
+        if (p->get_component<Canvas>()) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 UiPanel* UiSystem::active_panel() const {
@@ -65,15 +74,6 @@ UiPanel* UiSystem::active_panel() const {
             if (auto* p = o->get_component<UiPanel>(); p && p->enabled()) top = p;
         });
     return top;
-}
-
-// Inside a scrolling list, which brings an entry into view when the focus reaches it.
-bool in_scroll_list(const Object& o) {
-    for (const Object* p = o.parent(); p; p = p->parent()) {
-        if (auto* list = p->get_component<ScrollRect>(); list && list->enabled()) return true;
-        if (p->get_component<Canvas>()) break;
-    }
-    return false;
 }
 
 std::vector<Selectable*> UiSystem::focus_candidates() const {
@@ -90,12 +90,13 @@ std::vector<Selectable*> UiSystem::focus_candidates() const {
             if (!s->is_interactable() || !e) continue;
             const Box b = box_of(*s);
             if (!(b.max.x - b.min.x > 0 && b.max.y - b.min.y > 0)) continue;
-            const bool scrolls = e->box.empty() && in_scroll_list(*o);
-            if (e->box.empty() && !scrolls) continue;
-            const Vec2 c = scrolls ? b.centre() : e->box.centre();
-            if (!scrolls && (!(c.x >= 0 && c.y >= 0 && c.x <= screen_.x && c.y <= screen_.y) || sight.hidden_from_pointer(*e)))
-                continue;
-            if (overlay && !scrolls && overlay->hit_test(c)) continue;
+            if (e->box.empty()) {
+                if (!in_scroll_list(*o)) continue;  // masked away for good
+            } else {
+                const Vec2 c = e->box.centre();
+                const bool on_screen = c.x >= 0 && c.y >= 0 && c.x <= screen_.x && c.y <= screen_.y;
+                if (!on_screen || sight.hidden_from_pointer(*e) || (overlay && overlay->hit_test(c))) continue;
+            }
             out.push_back(s);
         }
     });

@@ -107,10 +107,10 @@ bool takes_pointer_events(const Object& o) {
     return false;
 }
 
-std::vector<Canvas*> UiSystem::canvases() const {
+std::vector<Canvas*> UiSystem::canvases(bool include_inactive) const {
     std::vector<Canvas*> out;
     for (Object* r : engine_.root_objects())
-        for (Canvas* c : r->get_components_in_children<Canvas>())
+        for (Canvas* c : r->get_components_in_children<Canvas>(include_inactive))
             if (c->enabled() && is_root_canvas(*c)) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
     return out;

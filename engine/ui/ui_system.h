@@ -52,8 +52,8 @@ public:
     // The part of the screen the canvases lay out in (screen pixels, origin bottom-left).
     Rect safe_area() const;
 
-    // Canvases of active objects, bottom first (sort order, then hierarchy order).
-    std::vector<Canvas*> canvases() const;
+    // Canvases of active objects (or of all objects), bottom first (sort order, then hierarchy order).
+    std::vector<Canvas*> canvases(bool include_inactive = false) const;
     // Fits canvases to the screen and lays out their rectangles top-down.
     void layout();
     // Raycast-target graphics under the point, topmost first.

@@ -15,10 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// In the default window and in a larger one of the same shape, where rounding differs.
 TEST(LayoutCheck, TheShippedScenesLeaveEveryWidgetClearOfTheBanners) {
-    std::string out;
-    EXPECT_EQ(run_game("--headless --check-layout --assets " PICKUP_ASSETS_DIR, out), 0) << out;
-    EXPECT_EQ(out, "0 widgets under a banner\n");
+    for (const char* window : {"1280x720", "1920x1080"}) {
+        std::string out;
+        EXPECT_EQ(run_game(std::string("--headless --check-layout --window ") + window + " --assets " PICKUP_ASSETS_DIR, out), 0)
+            << window << "\n" << out;
+        EXPECT_EQ(out, "0 widgets under a banner\n") << window;
+    }
 }
 
 // A HUD and two panels, one shown later. The top banner's strip insets the canvas, so only a
