@@ -6,27 +6,18 @@
 #include "engine/core/object.h"
 #include "engine/core/overlay.h"
 #include "engine/ui/scroll.h"
-#include "engine/ui/ui_sight.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
 namespace engine {
 namespace {
 
-// A widget's screen rectangle (its corners' bounds).
-struct Box {
-    Vec2 min, max;
-    Vec2 centre() const { return (min + max) * 0.5f; }
-};
+using Box = ScreenBox;
 
+// A widget's screen rectangle (empty without a RectTransform).
 Box box_of(const Selectable& s) {
-    Box b{{1e30f, 1e30f}, {-1e30f, -1e30f}};
-    if (auto* r = s.get_component<RectTransform>())
-        for (Vec3 p : r->world_corners()) {
-            b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
-            b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
-        }
-    return b;
+    auto* r = s.get_component<RectTransform>();
+    return r ? screen_box(*r) : Box{};
 }
 
 Vec2 unit_of(UiSystem::NavDirection d) {
@@ -88,8 +79,7 @@ std::vector<Selectable*> UiSystem::focus_candidates() const {
         const UiSight::Element* e = sight.find(o);
         for (Selectable* s : o->get_components<Selectable>()) {
             if (!s->is_interactable() || !e) continue;
-            const Box b = box_of(*s);
-            if (!(b.max.x - b.min.x > 0 && b.max.y - b.min.y > 0)) continue;
+            if (box_of(*s).empty()) continue;  // scaled to nothing
             if (e->box.empty()) {
                 if (!in_scroll_list(*o)) continue;  // masked away for good
             } else {

@@ -11,19 +11,20 @@ namespace {
 
 bool is_shown(const ShownTest& shown, const Object& o) { return shown ? shown(o) : o.active_self(); }
 
-ScreenBox bounds(const std::array<Vec2, 4>& c) {
-    ScreenBox b{c[0], c[0]};
-    for (Vec2 p : c) {
+// An image a player cannot see through.
+constexpr float opaque_alpha = 0.9f;
+
+}  // namespace
+
+ScreenBox screen_box(const RectTransform& r) {
+    const auto c = r.world_corners();
+    ScreenBox b{{c[0].x, c[0].y}, {c[0].x, c[0].y}};
+    for (Vec3 p : c) {
         b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
         b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
     }
     return b;
 }
-
-// An image a player cannot see through.
-constexpr float opaque_alpha = 0.9f;
-
-}  // namespace
 
 void lay_out(const std::vector<Canvas*>& canvases, Rect area, const ShownTest& shown) {
     const std::function<void(Object*)> visit = [&](Object* o) {
@@ -61,7 +62,7 @@ UiSight::UiSight(const std::vector<Canvas*>& canvases, const ShownTest& shown, T
         if (auto* r = o->get_component<RectTransform>()) {
             const auto w = r->world_corners();
             Element e{o, {Vec2{w[0].x, w[0].y}, {w[1].x, w[1].y}, {w[2].x, w[2].y}, {w[3].x, w[3].y}}, clip, {}, 0};
-            e.box = clip ? bounds(e.corners).cut(*clip) : bounds(e.corners);
+            e.box = clip ? screen_box(*r).cut(*clip) : screen_box(*r);
             if (auto* mask = o->get_component<RectMask>(); mask && mask->enabled()) inner = e.box;
             index_[o] = at;
             elements_.push_back(e);

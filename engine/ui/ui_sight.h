@@ -3,6 +3,7 @@
 // keeps the keyboard focus off hidden widgets with it; the layout check asks it which widgets a
 // player can press or must read, also for panels that are not shown at the moment ("as shown").
 #pragma once
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -26,6 +28,9 @@ struct ScreenBox {
         return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)}, {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
     }
 };
+
+// The bounds of an element's rectangle on the screen.
+ScreenBox screen_box(const RectTransform& r);
 
 // Whether an object is drawn, by its own flag (its parents are asked on the way down); empty:
 // its active flag.

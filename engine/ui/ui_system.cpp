@@ -9,7 +9,6 @@
 #include "engine/core/object.h"
 #include "engine/ui/scroll.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_sight.h"
 #include "engine/ui/widgets.h"
 
 namespace engine {
@@ -26,24 +25,15 @@ void walk(Object* o, const std::function<void(Object*)>& fn) { walk_active(o, fn
 
 Vec2 xy(Vec3 v) { return {v.x, v.y}; }
 
-using Clip = ScreenClip;
+using Clip = ScreenBox;
 
 // The clip inside `o`: its own RectMask's rectangle cut by the clip above it.
 std::optional<Clip> inner_clip(Object* o, const std::optional<Clip>& clip) {
-    std::optional<Clip> inner = clip;
     auto* mask = o->get_component<RectMask>();
     auto* r = o->get_component<RectTransform>();
-    if (mask && mask->enabled() && r) {
-        Clip own{{1e30f, 1e30f}, {-1e30f, -1e30f}};
-        for (Vec3 p : r->world_corners()) {
-            own.min = {std::min(own.min.x, p.x), std::min(own.min.y, p.y)};
-            own.max = {std::max(own.max.x, p.x), std::max(own.max.y, p.y)};
-        }
-        if (inner) own = {{std::max(own.min.x, inner->min.x), std::max(own.min.y, inner->min.y)},
-                          {std::min(own.max.x, inner->max.x), std::min(own.max.y, inner->max.y)}};
-        inner = own;
-    }
-    return inner;
+    if (!mask || !mask->enabled() || !r) return clip;
+    const Clip own = screen_box(*r);
+    return clip ? own.cut(*clip) : own;
 }
 
 // As walk, with the clip that the RectMasks above each object (not its own) set.

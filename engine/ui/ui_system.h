@@ -26,14 +26,10 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_sight.h"
 
 namespace engine {
 
-// A screen rectangle that the RectMasks above an element clip it to.
-struct ScreenClip {
-    Vec2 min, max;
-    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
-};
 
 class UiSystem : public System {
 public:
@@ -111,7 +107,8 @@ private:
     };
     Object* handler_for(Object* hit) const;
     void deliver(Object* target, int kind, const PointerEvent& e);
-    void append_object(Object* o, const std::optional<ScreenClip>& clip, std::vector<UiDrawCommand>& out);
+    // `clip`: the screen rectangle the RectMasks above `o` clip it to.
+    void append_object(Object* o, const std::optional<ScreenBox>& clip, std::vector<UiDrawCommand>& out);
     // Focuses `s` and remembers it in its panel.
     void set_focus(Selectable* s, UiPanel* panel);
 
