@@ -86,6 +86,7 @@ bool Game::init(const Options& options, std::string& error) {
         return false;
     }
     assets_dir_ = *assets;
+    if (options.level && !check_level_in_set(assets_dir_, options.level_set.value_or(0), *options.level, error)) return false;
     log_to_file(data_dir_ + "/pickup.log");
     prefs_ = Prefs::open(data_dir_ + "/prefs.db");
     register_all_types(registry_);
@@ -218,6 +219,13 @@ void Game::install_systems() {
         for (const std::string& text : options_.presses)
             if (Press p; parse_press(text, p)) presses.push_back(std::move(p));  // checked by the option parser
         engine_->add_system(std::make_unique<ScriptedPresses>(std::move(presses)));
+    }
+    if (!options_.keys.empty()) {
+        std::vector<HeldKey> keys;
+        std::string unused;
+        for (const std::string& text : options_.keys)
+            if (HeldKey k; parse_held_key(text, k, unused)) keys.push_back(std::move(k));  // checked by the option parser
+        engine_->add_system(std::make_unique<ScriptedKeys>(std::move(keys)));
     }
 }
 

@@ -42,6 +42,7 @@ struct Options {
     int window_height = 720;
     std::vector<FieldOverride> sets;
     std::vector<std::string> presses; // "PATH@SECONDS": buttons clicked at those times
+    std::vector<std::string> keys;    // "KEY@FROM-TO": keys held over those times
     bool help = false;
 };
 

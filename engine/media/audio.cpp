@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -53,7 +54,13 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     SDL_AudioSpec wav_format{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes)) {
+    // SDL plays a file cut short for the part that is left, without a word: read it strictly
+    // first (the RIFF size aside, which many writers get wrong), so the cut is named.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    const bool whole = SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes) != nullptr;
+    const std::string cut = whole ? "" : SDL_GetError();
+    SDL_ResetHint(SDL_HINT_WAVE_TRUNCATION);
+    if (!whole && !SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes)) {
         error = path + ": " + SDL_GetError();
         return nullptr;
     }
@@ -63,6 +70,11 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     int frame_bytes = (SDL_AUDIO_BITSIZE(wav_format.format) / 8) * wav_format.channels;
     if (frame_bytes > 0 && wav_format.freq > 0)
         clip->length = static_cast<float>(bytes / static_cast<Uint32>(frame_bytes)) / static_cast<float>(wav_format.freq);
+    if (!whole) {
+        char left[64];
+        std::snprintf(left, sizeof left, "; it plays the %.2f s that are there", static_cast<double>(clip->length));
+        log_error("Audio: " + path + " is cut short (" + cut + ")" + left);
+    }
     return clip;
 }
 

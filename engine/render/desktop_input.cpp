@@ -8,7 +8,6 @@
 #include "engine/input/ui_bridge.h"
 
 namespace engine {
-namespace {
 
 Key key_of(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::a) + (s - SDL_SCANCODE_A));
@@ -34,6 +33,8 @@ Key key_of(SDL_Scancode s) {
         default: return Key::none;
     }
 }
+
+namespace {
 
 bool pad_axis(Uint8 a, GamepadAxis& out) {
     switch (a) {
@@ -93,6 +94,17 @@ void DesktopInput::begin_frame(Engine& engine) {
     }
 }
 
+void DesktopInput::key_event(Engine& engine, SDL_Scancode scancode, bool down) {
+    // A modal box (a shown ad, a consent form) takes presses; Escape and Enter answer it. A key
+    // held from before is still let go, so nothing stays pressed once the box goes.
+    if (Overlay& overlay = Overlay::of(engine); down && overlay.modal()) {
+        if (scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)
+            overlay.dismiss();
+        return;
+    }
+    if (Key k = key_of(scancode); k != Key::none) Input::of(engine).feed_key(k, down);
+}
+
 void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float ppp) {
     Input& in = Input::of(engine);
     // Pointers meet the overlay (ads and the like, drawn above the UI) before the UI and the game.
@@ -105,16 +117,7 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.repeat) break;
-            // A modal box (a shown ad, a consent form) takes presses, but a key held from before
-            // is still let go, so nothing stays pressed once the box goes. Escape and Enter
-            // answer the box.
-            if (e.type == SDL_KEYDOWN && overlay.modal()) {
-                const SDL_Scancode s = e.key.keysym.scancode;
-                if (s == SDL_SCANCODE_ESCAPE || s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) overlay.dismiss();
-                break;
-            }
-            if (Key k = key_of(e.key.keysym.scancode); k != Key::none) in.feed_key(k, e.type == SDL_KEYDOWN);
+            if (!e.key.repeat) key_event(engine, e.key.keysym.scancode, e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -12,13 +12,21 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/input/input.h"
 
 namespace engine {
 
 class Engine;
 
+// The engine's key for an SDL scancode; none for a key the engine does not read.
+Key key_of(SDL_Scancode scancode);
+
 class DesktopInput {
 public:
+    // A key pressed or let go, as the keyboard's events deliver it (scripted keys take this
+    // path too): while a modal box is up it takes presses, but a key held from before is still
+    // let go, so nothing stays pressed once the box goes.
+    static void key_event(Engine& engine, SDL_Scancode scancode, bool down);
     ~DesktopInput() { close_devices(); }
     // Closes the pads and sensors it opened; before SDL's subsystems are shut down.
     void close_devices();

@@ -91,7 +91,8 @@ void register_ui_types(Registry& r) {
             .field("pressed_color", &Selectable::pressed_color)
             .field("disabled_color", &Selectable::disabled_color)
             .field("highlighted_scale", &Selectable::highlighted_scale)
-            .field("pressed_scale", &Selectable::pressed_scale);
+            .field("pressed_scale", &Selectable::pressed_scale)
+            .field("grey_when_not_interactable", &Selectable::grey_when_not_interactable);
         return builder;
     };
     selectable(r.add<Button>("Button")).field("on_click", &Button::on_click);

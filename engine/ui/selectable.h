@@ -1,8 +1,8 @@
 // Selectable: the base of interactive widgets (Button, Slider, Toggle). It keeps the
 // interactable flag and tints its target graphic for the normal, highlighted (hovered or
 // focused), pressed and disabled looks; the UI system also scales the widget a little while
-// highlighted or pressed and greys it while not interactable. A widget ignores pointers while
-// it is not interactable, disabled or inactive.
+// highlighted or pressed and greys it while not interactable (unless told not to). A widget
+// ignores pointers while it is not interactable, disabled or inactive.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -20,6 +20,9 @@ public:
     Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};
     float highlighted_scale = 1.04f;  // drawn this much larger about its centre
     float pressed_scale = 0.94f;
+    // Off for a widget whose non-interactable state means "chosen" (a settings option): it then
+    // shows its disabled colour as it is, without the grey.
+    bool grey_when_not_interactable = true;
 
     // Interactable, enabled and on an active object.
     bool is_interactable() const;

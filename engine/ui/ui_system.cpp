@@ -295,7 +295,7 @@ void UiSystem::append_object(Object* o, const std::optional<Clip>& clip, std::ve
     const float k = s->visual_scale();
     for (std::size_t i = first; i < out.size(); ++i) {
         if (k != 1) scale_command(out[i], centre, k);
-        if (!s->interactable) grey_command(out[i]);
+        if (!s->interactable && s->grey_when_not_interactable) grey_command(out[i]);
     }
     if (s == ring_for_) {
         // The ring sits just outside the widget, following its rounded outline.

@@ -2,8 +2,8 @@
 //
 // LevelSets: the mode panel's choice between the checkpoint missions and the timed drives. It
 // saves "LevelSet" (read when the level scene loads), gives the menu as many level buttons as
-// the set has levels, and then makes the checkpoint-mode choice, since both sets share the
-// frontier "MissionCheck".
+// the set has levels, and then makes the checkpoint-mode choice, which opens the buttons up to
+// the chosen set's own frontier ("MissionCheck" or "MissionTimed").
 //
 // SceneLink: a button that loads another scene by name (the quick-play screen and back).
 //

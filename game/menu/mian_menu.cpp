@@ -52,6 +52,9 @@ void MianMenu::start() {
         Steer();
     }
     Update_CoinText();
+    ShowPrices();
+    // The turntable shows the truck the player will drive, as they last fitted it.
+    ShowVehicle(saved_vehicle(p));
     if (ads()) {
         ads()->ShowTopAdaptiveBanner();
         ads()->RequestLowInterstitial();
@@ -81,6 +84,7 @@ void MianMenu::OpenMain_4m_Garage() {
     set_on(Main_Pannel, true);
     set_on(Garage_Pannel, false);
     PreviewRevert();
+    ShowVehicle(saved_vehicle(engine().prefs()));  // not a truck only browsed
     if (ads()) ads()->showSAdaptiveBanner(MediationHandler::AdPosition::top);
     Click();
 }
@@ -112,7 +116,8 @@ void MianMenu::Select_Mode(int ModeNum) {
         set_child_on(level, 2, true);
         set_child_on(level, 0, false);
     }
-    const keys::IntKey* progress = ModeNum == 0 ? &keys::MissionCheck
+    // Mode 0 plays the level set the mode panel chose, with that set's own frontier.
+    const keys::IntKey* progress = ModeNum == 0 ? &keys::FrontierOf(keys::LevelSet.get(p))
                                  : ModeNum == 1 ? &keys::MissionPark
                                  : ModeNum == 2 ? &keys::MissionStunt
                                                 : nullptr;
@@ -208,6 +213,7 @@ void MianMenu::OpenSetting_4m_Main() {
 void MianMenu::OpenMain_4m_Setting() {
     set_on(Main_Pannel, true);
     set_on(Setting_Pannel, false);
+    ShowVehicle(saved_vehicle(engine().prefs()));  // the garage's gear button took them off
     Click();
     if (ads()) ads()->HideBottomRightLargeBanner();
 }
@@ -218,6 +224,7 @@ void MianMenu::Close_GaragePannel() {
     set_on(Setting_Pannel, true);
     set_on(Vehicle2, false);
     set_on(Vehicle3, false);
+    OpenControl_Optn();  // a tab open, as from the main panel
     Click();
 }
 
@@ -350,5 +357,9 @@ Routine MianMenu::Load_PannelAD() {
 Routine MianMenu::Load_Game() {
     co_await InterstitialBreak();
     if (ads()) ads()->HideBottomRightLargeBanner();
+    // A level starts only with a truck the player owns (a store saved before that rule may
+    // still name one only browsed).
+    Prefs& p = engine().prefs();
+    if (keys::Vehicle.get(p) != saved_vehicle(p)) keys::Vehicle.set(p, saved_vehicle(p));
     engine().load_scene(scenes::gameplay);
 }

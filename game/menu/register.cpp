@@ -31,7 +31,7 @@ void register_mian_menu(Registry& registry) {
              {"Brake_Bdry", &M::Brake_Bdry}, {"Customization_WheelApply", &M::Customization_WheelApply},
              {"Customization_FlagApply", &M::Customization_FlagApply}, {"Buy_WheelOption", &M::Buy_WheelOption},
              {"Buy_FlagOption", &M::Buy_FlagOption}, {"Wheel_Bar", &M::Wheel_Bar}, {"Flag_Bar", &M::Flag_Bar},
-             {"Suspension_Bar", &M::Suspension_Bar}})
+             {"Suspension_Bar", &M::Suspension_Bar}, {"NotEnoughCoins", &M::NotEnoughCoins}})
         t.field(name, field);
     for (auto [name, field] : std::initializer_list<std::pair<const char*, Ref<Text> M::*>>{
              {"SpeedText", &M::SpeedText}, {"AccelerationText", &M::AccelerationText},
@@ -97,7 +97,7 @@ void register_level_selection(Registry& registry) {
              {"VechilePannel", &L::VechilePannel}, {"LockedButton", &L::LockedButton},
              {"LockedButton2", &L::LockedButton2}, {"Lnext1", &L::Lnext1}, {"Lnext2", &L::Lnext2},
              {"Lback1", &L::Lback1}, {"Lback2", &L::Lback2}, {"one", &L::one}, {"two", &L::two},
-             {"three", &L::three}})
+             {"three", &L::three}, {"PlayButton", &L::PlayButton}})
         t.field(name, field);
     t.field("b", &L::b)
         .field("aud", &L::aud)

@@ -2,6 +2,7 @@
 
 #include "engine/media/asset_codecs.h"
 #include "engine/scenes/registry.h"
+#include "game/missions/drivable_area.h"
 #include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
 #include "game/missions/level_autopilot.h"
@@ -33,6 +34,7 @@ void register_checkpoint_types(engine::Registry& r) {
         .field("tillt", &GamePlay::tillt)
         .field("CpSound", &GamePlay::CpSound)
         .field("Source", &GamePlay::Source)
+        .field("FailText", &GamePlay::FailText)
         .method("InstExit", &GamePlay::InstExit)
         .method("CameraChange", &GamePlay::CameraChange)
         .method("Steer", &GamePlay::Steer)
@@ -68,11 +70,16 @@ void register_checkpoint_types(engine::Registry& r) {
     r.add<TowHitch>("TowHitch").field("hook", &TowHitch::hook).field("bar_length", &TowHitch::bar_length);
     r.add<TowBar>("TowBar").field("hitch", &TowBar::hitch);
     r.add<KeyClick>("KeyClick").field("keys", &KeyClick::keys).field("free_cursor", &KeyClick::free_cursor);
+    r.add<LateTaps>("LateTaps").field("delay", &LateTaps::delay);
     r.add<TouchPadsSwitch>("TouchPadsSwitch")
         .field("keyboard", &TouchPadsSwitch::keyboard)
         .field("touch", &TouchPadsSwitch::touch);
     r.add<LevelInfo>("LevelInfo").field("index", &LevelInfo::index).field("time", &LevelInfo::time);
     r.add<LevelTable>("LevelTable");
+    r.add<DrivableArea>("DrivableArea")
+        .field("paths", &DrivableArea::paths)
+        .field("margin", &DrivableArea::margin)
+        .field("floor", &DrivableArea::floor);
     r.add<LevelAutopilot>("LevelAutopilot")
         .field("cruise_speed", &LevelAutopilot::cruise_speed)
         .field("tow_speed", &LevelAutopilot::tow_speed);

@@ -20,9 +20,11 @@ using namespace engine;
 
 // ------------------------------------------------------------------ LevelComplete
 
+// On a truck with a GamePlay the marker is one of the level's steps, and the level ends once.
 void LevelComplete::on_trigger_enter(Object& other) {
     log_info("in trigger check");
     if (!other.compare_tag("CubeFinish")) return;
+    if (auto* gp = get_component<GamePlay>(); gp && !gp->reach_finish_marker()) return;
     engine().destroy(&other);
     start_routine("Complete", Complete());
 }
@@ -31,7 +33,10 @@ Routine LevelComplete::Complete() {
     Engine& e = engine();
     AudioListener::set_volume(e, 0);
     GamePlay::StopCo = true;
-    co_await show_completion(e, NextBtn, CompletePanel);
+    const auto* gp = get_component<GamePlay>();
+    const int level = gp ? gp->LevelCheck : keys::Level.get(e.prefs());
+    co_await show_completion(e, level, gp ? gp->is_last_level() : level == 13, NextBtn, CompletePanel);
+    if (auto* played = get_component<GamePlay>()) played->ending.shown = true;
 }
 
 // ------------------------------------------------------------------ ThirdScript
@@ -57,6 +62,23 @@ void ThirdScript::on_trigger_enter(Object& other) {
     set_shown(CameraOn, true);
     set_shown(JoyStick, false);
     if (auto* rb = get_component<Rigidbody>()) rb->freeze_all();
+    // The walker moves by its walking components, not a body: they stop, so it stands here.
+    if (auto* keys = get_component<CharacterControl>()) keys->set_enabled(false);
+    for (Object* root : engine().root_objects())
+        for (MobileControl* pads : root->get_components_in_children<MobileControl>(true))
+            if (pads->player.get() == &object()) pads->set_enabled(false);
+}
+
+void ThirdScript::ChangeView() {
+    Object* cam = object().find_child("Camera");
+    if (!cam) return;
+    if (!behind_) {
+        eye_position_ = cam->local_position();
+        eye_rotation_ = cam->local_rotation();
+    }
+    behind_ = !behind_;
+    cam->set_local_position(behind_ ? Vec3{0, 2.8f, -4.5f} : eye_position_);
+    cam->set_local_rotation(behind_ ? Quat::euler({18, 0, 0}) : eye_rotation_);
 }
 
 // ------------------------------------------------------------------ CharacterControl

@@ -35,6 +35,14 @@ public:
     void start() override;
     void update() override;
     void on_trigger_enter(engine::Object& other) override;
+    // The CAMERA button on foot: the child "Camera" goes from the walker's eyes to behind and
+    // above the walker, and back.
+    void ChangeView();
+
+private:
+    bool behind_ = false;
+    engine::Vec3 eye_position_;
+    engine::Quat eye_rotation_;
 };
 
 class CharacterControl : public engine::Component {

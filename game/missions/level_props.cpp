@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/widgets.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
@@ -171,10 +172,23 @@ void KeyClick::update() {
         }
 }
 
+// ------------------------------------------------------------------ LateTaps
+
+void LateTaps::on_enable() {
+    if (auto* s = get_component<Selectable>()) s->interactable = false;
+    start_routine("Arm", Arm());
+}
+
+Routine LateTaps::Arm() {
+    co_await wait_realtime(delay);
+    if (auto* s = get_component<Selectable>()) s->interactable = true;
+}
+
 // ------------------------------------------------------------------ TouchPadsSwitch
 
 void TouchPadsSwitch::on_pointer_down(const PointerEvent& e) {
-    if (!touch || touch->enabled()) return;
+    // Neither walking: the walker has arrived and stands.
+    if (!touch || touch->enabled() || (keyboard && !keyboard->enabled())) return;
     touch->set_enabled(true);
     if (keyboard) keyboard->set_enabled(false);
     touch->OnPointerDown(e.position);

@@ -79,6 +79,19 @@ public:
     void update() override;
 };
 
+// On a button: it takes taps (and its KeyClick keys) only once it has been shown for `delay`
+// real-time seconds, so the tap or key that brought its panel up (a double tap on NEXT, which
+// loads the next level and its start panel) does not press it too.
+class LateTaps : public engine::Component {
+public:
+    float delay = 0.4f;  // real-time seconds
+
+    void on_enable() override;
+
+private:
+    engine::Routine Arm();
+};
+
 // Walking is by keyboard and mouse until a finger touches the on-foot touch area; then the touch
 // pads walk and look until a walking key is pressed again.
 class TouchPadsSwitch : public engine::Component {

@@ -37,8 +37,11 @@ public:
 
 private:
     void select_mode(int control);
+    bool level_ended();
+    bool leave();
     engine::Routine PauseAdCheck();
     bool start_was_down_ = false;
+    bool leaving_ = false;
     int pause_checks_ = 0;
     std::int64_t changed_frame_ = -1;  // frame of the last pause or resume
 };

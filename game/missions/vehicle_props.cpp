@@ -94,7 +94,7 @@ void SteeringWheelRotation::update() {
 
 void SteeringWheelFollow::update() {
     auto* car = get_component<kits::vehicle::VehicleController>();
-    if (car && wheel) wheel->steeringWheelRotationAmount = car->input().steer * turn;
+    if (car && wheel) wheel->steeringWheelRotationAmount = car->steer() * turn;
 }
 
 void WheelRotation::update() {

@@ -22,8 +22,9 @@ void VehicleTuning::reflect(engine::FieldTable<VehicleTuning>& t) {
         .field("top_speed", &VehicleTuning::top_speed)
         .field("reverse_speed", &VehicleTuning::reverse_speed)
         .field("max_steer_angle", &VehicleTuning::max_steer_angle)
-        .field("high_speed_steer_angle", &VehicleTuning::high_speed_steer_angle)
-        .field("steer_speed", &VehicleTuning::steer_speed)
+        .field("full_lock_g", &VehicleTuning::full_lock_g)
+        .field("steer_time", &VehicleTuning::steer_time)
+        .field("steer_return_time", &VehicleTuning::steer_return_time)
         .field("anti_roll", &VehicleTuning::anti_roll)
         .field("min_turn_radius", &VehicleTuning::min_turn_radius)
         .field("air_yaw_damping", &VehicleTuning::air_yaw_damping)
@@ -126,16 +127,37 @@ void VehicleController::fixed_update() {
     stabilise(ws);
 }
 
+float VehicleController::full_lock(float speed) const {
+    const float v2 = speed * speed;
+    if (!(tuning.full_lock_g > 0) || v2 < 1e-3f) return tuning.max_steer_angle;
+    // A turn of radius r = wheelbase / tan(angle) at speed v pulls v^2 / r sideways.
+    const float grip = std::atan(tuning.full_lock_g * 9.81f * wheelbase_ / v2) * engine::k_rad2deg;
+    return std::min(tuning.max_steer_angle, grip);
+}
+
 void VehicleController::apply_drive(float dt, const std::vector<WheelCollider*>& ws) {
     if (ws.empty()) return;
     const VehicleTuning& t = tuning;
     const float v = forward_speed();
 
+    // The wheels close on the input quickly at first (a share of the way per step), then at a
+    // steady pace for the last part (so they get there): full travel takes steer_time turning
+    // in and steer_return_time coming back (or across).
     const float target = std::clamp(input_.steer, -1.0f, 1.0f);
-    const float step = t.steer_speed * dt;
-    steer_state_ += std::clamp(target - steer_state_, -step, step);
-    const float speed_share = std::clamp(std::fabs(v) / std::max(1.0f, t.top_speed), 0.0f, 1.0f);
-    const float steer_angle = steer_state_ * engine::lerp(t.max_steer_angle, t.high_speed_steer_angle, speed_share);
+    const bool returning = std::fabs(target) < std::fabs(steer_state_) || target * steer_state_ < 0;
+    const float travel = std::max(returning ? t.steer_return_time : t.steer_time, 0.01f);
+    const float ease = travel / 2.5f, pace = 0.558f / travel;  // together: all the way in `travel`
+    const float gap = target - steer_state_;
+    const float move = std::min(std::fabs(gap), std::max(std::fabs(gap) * (1 - std::exp(-dt / ease)), pace * dt));
+    steer_state_ += std::copysign(move, gap);
+    float front = -1e30f, rear = 1e30f;
+    for (WheelCollider* w : ws) {
+        const float z = object().inverse_transform_point(w->object().position()).z;
+        front = std::max(front, z);
+        rear = std::min(rear, z);
+    }
+    if (front > rear) wheelbase_ = front - rear;
+    const float steer_angle = steer_state_ * full_lock(v);
 
     // Pedals: the brake pedal brakes while rolling forwards and drives backwards from a standstill.
     float drive = 0, brake = 0;

@@ -42,10 +42,19 @@ public:
     // for two steps, then the player's input takes over again.
     void set_external_input(const DriveInput& in);
     const DriveInput& input() const { return input_; }
+    // Where the front wheels are turned, as a share of full lock (-1 left .. 1 right): the
+    // input followed at the steering's pace.
+    float steer() const { return steer_state_; }
 
     // Signed speed along the vehicle's forward axis, metres per second.
     float forward_speed() const;
     float speed() const;
+
+    // Degrees the front wheels turn at full steer at this speed (m/s): the tuning's full lock
+    // at walking pace, narrowing with speed (VehicleTuning::full_lock_g).
+    float full_lock(float speed) const;
+    // Metres between the front and the rear axle, as of the last physics step.
+    float wheelbase() const { return wheelbase_; }
 
     // Wheels with a positive local z (ahead of the vehicle's origin) are the front ones.
     void set_front_suspension_distance(float metres);
@@ -66,6 +75,7 @@ private:
     DriveInput external_;
     double external_until_ = -1;
     float steer_state_ = 0;
+    float wheelbase_ = 2.8f;  // until the first step measures it
 };
 
 }  // namespace kits::vehicle

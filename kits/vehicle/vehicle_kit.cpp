@@ -34,7 +34,8 @@ DriveInput VehicleKit::player_input(engine::Engine& engine) const {
     const float vertical = in.get_axis("Vertical");
     d.throttle = std::max(0.0f, vertical);
     d.brake = std::max(0.0f, -vertical);
-    d.steer = in.get_axis("Horizontal");
+    // Raw: the controller's own steering pace shapes a key's step.
+    d.steer = in.get_axis_raw("Horizontal");
     d.throttle = std::max(d.throttle, in.gamepad_axis(GamepadAxis::right_trigger));
     d.brake = std::max(d.brake, in.gamepad_axis(GamepadAxis::left_trigger));
     d.handbrake = in.get_key(Key::space) || in.get_gamepad_button(engine::GamepadButton::a);

@@ -17,9 +17,15 @@ struct VehicleTuning {
     float handbrake_torque = 4000.0f;    // rear wheels
     float top_speed = 36.0f;             // about 130 km/h
     float reverse_speed = 8.0f;
-    float max_steer_angle = 34.0f;       // at walking pace
-    float high_speed_steer_angle = 9.0f; // at top speed
-    float steer_speed = 4.0f;            // how fast the wheels follow the input, per second
+    float max_steer_angle = 34.0f;       // full lock at walking pace
+    // At speed full lock narrows to the angle that turns the vehicle at this sideways
+    // acceleration (in g), within the tyres' grip: the truck turns hard but does not slide, and
+    // letting go of the key straightens it at once.
+    float full_lock_g = 1.2f;
+    // Seconds the wheels take from the centre to full lock: quick at first and easing in, so
+    // a tap of the key already turns them well over half way.
+    float steer_time = 0.25f;
+    float steer_return_time = 0.2f;      // the same, back to the centre when the key is let go
     float anti_roll = 22000.0f;          // stiffness of each axle's anti-roll bar
     float min_turn_radius = 4.5f;        // the yaw rate never exceeds speed / radius (+ a little)
     float air_yaw_damping = 0.12f;       // share of yaw rate removed per step with a wheel off the ground

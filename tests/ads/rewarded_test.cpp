@@ -52,7 +52,7 @@ TEST(Rewarded, NoCallbackWithoutAShownAdOrWithoutTheReward) {
              w.run(0.25);  // started, rewarded request still under way
              w.m->ShowRewardedVideo(p.make());
              w.run(4);
-             EXPECT_TRUE(static_cast<bool>(M::NotifyReward)) << "the delegate stays stored";
+             EXPECT_FALSE(static_cast<bool>(M::NotifyReward)) << "a request that showed nothing keeps no delegate";
          }},
         {"closed before the reward point",
          [](World& w, RewardProbe& p) {
@@ -88,6 +88,27 @@ TEST(Rewarded, NoCallbackWithoutAShownAdOrWithoutTheReward) {
         RewardProbe p;
         c.act(w, p);
         EXPECT_EQ(p.calls, 0);
+    }
+}
+
+// While a video plays, a second request finds nothing to show (no new video was loaded): the
+// reward of the video on screen still goes to the request that showed it.
+TEST(Rewarded, ARequestThatCannotShowLeavesThePlayingVideosRewardToItsOwnRequest) {
+    for (bool interstitial : {false, true}) {
+        SCOPED_TRACE(interstitial ? "then a rewarded interstitial request" : "then a rewarded video request");
+        World w;
+        w.run(2);
+        RewardProbe watched, late;
+        w.m->ShowRewardedVideo(watched.make());
+        w.run(0.3);
+        if (interstitial)
+            w.m->ShowRewardedInterstitialAd(late.make());
+        else
+            w.m->ShowRewardedVideo(late.make());
+        w.run(2);
+        w.close_ad();
+        EXPECT_EQ(watched.calls, 1);
+        EXPECT_EQ(late.calls, 0);
     }
 }
 

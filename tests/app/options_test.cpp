@@ -19,6 +19,8 @@
 #include "engine/ui/scroll.h"
 #include "app/options.h"
 #include "app/level_runs.h"
+#include "app/presses.h"
+#include "engine/core/overlay.h"
 #include "engine/net/files.h"
 #include "engine/net/net_system.h"
 #include "game/flow/prefs_keys.h"
@@ -51,6 +53,8 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     EXPECT_TRUE(c.show_fps && c.check_layout);
     ASSERT_TRUE(parse_options({"--press", "MenuCanvas/Main/Play@2.5", "--press", "A/B@0"}, o, error)) << error;
     EXPECT_EQ(o.presses.size(), 2u);
+    ASSERT_TRUE(parse_options({"--key", "Up@1-40", "--key", "left shift@0-0.5", "--key", "W@2.5-3"}, o, error)) << error;
+    EXPECT_EQ(o.keys.size(), 3u);
 
     struct Bad {
         std::vector<std::string> args;
@@ -80,12 +84,35 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
         {{"--press", "@3"}, "--press takes PATH@SECONDS"},
         {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
+        {{"--key", "Up@1"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "Up"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "@1-2"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "Up@soon-later"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "Up@-1-2"}, "--key takes KEY@FROM-TO"},
+        {{"--key", "Up@5-2"}, "the key must be let go after it is pressed"},
+        {{"--key", "Up@2-2"}, "the key must be let go after it is pressed"},
+        {{"--key", "Hyperdrive@1-2"}, "no key is named 'Hyperdrive'"},
+        {{"--key", "F1@1-2"}, "the game reads no key 'F1'"},
         {{"--ads-remote-config", "off"}, "--ads-remote-config takes 0 or 1"},
         {{"--set", "MenuCanvas/MoreApps.logOn=true"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", "MenuCanvas:MoreAppsHandler.logOn"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", "/MenuCanvas:MoreAppsHandler.logOn=1"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", ":MoreAppsHandler.logOn=1"}, "--set takes Object/Path:Component.field=value"},
+        // A saved value within its key's range, of its kind; another key's within 32 bits.
+        {{"--pref", "TotalCoins=2147483648"}, "--pref TotalCoins=2147483648: \"TotalCoins\" takes a whole number from 0 to 2147483647"},
+        {{"--pref", "MissionCheck=-1"}, "\"MissionCheck\" takes a whole number from 0 to"},
+        {{"--pref", "Weather=1.5"}, "\"Weather\" takes a whole number from 0 to 2"},
+        {{"--pref", "Sound=2"}, "\"Sound\" takes a float from 0 to 1"},
+        {{"--pref", "PIckUp2FrontSusp=1e30"}, "\"PIckUp2FrontSusp\" takes a float from 0 to 1"},
+        {{"--pref", "Other=3000000000"}, "\"Other\" takes a whole number from -2147483648 to 2147483647"},
+        {{"--pref", "Other=1e39"}, "\"Other\" takes a float from"},
     };
+    Options prefs;
+    ASSERT_TRUE(parse_options({"--pref", "Sound=1", "--pref", "TotalCoins=2147483647", "--pref", "Other=0.5"}, prefs, error)) << error;
+    ASSERT_EQ(prefs.prefs.size(), 3u);
+    EXPECT_TRUE(prefs.prefs[0].is_float) << "a float key takes a whole number as a float";
+    EXPECT_FALSE(prefs.prefs[1].is_float);
+    EXPECT_TRUE(prefs.prefs[2].is_float);
     Options set;
     ASSERT_TRUE(parse_options({"--set", "MenuCanvas/MoreApps:MoreAppsHandler.configFileUrl=http://h/d.json?a=b",
                                "--set", "Root:T.f=3"}, set, error)) << error;
@@ -103,6 +130,41 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     }
 }
 
+// Held keys reach the input the way the keyboard's do: down from the first frame after FROM,
+// up after TO, overlapping holds of one key as one, and a press a modal box took (a shown ad)
+// made again once the box has gone.
+TEST(ScriptedKeys, HoldKeysOverTheirTimesThroughTheKeyboardsPath) {
+    std::vector<HeldKey> keys;
+    std::string error;
+    for (const char* text : {"Up@0.5-2", "Up@1.5-2.5", "Space@1-1.2", "Left Shift@3-4"}) {
+        HeldKey k;
+        ASSERT_TRUE(parse_held_key(text, k, error)) << error;
+        keys.push_back(k);
+    }
+    engine::Engine e;
+    engine::Input& in = engine::Input::of(e);
+    e.add_system(std::make_unique<ScriptedKeys>(std::move(keys)));
+    engine::OverlayItem box;
+    box.id = "ad";
+    box.modal = true;
+    box.place = engine::OverlayPlacement::fill();
+    const struct {
+        double at;  // seconds
+        bool up, space, shift;
+        bool modal = false;  // a modal box is up from this step on
+    } steps[] = {{0.4, false, false, false},      {0.55, true, false, false}, {1.1, true, true, false},
+                 {1.3, true, false, false},       {2.2, true, false, false},  {2.6, false, false, false},
+                 {2.9, false, false, false, true}, {3.2, false, false, false, true}, {3.5, false, false, true},
+                 {4.1, false, false, false}};
+    for (const auto& s : steps) {
+        if (s.modal) engine::Overlay::of(e).set_layer("ads", {box});
+        else engine::Overlay::of(e).clear_layer("ads");
+        while (e.time().unscaled_time < s.at) e.tick(1.0f / 60);
+        EXPECT_EQ(in.get_key(engine::Key::up_arrow), s.up) << s.at << " s";
+        EXPECT_EQ(in.get_key(engine::Key::space), s.space) << s.at << " s";
+        EXPECT_EQ(in.get_key(engine::Key::left_shift), s.shift) << s.at << " s";
+    }
+}
 
 TEST(Game, HeadlessRunFromAFreshDataFolderShowsTheLoadingScreenThenTheMenu) {
     char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
@@ -355,17 +417,27 @@ TEST(Game, BadCommandLinesExitWithStatusTwo) {
     EXPECT_NE(out.find("no scene 'Nowhere'"), std::string::npos) << out;
     EXPECT_EQ(run_game("--headless --scene 99999999999999999999 --data-dir /tmp", out), 2);
     EXPECT_NE(out.find("no scene '99999999999999999999'"), std::string::npos) << out;
+    // A level outside its set, named with the set's range (it used to play level 0 and pay for
+    // the level asked for).
+    EXPECT_EQ(run_game("--headless --seconds 3 --level 999 --level-set timed --autopilot --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("--level 999: the timed drives are levels 0 to 19"), std::string::npos) << out;
+    EXPECT_EQ(run_game("--headless --seconds 3 --level 14 --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("--level 14: the checkpoint missions are levels 0 to 13"), std::string::npos) << out;
+    EXPECT_EQ(run_game("--headless --seconds 3 --pref TotalCoins=2147483648 --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("takes a whole number from 0 to 2147483647"), std::string::npos) << out;
     EXPECT_EQ(run_game("--help", out), 0);
     EXPECT_NE(out.find("--data-dir"), std::string::npos);
 }
 
 // A timed drive through the real level scene: the autopilot reaches the goal, the level pays
-// its coins, moves the frontier, shows the result panel and writes its events.
+// its coins, moves its own frontier (not the checkpoint missions'), and the autopilot reports
+// once the result panel is shown and the events are written.
 TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
     engine::Engine& e = start("Gameplay");
     e.system<engine::net::Net>()->reachability.set_mode(engine::net::ReachabilityMode::force_online);
     keys::LevelSet.set(e.prefs(), 1);
     keys::Level.set(e.prefs(), 2);
+    keys::MissionTimed.set(e.prefs(), 2);
     keys::MissionCheck.set(e.prefs(), 2);
     ASSERT_TRUE(e.load_scene_now(2));
     AutopilotRun pilot;
@@ -375,9 +447,9 @@ TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
     }
     ASSERT_TRUE(pilot.outcome());
     EXPECT_TRUE(pilot.outcome()->completed) << pilot.outcome()->reason;
-    e.run_for(4, 1.0f / 60);  // the rest of the result sequence
     EXPECT_EQ(keys::TotalCoins.get(e.prefs()), 300);
-    EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 3);
+    EXPECT_EQ(keys::MissionTimed.get(e.prefs()), 3);
+    EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 2);
     EXPECT_TRUE(e.find("ResultUI")->find_child("Complete")->active_self());
     const std::string events = engine::net::read_text(dir.path.string() + "/analytics_events.jsonl").value_or("");
     for (const char* line : {"level_start", "level_up", "\"Level 3\"", "GameComplete 3"})

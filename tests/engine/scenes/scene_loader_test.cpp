@@ -176,7 +176,9 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
          "names no component"},
         {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "menu.json: A: transform: expected a 3-vector of 3 numbers"},
         {R"({"objects": [{"name": "A", "position": {"x": 1, "q": 2}}]})", "menu.json: A: transform: a 3-vector has no member 'q'"},
-        {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "nested too deep"},
+        {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "templates form a cycle: self_loop -> self_loop"},
+        {R"({"objects": [{"name": "A", "template": "cycle_a"}]})", "templates form a cycle: cycle_a -> cycle_b -> cycle_a"},
+        {R"({"objects": [{"name": "A", "template": "base_a"}]})", "templates form a cycle: base_a -> base_b -> base_a"},
         {R"({"objects": [{"name": "A", "template": "../secrets"}]})", "bad template name"},
         {R"({"objects": [{"name": "A", "template": "ui/../../secrets"}]})", "bad template name"},
         {R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "bad template name"},
@@ -211,8 +213,8 @@ TEST_F(Fixture, ATemplateBuildsOnAnotherAndOverridesReachChildrenKeysAndRecordMe
       {"template": "ui/level_button", "name": "L3", "position": [0, 40, 0],
        "set": {"Label#Label.text": "3", "Lock.active": true, "Lock.position": [1, 2, 3], "#MianMenu.tuning.speed": 5}},
       {"template": "ui/level_button", "name": "L4"},
-      {"template": "ui/button", "name": "Plain"}
-    ]})", error)) << error;
+      {"template": "ui/button", "name": "Plain", "children": [{"template": "ui/button", "name": "Inner"}]}
+    ]})", error)) << error << ": a copy may hold a copy of the same template (no cycle)";
     Object* l3 = engine.find("L3");
     ASSERT_NE(l3, nullptr);
     EXPECT_EQ(l3->local_position(), Vec3(0, 40, 0));

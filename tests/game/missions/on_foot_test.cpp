@@ -256,7 +256,7 @@ TEST(CarActive, ShowsOnlyTheSavedVehicleAndCarZeroForAValueWithNoCar) {
         sw->set_active(true);
         const int shown = saved >= 0 && saved < 3 ? saved : 0;
         for (int k = 0; k < 3; ++k) EXPECT_EQ(cars[size_t(k)]->active_self(), k == shown) << saved;
-        EXPECT_EQ(log.contains("\"Vehicle\" " + std::to_string(saved) + " has no car"), shown != saved);
+        EXPECT_EQ(log.contains("\"Vehicle\" holds " + std::to_string(saved) + ", outside 0 to 2; read as 0"), shown != saved);
     }
 }
 
