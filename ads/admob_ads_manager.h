@@ -22,6 +22,7 @@
 #include "ads/mediation_handler.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 #include "kits/ads_sdk/ads_sdk.h"
 
 struct Waterfall;
@@ -29,6 +30,8 @@ struct SettleRow;
 
 class AdmobAdsManager : public MediationHandler {
 public:
+    static void reflect(engine::TypeBuilder<AdmobAdsManager> t);
+
     // ---- what game code calls (always on `instance`, on the main thread)
     void ShowAppOpenAd() override;
     void ShowInterstitial() override;

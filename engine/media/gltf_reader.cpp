@@ -9,6 +9,8 @@
 #include <set>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/media/gltf_access.h"
 
 namespace engine::gltf {

@@ -68,6 +68,16 @@ void walk(Object* o, const std::function<void(Object*)>& fn) {
 
 }  // namespace
 
+void TimeOfDay::reflect(TypeBuilder<TimeOfDay> t) {
+    t.name("TimeOfDay")
+        .field("sun", &TimeOfDay::sun)
+        .field("sky", &TimeOfDay::sky)
+        .field("time", &TimeOfDay::time)
+        .field("headlight_range", &TimeOfDay::headlight_range)
+        .field("headlight_intensity", &TimeOfDay::headlight_intensity)
+        .field("headlight_angle", &TimeOfDay::headlight_angle);
+}
+
 const TimeOfDayLook& TimeOfDay::look(int t) { return looks[static_cast<std::size_t>(t < 0 || t >= count ? 0 : t)]; }
 
 int TimeOfDay::current() {
@@ -137,14 +147,4 @@ void TimeOfDay::set_headlights(bool on) {
                 light->set_enabled(on);
             }
         });
-}
-
-void register_time_of_day(Registry& registry) {
-    registry.add<TimeOfDay>("TimeOfDay")
-        .field("sun", &TimeOfDay::sun)
-        .field("sky", &TimeOfDay::sky)
-        .field("time", &TimeOfDay::time)
-        .field("headlight_range", &TimeOfDay::headlight_range)
-        .field("headlight_intensity", &TimeOfDay::headlight_intensity)
-        .field("headlight_angle", &TimeOfDay::headlight_angle);
 }

@@ -4,7 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/media/asset_codecs.h"
 #include "engine/net/net_system.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
@@ -22,6 +24,37 @@ void enable_button(const Ref<Object>& o, bool on) {
     if (auto* button = o->get_component<Button>()) button->set_enabled(on);
 }
 }  // namespace
+
+void levelSelection::reflect(TypeBuilder<levelSelection> t) {
+    using L = levelSelection;
+    t.name("levelSelection");
+    for (auto [name, field] : std::initializer_list<std::pair<const char*, Ref<Object> L::*>>{
+             {"main", &L::main}, {"mission", &L::mission}, {"levelsel", &L::levelsel}, {"SoundOn", &L::SoundOn},
+             {"SoundOff", &L::SoundOff}, {"loding", &L::loding}, {"Tractor1", &L::Tractor1},
+             {"Tractor2", &L::Tractor2}, {"Tractor3", &L::Tractor3}, {"Next", &L::Next}, {"Back", &L::Back},
+             {"VechilePannel", &L::VechilePannel}, {"LockedButton", &L::LockedButton},
+             {"LockedButton2", &L::LockedButton2}, {"Lnext1", &L::Lnext1}, {"Lnext2", &L::Lnext2},
+             {"Lback1", &L::Lback1}, {"Lback2", &L::Lback2}, {"one", &L::one}, {"two", &L::two},
+             {"three", &L::three}, {"PlayButton", &L::PlayButton}})
+        t.field(name, field);
+    t.field("b", &L::b)
+        .field("aud", &L::aud)
+        .field("clip", &L::clip)
+        .field("Tractor1_M", &L::Tractor1_M)
+        .field("Tractor1_T", &L::Tractor1_T);
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (L::*)()>>{
+             {"ActiveMissionFromMain", &L::ActiveMissionFromMain}, {"ActiveLevelFromMain", &L::ActiveLevelFromMain},
+             {"BackToMissionFromLevel", &L::BackToMissionFromLevel}, {"BackMainFromMission", &L::BackMainFromMission},
+             {"BackMainFromLevel", &L::BackMainFromLevel}, {"BackVechile", &L::BackVechile},
+             {"PlayGame", &L::PlayGame}, {"AdShow", &L::AdShow}, {"PlayAudio", &L::PlayAudio}, {"Quit", &L::Quit},
+             {"Back1", &L::Back1}, {"Back2", &L::Back2}, {"next2", &L::next2}, {"SetSound", &L::SetSound},
+             {"NextCar", &L::NextCar}, {"BackCar", &L::BackCar}})
+        t.method(name, fn);
+    t.method("setlevel", &L::setlevel)
+        .method("SetTractorTexture", &L::SetTractorTexture)
+        .method("Sound", &L::Sound)
+        .method("OpenUrl", &L::OpenUrl);
+}
 
 void levelSelection::awake() {
     for (size_t i = 1; i < b.size(); ++i) enable_button(b[i], false);

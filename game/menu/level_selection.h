@@ -12,9 +12,12 @@
 #include "engine/core/ref.h"
 #include "engine/media/audio.h"
 #include "engine/media/material.h"
+#include "engine/scenes/reflect.h"
 
 class levelSelection : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<levelSelection> t);
+
     using ObjectRef = engine::Ref<engine::Object>;
 
     ObjectRef main, mission, levelsel;

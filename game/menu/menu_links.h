@@ -17,11 +17,14 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 
 class MianMenu;
 
 class LevelSets : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<LevelSets> t);
+
     engine::Ref<MianMenu> Menu;
     std::vector<engine::Ref<engine::Object>> Buttons;  // every level button of the panel, in order
     std::vector<int> Counts;                           // levels per set: set 0 checkpoint, 1 timed
@@ -32,10 +35,14 @@ public:
 
 class SceneLink : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<SceneLink> t);
+
     void Load(std::string scene);
 };
 
 class ShowroomVehicle : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<ShowroomVehicle> t);
+
     void fixed_update() override;
 };

@@ -12,11 +12,14 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 
 class MianMenu : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<MianMenu> t);
+
     using ObjectRef = engine::Ref<engine::Object>;
 
     // Panels and pages.

@@ -1,3 +1,4 @@
+#include "engine/scenes/registry.h"
 #include "game/missions/drivable_area.h"
 
 #include <algorithm>
@@ -13,6 +14,13 @@ float distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dz));
 }
 }  // namespace
+
+void DrivableArea::reflect(engine::TypeBuilder<DrivableArea> t) {
+    t.name("DrivableArea")
+        .field("paths", &DrivableArea::paths)
+        .field("margin", &DrivableArea::margin)
+        .field("floor", &DrivableArea::floor);
+}
 
 std::string_view DrivableArea::outside(engine::Vec3 p) const {
     if (p.y < floor) return fell_text;

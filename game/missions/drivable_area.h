@@ -7,9 +7,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/scenes/reflect.h"
 
 class DrivableArea : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<DrivableArea> t);
+
     std::vector<std::vector<engine::Vec2>> paths;  // polylines of (x, z) points, world metres
     float margin = 50;                             // metres either side of a path
     float floor = -5;                              // world height below which the truck has fallen

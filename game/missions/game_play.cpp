@@ -5,13 +5,49 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/media/animator.h"
+#include "engine/media/asset_codecs.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scenes/registry.h"
 #include "game/flow/prefs_keys.h"
-#include "game/missions/finish_points.h"
-#include "game/missions/vehicle_props.h"
+#include "game/missions/effects_manager.h"
+#include "game/missions/on_foot.h"
 
 using namespace engine;
+
+void GamePlay::reflect(TypeBuilder<GamePlay> t) {
+    t.name("GamePlay")
+        .field("Level", &GamePlay::Level)
+        .field("SetLevelTime", &GamePlay::SetLevelTime)
+        .field("PlayerStartingPoint", &GamePlay::PlayerStartingPoint)
+        .field("TruckSetPos", &GamePlay::TruckSetPos)
+        .field("JoinCars", &GamePlay::JoinCars)
+        .field("join1", &GamePlay::join1)
+        .field("join2", &GamePlay::join2)
+        .field("InstructionPanel", &GamePlay::InstructionPanel)
+        .field("InsText", &GamePlay::InsText)
+        .field("TimerText", &GamePlay::TimerText)
+        .field("CheckText", &GamePlay::CheckText)
+        .field("Arrow", &GamePlay::Arrow)
+        .field("CameraView", &GamePlay::CameraView)
+        .field("LevelCompletePanel", &GamePlay::LevelCompletePanel)
+        .field("GameOverPanel", &GamePlay::GameOverPanel)
+        .field("NextBtn", &GamePlay::NextBtn)
+        .field("DriveCamera", &GamePlay::DriveCamera)
+        .field("Camera1", &GamePlay::Camera1)
+        .field("Camera2", &GamePlay::Camera2)
+        .field("ster", &GamePlay::ster)
+        .field("tillt", &GamePlay::tillt)
+        .field("CpSound", &GamePlay::CpSound)
+        .field("Source", &GamePlay::Source)
+        .field("FailText", &GamePlay::FailText)
+        .method("InstExit", &GamePlay::InstExit)
+        .method("CameraChange", &GamePlay::CameraChange)
+        .method("Steer", &GamePlay::Steer)
+        .method("Tilt", &GamePlay::Tilt)
+        .method("OnLevelComplete", &GamePlay::OnLevelComplete)
+        .method("OnGameOver", &GamePlay::OnGameOver);
+}
 
 bool GamePlay::StopCo = false;
 

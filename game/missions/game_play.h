@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "engine/media/audio.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
 #include "game/missions/level_common.h"
 
 class GamePlay : public LevelController {
 public:
+    static void reflect(engine::TypeBuilder<GamePlay> t);
+
     // Scene-set.
     std::vector<engine::Ref<engine::Object>> Level;  // one root per level
     std::vector<int> SetLevelTime;                    // seconds per level

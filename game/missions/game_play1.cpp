@@ -20,6 +20,38 @@ namespace {
 constexpr float first_break = 40, next_break = 50;
 }  // namespace
 
+void GamePlay1::reflect(TypeBuilder<GamePlay1> t) {
+    t.name("GamePlay1")
+        .field("Level", &GamePlay1::Level)
+        .field("SetLevelTime", &GamePlay1::SetLevelTime)
+        .field("PlayerStartingPoint", &GamePlay1::PlayerStartingPoint)
+        .field("TimerImg", &GamePlay1::TimerImg)
+        .field("TimerText", &GamePlay1::TimerText)
+        .field("RainParticles", &GamePlay1::RainParticles)
+        .field("Snow_Partical", &GamePlay1::Snow_Partical)
+        .field("Control_Left", &GamePlay1::Control_Left)
+        .field("Control_Right", &GamePlay1::Control_Right)
+        .field("PlayPannel", &GamePlay1::PlayPannel)
+        .field("WinEffect", &GamePlay1::WinEffect)
+        .field("WinSound", &GamePlay1::WinSound)
+        .field("Source", &GamePlay1::Source)
+        .field("LevelCompletePanel", &GamePlay1::LevelCompletePanel)
+        .field("LevelFailPanel", &GamePlay1::LevelFailPanel)
+        .field("NextBtn", &GamePlay1::NextBtn)
+        .field("LoadingAds", &GamePlay1::LoadingAds)
+        .field("AdBreak_Pannel", &GamePlay1::AdBreak_Pannel)
+        .field("InstructionPanel", &GamePlay1::InstructionPanel)
+        .field("InsText", &GamePlay1::InsText)
+        .field("FailText", &GamePlay1::FailText)
+        .field("RewardText", &GamePlay1::RewardText)
+        .field("CoinsText", &GamePlay1::CoinsText)
+        .method("InstExit", &GamePlay1::InstExit)
+        .method("OnLevelComplete", &GamePlay1::OnLevelComplete)
+        .method("OnGameComplete", &GamePlay1::OnGameComplete)
+        .method("OnGameOver", &GamePlay1::OnGameOver)
+        .method("SetAdTimmer", &GamePlay1::SetAdTimmer);
+}
+
 void GamePlay1::start() {
     Prefs& prefs = engine().prefs();
     ADS = true;
@@ -254,36 +286,4 @@ bool GamePlay1::online() {
 
 void GamePlay1::log_event(std::string_view name) {
     if (auto* kit = engine().system<analytics::Analytics>()) kit->log_event(name);
-}
-
-void register_game_play1_types(Registry& registry) {
-    registry.add<GamePlay1>("GamePlay1")
-        .field("Level", &GamePlay1::Level)
-        .field("SetLevelTime", &GamePlay1::SetLevelTime)
-        .field("PlayerStartingPoint", &GamePlay1::PlayerStartingPoint)
-        .field("TimerImg", &GamePlay1::TimerImg)
-        .field("TimerText", &GamePlay1::TimerText)
-        .field("RainParticles", &GamePlay1::RainParticles)
-        .field("Snow_Partical", &GamePlay1::Snow_Partical)
-        .field("Control_Left", &GamePlay1::Control_Left)
-        .field("Control_Right", &GamePlay1::Control_Right)
-        .field("PlayPannel", &GamePlay1::PlayPannel)
-        .field("WinEffect", &GamePlay1::WinEffect)
-        .field("WinSound", &GamePlay1::WinSound)
-        .field("Source", &GamePlay1::Source)
-        .field("LevelCompletePanel", &GamePlay1::LevelCompletePanel)
-        .field("LevelFailPanel", &GamePlay1::LevelFailPanel)
-        .field("NextBtn", &GamePlay1::NextBtn)
-        .field("LoadingAds", &GamePlay1::LoadingAds)
-        .field("AdBreak_Pannel", &GamePlay1::AdBreak_Pannel)
-        .field("InstructionPanel", &GamePlay1::InstructionPanel)
-        .field("InsText", &GamePlay1::InsText)
-        .field("FailText", &GamePlay1::FailText)
-        .field("RewardText", &GamePlay1::RewardText)
-        .field("CoinsText", &GamePlay1::CoinsText)
-        .method("InstExit", &GamePlay1::InstExit)
-        .method("OnLevelComplete", &GamePlay1::OnLevelComplete)
-        .method("OnGameComplete", &GamePlay1::OnGameComplete)
-        .method("OnGameOver", &GamePlay1::OnGameOver)
-        .method("SetAdTimmer", &GamePlay1::SetAdTimmer);
 }

@@ -11,15 +11,14 @@
 
 #include "engine/core/ref.h"
 #include "engine/media/audio.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
 #include "game/missions/level_common.h"
 
-namespace engine {
-class Registry;
-}
-
 class GamePlay1 : public LevelController {
 public:
+    static void reflect(engine::TypeBuilder<GamePlay1> t);
+
     static inline bool StopCo = false;  // set by the result sequences: the countdown stops
 
     std::vector<engine::Ref<engine::Object>> Level;
@@ -91,5 +90,3 @@ private:
     bool interstitial_asked_ = false;
     bool events_logged_ = false;
 };
-
-void register_game_play1_types(engine::Registry& registry);

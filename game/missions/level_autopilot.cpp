@@ -6,16 +6,22 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
-#include "game/missions/level_common.h"
-#include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
-#include "game/missions/level_props.h"
+#include "game/missions/level_common.h"
+#include "game/missions/on_foot.h"
 #include "kits/vehicle/autopilot.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 using namespace engine;
+
+void LevelAutopilot::reflect(TypeBuilder<LevelAutopilot> t) {
+    t.name("LevelAutopilot")
+        .field("cruise_speed", &LevelAutopilot::cruise_speed)
+        .field("tow_speed", &LevelAutopilot::tow_speed);
+}
 
 GamePlay* LevelAutopilot::controller() const {
     auto* v = kits::vehicle::VehicleKit::of(engine()).active_player_vehicle();

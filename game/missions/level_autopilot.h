@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/scenes/reflect.h"
 
 class GamePlay;
 
@@ -27,6 +28,8 @@ LevelOutcome outcome_of(const LevelController& level, const std::vector<int>& ti
 
 class LevelAutopilot : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<LevelAutopilot> t);
+
     float cruise_speed = 15.0f;  // metres per second
     float tow_speed = 9.0f;      // while a car hangs on the hitch
     float close_instructions_after = 1.0f;  // scaled seconds

@@ -4,9 +4,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
 #include "game/flow/prefs_keys.h"
 #include "game/missions/drivable_area.h"
+#include "game/missions/game_play.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/vehicle_kit.h"
 
@@ -56,6 +58,17 @@ void LevelController::fixed_update() {
 }
 
 LevelController* level_controller(engine::Engine& engine) { return engine.find_component<LevelController>(); }
+
+engine::Object* player_vehicle_object(engine::Engine& engine) {
+    auto* v = kits::vehicle::VehicleKit::of(engine).active_player_vehicle();
+    return v ? &v->object() : nullptr;
+}
+
+bool player_vehicle_parked(engine::Engine& engine) {
+    engine::Object* v = player_vehicle_object(engine);
+    auto* rb = v ? v->get_component<engine::Rigidbody>() : nullptr;
+    return rb && rb->is_kinematic && !GamePlay::StopCo;
+}
 
 engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
                                 engine::Ref<engine::Object> panel) {

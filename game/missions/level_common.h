@@ -78,6 +78,12 @@ private:
     double started_at_ = -1;
 };
 
+// The active player vehicle's object; null when there is none.
+engine::Object* player_vehicle_object(engine::Engine& engine);
+// True once the active player vehicle has been parked in a bay: its body made kinematic while
+// the level still runs.
+bool player_vehicle_parked(engine::Engine& engine);
+
 // The controller of the level being played (on the active truck); null in another scene.
 LevelController* level_controller(engine::Engine& engine);
 

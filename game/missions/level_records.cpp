@@ -444,6 +444,8 @@ json generate_level_set(const std::string& assets_dir, const json& value) {
     return level_set_objects(assets_dir + "/levels/" + name + ".json");
 }
 
+void LevelTable::reflect(engine::TypeBuilder<LevelTable> t) { t.name("LevelTable"); }
+
 void LevelTable::awake() {
     std::vector<engine::Ref<engine::Object>> levels, starts, parks, cars;
     std::vector<int> times;
@@ -474,4 +476,10 @@ void LevelTable::awake() {
         }
     }
     if (filled == 0) engine::log_error("LevelTable: no level controller in the scene to give the levels to");
+}
+
+void LevelInfo::reflect(engine::TypeBuilder<LevelInfo> t) {
+    t.name("LevelInfo")
+        .field("index", &LevelInfo::index)
+        .field("time", &LevelInfo::time);
 }

@@ -24,6 +24,27 @@ void set_interactable(const Ref<Object>& button, bool on) {
 
 }  // namespace
 
+void PauseGame::reflect(TypeBuilder<PauseGame> t) {
+    t.name("PauseGame")
+        .field("Paused", &PauseGame::Paused)
+        .field("LoadingAd", &PauseGame::LoadingAd)
+        .field("ster", &PauseGame::ster)
+        .field("tillt", &PauseGame::tillt)
+        .field("Both", &PauseGame::Both)
+        .field("SettingPannel", &PauseGame::SettingPannel)
+        .method("Steer", &PauseGame::Steer)
+        .method("Tilt", &PauseGame::Tilt)
+        .method("BothWay", &PauseGame::BothWay)
+        .method("OpenSettingPannel", &PauseGame::OpenSettingPannel)
+        .method("CloseSettingPannel", &PauseGame::CloseSettingPannel)
+        .method("PauesGame", &PauseGame::PauesGame)
+        .method("ResumeGame", &PauseGame::ResumeGame)
+        .method("RetryGame", &PauseGame::RetryGame)
+        .method("Home", &PauseGame::Home)
+        .method("Next", &PauseGame::Next)
+        .method("OpenUrl", &PauseGame::OpenUrl);
+}
+
 void PauseGame::start() {
     engine().set_time_scale(1);
     switch (keys::Control.get(engine().prefs())) {
@@ -126,25 +147,4 @@ void PauseGame::Next() {
 void PauseGame::OpenUrl(std::string url) {
     auto* net = engine().system<net::Net>();
     if (!net || !net->opener.open(url)) log_error("PauseGame: could not open " + url);
-}
-
-void register_pause_types(Registry& registry) {
-    registry.add<PauseGame>("PauseGame")
-        .field("Paused", &PauseGame::Paused)
-        .field("LoadingAd", &PauseGame::LoadingAd)
-        .field("ster", &PauseGame::ster)
-        .field("tillt", &PauseGame::tillt)
-        .field("Both", &PauseGame::Both)
-        .field("SettingPannel", &PauseGame::SettingPannel)
-        .method("Steer", &PauseGame::Steer)
-        .method("Tilt", &PauseGame::Tilt)
-        .method("BothWay", &PauseGame::BothWay)
-        .method("OpenSettingPannel", &PauseGame::OpenSettingPannel)
-        .method("CloseSettingPannel", &PauseGame::CloseSettingPannel)
-        .method("PauesGame", &PauseGame::PauesGame)
-        .method("ResumeGame", &PauseGame::ResumeGame)
-        .method("RetryGame", &PauseGame::RetryGame)
-        .method("Home", &PauseGame::Home)
-        .method("Next", &PauseGame::Next)
-        .method("OpenUrl", &PauseGame::OpenUrl);
 }

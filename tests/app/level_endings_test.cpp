@@ -11,11 +11,10 @@
 #include "engine/input/input.h"
 #include "engine/net/files.h"
 #include "engine/physics/rigidbody.h"
-#include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
 #include "game/missions/game_play1.h"
 #include "game/missions/level_common.h"
-#include "game/missions/level_props.h"
+#include "game/missions/passengers.h"
 #include "tests/app/level_game.h"
 
 using namespace engine;

@@ -9,22 +9,22 @@
 #include <filesystem>
 #include <sstream>
 
-#include "tests/app/level_game.h"
 #include "engine/core/log.h"
-#include "engine/physics/joint.h"
-#include "engine/physics/wheel_collider.h"
-#include "game/flow/prefs_keys.h"
-#include "game/missions/game_play.h"
-#include "game/missions/level_common.h"
-#include "game/missions/level_props.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/input/input.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/render/camera.h"
+#include "game/flow/prefs_keys.h"
 #include "game/menu/menu_links.h"
 #include "game/menu/mian_menu.h"
-#include "game/missions/finish_points.h"
+#include "game/missions/game_play.h"
+#include "game/missions/level_common.h"
+#include "game/missions/on_foot.h"
+#include "game/missions/towing.h"
 #include "kits/vehicle/vehicle_kit.h"
+#include "tests/app/level_game.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/media/particles.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "game/flow/prefs_keys.h"
-#include "engine/media/particles.h"
+#include "game/missions/effects_manager.h"
 #include "game/missions/game_play.h"
-#include "game/missions/vehicle_props.h"
 #include "kits/vehicle/pickup_builder.h"
 
 using namespace engine;

@@ -8,9 +8,12 @@
 #include "engine/physics/colliders.h"
 #include "engine/prefs/prefs.h"
 #include "game/flow/prefs_keys.h"
+#include "game/missions/button_keys.h"
+#include "game/missions/car_active.h"
 #include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
-#include "game/missions/level_props.h"
+#include "game/missions/on_foot.h"
+#include "game/missions/passengers.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
