@@ -31,9 +31,13 @@ const char* usage_text() {
            "  --offline             behave as if the device had no network\n"
            "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
            "  --no-vsync            draw frames as fast as they come\n"
+           "  --show-fps            show the frame counter this run (the settings panel saves a choice)\n"
            "  --level N             start the level scene at level N (from 0)\n"
            "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
            "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
+           "  --check-layout        lay every scene and panel out with each banner the game shows\n"
+           "                        (in a window of --window's size);\n"
+           "                        one row per widget a banner covers; exit 0 only when none\n"
            "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
            "  --pref KEY=NUMBER     write a saved value first (Weather=1, Time=2, Sound=0.5); repeatable\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
@@ -139,6 +143,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.first_frame = true;
         } else if (a == "--no-vsync") {
             out.vsync = false;
+        } else if (a == "--show-fps") {
+            out.show_fps = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--seconds") {
@@ -204,6 +210,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.autopilot = true;
         } else if (a == "--check-levels") {
             out.check_levels = true;
+        } else if (a == "--check-layout") {
+            out.check_layout = true;
         } else if (a == "--level") {
             if (!value(v)) return false;
             try {
@@ -240,6 +248,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     }
     if (out.check_levels && (out.level || !out.scene.empty() || !out.demo.empty())) {
         error = "--check-levels plays every level; it does not go with --level, --scene or --demo";
+        return false;
+    }
+    if (out.check_layout && (out.check_levels || out.level || !out.scene.empty() || !out.demo.empty())) {
+        error = "--check-layout lays out every scene; it does not go with --check-levels, --level, --scene or --demo";
         return false;
     }
     if (!out.screenshot.empty() && !out.seconds) {

@@ -10,10 +10,9 @@ namespace engine {
 RectTransform* Graphic::rect_transform() const { return object().get_component<RectTransform>(); }
 
 void Image::reflect(TypeBuilder<Image> t) {
-    t.name("Image")
-        .field("color", &Image::color)
-        .field("raycast_target", &Image::raycast_target)
-        .field("sprite", &Image::sprite)
+    t.name("Image");
+    reflect_fields(t);
+    t.field("sprite", &Image::sprite)
         .field("image_type", &Image::type)
         .field("fill_method", &Image::fill_method)
         .field("fill_origin", &Image::fill_origin)
@@ -30,11 +29,15 @@ void Image::reflect(TypeBuilder<Image> t) {
         .method("set_fill_amount", &Image::set_fill_amount);
 }
 
+void Backdrop::reflect(TypeBuilder<Backdrop> t) {
+    t.name("Backdrop");
+    reflect_fields(t);
+}
+
 void Text::reflect(TypeBuilder<Text> t) {
-    t.name("Text")
-        .field("color", &Text::color)
-        .field("raycast_target", &Text::raycast_target)
-        .field("text", &Text::text)
+    t.name("Text");
+    reflect_fields(t);
+    t.field("text", &Text::text)
         .field("font_size", &Text::font_size)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)

@@ -16,6 +16,12 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
+    // The fields every graphic has; a graphic's reflect adds them.
+    template <class T>
+    static void reflect_fields(TypeBuilder<T> t) {
+        t.field("color", &Graphic::color).field("raycast_target", &Graphic::raycast_target);
+    }
+
     Color color = Color::white();
     bool raycast_target = true;  // takes pointer hits
 
@@ -53,6 +59,14 @@ public:
     float shadow_softness = 8;  // width of the shadow's blurred edge
     // Vertical shading: the top edge this much lighter and the bottom this much darker (0 flat).
     float gradient = 0;
+};
+
+// A modal panel's dim: its colour over the whole area of its canvas, drawn under its object's
+// other graphics, taking the presses that miss the panel, so what lies below (a level's
+// controls under its pause menu) shows through but cannot be pressed.
+class Backdrop : public Graphic {
+public:
+    static void reflect(TypeBuilder<Backdrop> t);
 };
 
 class Text : public Graphic {

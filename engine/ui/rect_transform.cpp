@@ -54,7 +54,7 @@ Rect RectTransform::parent_rect() const {
     if (!p) return {};
     if (auto* pr = p->get_component<RectTransform>()) return pr->rect();
     if (auto* c = p->get_component<Canvas>()) {
-        Vec2 s = c->size(c->screen());
+        Vec2 s = c->size();
         return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "engine/scenes/registry.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/frame_counter.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/rect_transform.h"
@@ -11,7 +12,8 @@
 namespace engine {
 
 void register_ui_types(Registry& registry) {
-    registry.add<Canvas, RectTransform, Image, Text, Button, Slider, Toggle, UiPanel, RectMask, ScrollRect>();
+    registry.add<Canvas, RectTransform, Image, Text, Backdrop, Button, Slider, Toggle, UiPanel, RectMask, ScrollRect>();
+    registry.add<FrameCounterToggle>();
 }
 
 }  // namespace engine

@@ -91,6 +91,8 @@ inline const IntKey CarNo{"CarNo", 0, 2};                        // level select
 inline const IntKey canShowAppOpen{"canShowAppOpen", 0, 1, 1};   // app-open ads allowed
 // Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives.
 inline const IntKey LevelSet{"LevelSet", 0, 1};
+// Ours: 1 shows the frame counter (the settings panel's toggle writes it), 0 or absent hides it.
+inline const IntKey ShowFps{"ShowFps", 0, 1};
 // Every level set keeps its own frontier: "MissionTimed" for the timed drives, "MissionCheck"
 // for the checkpoint missions (and for a "LevelSet" that names no set, which loads them).
 inline const IntKey& FrontierOf(int level_set) { return level_set == 1 ? MissionTimed : MissionCheck; }
@@ -128,7 +130,7 @@ inline std::optional<KeyRange> range_of(std::string_view name) {
     };
     for (const IntKey* k : {&First, &FirstN, &S1, &Control, &DriveSide, &Mode, &Level, &MissionCheck, &MissionTimed,
                             &MissionPark, &MissionStunt, &Time, &Weather, &TotalCoins, &Vehicle, &R2_Buy, &R3_Buy, &CarNo,
-                            &canShowAppOpen, &LevelSet})
+                            &canShowAppOpen, &LevelSet, &ShowFps})
         if (k->name() == name) return of(*k);
     if (Sound.name() == name) return of(Sound);
     for (int n = 0; n < wheel_sets; ++n)

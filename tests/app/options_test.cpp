@@ -25,6 +25,7 @@
 #include "engine/net/net_system.h"
 #include "game/flow/prefs_keys.h"
 #include "engine/media/texture.h"
+#include "tests/app/run_game.h"
 #include "tests/engine/net/test_server.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,10 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     ASSERT_TRUE(parse_options({"--level", "13", "--autopilot"}, l, error));
     EXPECT_EQ(l.level, 13);
     EXPECT_TRUE(l.autopilot);
+    EXPECT_FALSE(o.show_fps);
+    Options c;
+    ASSERT_TRUE(parse_options({"--show-fps", "--check-layout"}, c, error)) << error;
+    EXPECT_TRUE(c.show_fps && c.check_layout);
     ASSERT_TRUE(parse_options({"--press", "MenuCanvas/Main/Play@2.5", "--press", "A/B@0"}, o, error)) << error;
     EXPECT_EQ(o.presses.size(), 2u);
     ASSERT_TRUE(parse_options({"--key", "Up@1-40", "--key", "left shift@0-0.5", "--key", "W@2.5-3"}, o, error)) << error;
@@ -75,6 +80,7 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--level", "two"}, "--level takes a level number"},
         {{"--level", "-1"}, "--level takes a level number"},
         {{"--check-levels", "--level", "3"}, "--check-levels plays every level"},
+        {{"--check-layout", "--scene", "Menu"}, "--check-layout lays out every scene"},
         {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
         {{"--press", "@3"}, "--press takes PATH@SECONDS"},
         {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
@@ -159,21 +165,6 @@ TEST(ScriptedKeys, HoldKeysOverTheirTimesThroughTheKeyboardsPath) {
         EXPECT_EQ(in.get_key(engine::Key::left_shift), s.shift) << s.at << " s";
     }
 }
-
-namespace {
-// Runs the game binary, returning its exit status and standard output.
-int run_game(const std::string& args, std::string& out) {
-    std::string cmd = std::string(PICKUP_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    out.clear();
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-}  // namespace
 
 TEST(Game, HeadlessRunFromAFreshDataFolderShowsTheLoadingScreenThenTheMenu) {
     char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
