@@ -2,7 +2,9 @@
 body, colliders and wheels, written from the same numbers the models are built from, so the
 physics wheels turn where the wheel slots are drawn.
 
-A template copy gets its name ("PIckUp1" ...) from the scene that instantiates it.
+A template copy gets its name ("PIckUp1" ...) from the scene that instantiates it. The
+template's parameter `steering_wheel` tells a template built on it (the player's truck) where
+the cab's steering wheel sits.
 """
 import json
 
@@ -62,6 +64,7 @@ def template(name):
     t = {
         "name": "PIckUp" + name[-1],
         "tag": "Player",
+        "params": {"steering_wheel": vec(*s["steering_wheel"])},
         "components": [
             {"type": "Rigidbody", "mass": s["mass"], "center_of_mass": vec(0, com_y, 0.1), "angular_drag": 0.1},
             {"type": "BoxCollider", "size": vec(w, h, L), "center": vec(0, 0.1, 0)},

@@ -21,16 +21,18 @@ PICKUPS = {
     # The compact: short, rounded cab, small wheels.
     "pickup_1": dict(paint=(0.93, 0.22, 0.17), mass=1600, chassis=(1.8, 0.62, 4.5), wheel_r=0.38, half_track=0.78,
                      front_axle=1.35, rear_axle=-1.3, mount=-0.24, susp=0.32, cab=(-0.55, 1.05), roof=1.12,
-                     belt=0.4, hood_drop=0.1, bevel=0.12, cab_top=0.7, windshield=0.6, floor=0.02, bumper="round"),
+                     belt=0.4, hood_drop=0.1, bevel=0.12, cab_top=0.7, windshield=0.6, floor=0.02, bumper="round",
+                     steering_wheel=(-0.38, 0.87, 0.70)),
     # The mid-size: the kit's default pickup, number for number.
     "pickup_2": dict(paint=(0.13, 0.45, 0.88), mass=2200, chassis=(1.9, 0.7, 5.2), wheel_r=0.42, half_track=0.82,
                      front_axle=1.6, rear_axle=-1.55, mount=-0.25, susp=0.35, cab=(-0.75, 1.15), roof=1.2,
-                     belt=0.45, hood_drop=0.07, bevel=0.06, cab_top=0.78, windshield=0.62, floor=0.0, bumper="step"),
+                     belt=0.45, hood_drop=0.07, bevel=0.06, cab_top=0.78, windshield=0.62, floor=0.0, bumper="step",
+                     steering_wheel=(-0.38, 0.92, 0.65)),
     # The heavy-duty: tall and long, big wheels (doubled at the rear), a big bumper and bar.
     "pickup_3": dict(paint=(0.98, 0.68, 0.08), mass=3000, chassis=(2.05, 0.8, 5.9), wheel_r=0.48, half_track=0.86,
                      front_axle=1.9, rear_axle=-1.75, mount=-0.3, susp=0.38, cab=(-0.85, 1.3), roof=1.45,
                      belt=0.55, hood_drop=0.03, bevel=0.05, cab_top=0.9, windshield=0.55, floor=0.05, bumper="heavy",
-                     dual_rear=True),
+                     dual_rear=True, steering_wheel=(-0.38, 1.02, 0.68)),
 }
 
 
