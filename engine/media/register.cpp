@@ -85,6 +85,8 @@ void register_media_types(Registry& r) {
         .field("rock_slope", &Terrain::rock_slope)
         .field("flatten", &Terrain::flatten)
         .field("layers", &Terrain::layers)
+        .field("horizon", &Terrain::horizon)
+        .field("horizon_hills", &Terrain::horizon_hills)
         .method("rebuild", &Terrain::rebuild);
     r.add<Road>("Road")
         .field("points", &Road::points)

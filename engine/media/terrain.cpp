@@ -295,6 +295,8 @@ void Terrain::build() const {
             g.weights[i] = sum > 1e-4f ? std::array<float, 4>{w[0] / sum, w[1] / sum, w[2] / sum, w[3] / sum}
                                        : std::array<float, 4>{1, 0, 0, 0};
         }
+    build_ring();
+    build_hills();
     g.version = next_surface_build();
 }
 
