@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/log.h"
+#include "engine/scenes/registry.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ const std::array<std::string, named_values>& names() {
 }
 
 }  // namespace
+
+void AdmobGA_Helper::reflect(engine::TypeBuilder<AdmobGA_Helper> t) { t.name("AdmobGA_Helper"); }
 
 const std::string& AdmobGA_Helper::EventName(AdmobGAEvents log) {
     static const std::string none;

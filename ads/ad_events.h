@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/scenes/reflect.h"
 
 enum class AdmobGAEvents : int {
     Initializing, Initialized, LoadInterstitialHighAd, LoadInterstitialMediumAd,
@@ -84,6 +85,8 @@ inline constexpr int AdmobGAEventsCount = 207;
 
 class AdmobGA_Helper : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<AdmobGA_Helper> t);
+
     // Writes the member's event name; members without a name write nothing.
     static void GA_Log(AdmobGAEvents log);
     static void LogGAEvent(const std::string& log);

@@ -22,6 +22,7 @@
 #include "ads/mediation_handler.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 #include "kits/ads_sdk/ads_sdk.h"
 
 struct Waterfall;
@@ -29,6 +30,8 @@ struct SettleRow;
 
 class AdmobAdsManager : public MediationHandler {
 public:
+    static void reflect(engine::TypeBuilder<AdmobAdsManager> t);
+
     // ---- what game code calls (always on `instance`, on the main thread)
     void ShowAppOpenAd() override;
     void ShowInterstitial() override;
@@ -280,16 +283,27 @@ private:
     };
     MainPost Poster() { return {engine::Ref<AdmobAdsManager>(this), &sdk()}; }
 
+    // The full-screen formats' tiered load (ads/waterfall.cpp): their SDK operation, objects and
+    // answer lines, one record per format beside the format's code.
+    template <class Ad>
+    struct FullScreen;
+    static const FullScreen<ads_sdk::InterstitialAd> interstitial_ad;
+    static const FullScreen<ads_sdk::RewardedAd> rewarded_ad;
+    static const FullScreen<ads_sdk::RewardedInterstitialAd> rewarded_interstitial_ad;
+    static const FullScreen<ads_sdk::AppOpenAd> app_open_ad;
+    // The gates, then the current tier's request; its answer comes back to AnswerFullScreen.
+    template <class Ad>
+    void LoadFullScreen(const FullScreen<Ad>& k);
+    template <class Ad>
+    void AnswerFullScreen(const FullScreen<Ad>& k, Tier t, std::uint64_t serial, std::shared_ptr<Ad> ad,
+                          std::optional<ads_sdk::AdError> e);
+
     // per-format SDK answers (main thread)
-    void OnInterstitialLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
     void RegisterInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::InterstitialAd>& ad);
     void OnLowInterstitialLoaded(std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> e);
-    void OnRewardedLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError> e);
     void RegisterRewardedEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedAd>& ad);
     void RewardedDisplayedOrClosed(Tier t, bool closed);
     void OnRewardEarned(Tier t);
-    void OnRewardedInterstitialLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
-                                      std::optional<ads_sdk::AdError> e);
     void RegisterRewardedInterstitialEvents(Tier t, const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad);
     void RewardedInterstitialDisplayed(Tier t);
     void OnRewardedInterstitialReward(Tier t);
@@ -298,7 +312,9 @@ private:
     // Creates, binds, loads and hides the current tier's view of a banner format.
     void LoadBanner(Format f, ads_sdk::AdSize size, AdPosition pos);
     void BindBanner(Format f, Tier t, std::uint64_t serial, const std::shared_ptr<ads_sdk::BannerView>& view);
-    void OnAppOpenLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::AppOpenAd> ad, std::optional<ads_sdk::AdError> e);
+    // A banner format's show and hide operations (ads/banner_show.cpp).
+    void ShowBanner(Format f, AdPosition pos);
+    void HideBanner(Format f);
     void RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sdk::AppOpenAd>& ad);
     void AppOpenClosedOrFailed(Tier t, bool closed);
     void ResumeStep();
@@ -312,6 +328,8 @@ private:
 
     // The waterfall steps every format shares (ads/waterfall.cpp), driven by its record.
     static const Waterfall& Def(Format f);
+    // The format's load gates (its row), then the network: true when a load may start.
+    bool MayLoad(const Waterfall& w);
     // Step-down bookkeeping, the request line and event, status Loading; the tier to request
     // (None: no tier set, nothing done) and the request's serial.
     Tier BeginLoad(const Waterfall& w, std::uint64_t& serial);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ads/ads_sdk_service.h"
+#include "engine/ui/ui_system.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ OverlayItem full_screen_card(const ads_sdk::VisibleFullScreen& ad, ads_sdk::AdsS
     card.font_size = 44;
     card.modal = true;
     card.on_click = [&sdk] { sdk.click_full_screen(); };
+    card.on_dismiss = [&sdk] { sdk.close_full_screen(); };
 
     OverlayItem close;
     close.id = "ads.full_screen.close";
@@ -90,6 +92,7 @@ OverlayItem consent_form(ads_sdk::AdsSdk& sdk) {
     dim.place = OverlayPlacement::fill();
     dim.fill = backdrop;
     dim.modal = true;
+    dim.on_dismiss = [&sdk] { sdk.consent().dismiss_form(); };  // its one button: Continue
 
     OverlayItem panel;
     panel.id = "ads.consent.panel";
@@ -135,15 +138,28 @@ std::vector<OverlayItem> ads_overlay_items(const ads_sdk::VisibleState& state, a
     return items;
 }
 
+engine::EdgeInsets banner_insets(const ads_sdk::VisibleState& state, float scale) {
+    engine::EdgeInsets insets;
+    for (const auto& b : state.banners) {
+        const float height = static_cast<float>(std::max(b.size.height, 1)) * scale;
+        if (b.position == ads_sdk::AdPosition::top) insets.top = std::max(insets.top, height);
+        if (b.position == ads_sdk::AdPosition::bottom) insets.bottom = std::max(insets.bottom, height);
+    }
+    return insets;
+}
+
 void AdsOverlay::frame_end(engine::Engine& engine) {
     auto& overlay = engine::Overlay::of(engine);
+    auto& ui = engine::UiSystem::of(engine);
     auto* service = engine.system<AdsSdkService>();
     if (!service) {
         overlay.clear_layer(ads_overlay_layer);
+        ui.set_safe_area_insets(ads_overlay_layer, {});
         return;
     }
-    overlay.set_layer(ads_overlay_layer, ads_overlay_items(service->sdk.visible_state(), service->sdk),
-                      ads_overlay_order);
+    const ads_sdk::VisibleState state = service->sdk.visible_state();
+    overlay.set_layer(ads_overlay_layer, ads_overlay_items(state, service->sdk), ads_overlay_order);
+    ui.set_safe_area_insets(ads_overlay_layer, banner_insets(state, overlay.scale()));
 }
 
 AdsOverlay& install_ads_overlay(engine::Engine& engine) {

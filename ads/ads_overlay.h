@@ -2,7 +2,8 @@
 // opaque card with a close button, the visible banners as boxes of their size at their
 // position, and the consent form as a small modal. Rebuilt at every frame's end from
 // AdsSdk::visible_state(), so the window draws (and hit-tests) what the SDK shows now; a
-// headless run fills the same items for tests.
+// headless run fills the same items for tests. The strips that banners at the top and bottom
+// edges take become the UI's safe-area insets, so no canvas lays out under them.
 //
 // The game adds it once, after or before install_ads_sdk:  install_ads_overlay(engine);
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/overlay.h"
+#include "engine/ui/canvas.h"
 #include "kits/ads_sdk/ads_sdk.h"
 
 // The overlay layer the ads fill; above other layers of a lower order.
@@ -23,6 +25,11 @@ std::string ads_banner_item_id(const ads_sdk::VisibleBanner& banner);
 
 // The overlay items for `state`; the actions call into `sdk`, which must outlive them.
 std::vector<engine::OverlayItem> ads_overlay_items(const ads_sdk::VisibleState& state, ads_sdk::AdsSdk& sdk);
+
+// The strips the visible banners at the top and bottom edges take (screen pixels, at `scale`
+// pixels per dp), as safe-area insets. Banners in a corner or the centre inset nothing: the
+// scenes leave room for them beside their panels.
+engine::EdgeInsets banner_insets(const ads_sdk::VisibleState& state, float scale);
 
 class AdsOverlay : public engine::System {
 public:

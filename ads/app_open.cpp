@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 
 using E = AdmobGAEvents;
+using M = AdmobAdsManager;
 using ads_sdk::AdPosition;
 
 std::shared_ptr<ads_sdk::AppOpenAd>& AdmobAdsManager::AppOpenObject(Tier t) {
@@ -24,36 +25,19 @@ bool AdmobAdsManager::IsAppOpenAdAvailable() const {
     return utc_now() - AppOpenAdloadTime < std::chrono::hours(4);
 }
 
-void AdmobAdsManager::LoadAppOpenAd() {
-    if (!isAdmobInitialized || IsAppOpenAdAvailable() || aoAdStatus == AdLoadingStatus::Loading ||
-        PrefCanShowAppOpen() == 0 || !canShowAppOpen) {
-        Logging::Log("Returning from loading app open ad");
-        return;
-    }
-    if (!IsOnline()) return;
-    const Waterfall& w = Def(Format::AppOpen);
-    std::uint64_t serial = 0;
-    const Tier t = BeginLoad(w, serial);
-    if (t == Tier::None) return;
-    sdk().load_app_open(ADMOB_ID.*w.units[static_cast<int>(t)], {}, [post = Poster(), this, t, serial](auto ad, auto e) {
-        post([this, t, serial, ad, e] { OnAppOpenLoaded(t, serial, ad, e); });
-    });
-}
+const AdmobAdsManager::FullScreen<ads_sdk::AppOpenAd> AdmobAdsManager::app_open_ad = {
+    .format = Format::AppOpen,
+    .request = &ads_sdk::AdsSdk::load_app_open,
+    .objects = {&M::appOpenAdHigh, &M::appOpenAdMedium, &M::appOpenAdLow},
+    .loaded_flags = {&M::appopenHighECPMLoaded, &M::appopenMediumECPMLoaded, &M::appopenLowECPMLoaded},
+    .failed_line = {"Failed to load the appOpen_High. (reason: ", "Failed to load the appOpen_Medium. (reason: ",
+                    "Failed to load the appOpen_Low. (reason: "},
+    .failed_end = ")",
+    .stamps_load_time = true,
+    .register_events = &M::RegisterAppOpenEvents,
+};
 
-void AdmobAdsManager::OnAppOpenLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::AppOpenAd> ad,
-                                      std::optional<ads_sdk::AdError> e) {
-    if (!ad || e) {
-        Logging::Log(by_tier(t, "Failed to load the appOpen_High. (reason: ", "Failed to load the appOpen_Medium. (reason: ",
-                             "Failed to load the appOpen_Low. (reason: ") +
-                     error_text(e) + ")");
-        AnswerNoFill(Def(Format::AppOpen), t, serial, error_text(e));
-        return;
-    }
-    AppOpenObject(t) = ad;
-    AppOpenAdloadTime = utc_now();
-    RegisterAppOpenEvents(t, ad);
-    if (AnswerFilled(Def(Format::AppOpen), t, serial)) AppOpenLoadedFlag(t) = true;
-}
+void AdmobAdsManager::LoadAppOpenAd() { LoadFullScreen(app_open_ad); }
 
 void AdmobAdsManager::RegisterAppOpenEvents(Tier t, const std::shared_ptr<ads_sdk::AppOpenAd>& ad) {
     auto post = Poster();

@@ -1,5 +1,5 @@
-// AdmobAdsManager: the small, small adaptive and medium banners: loads, view events, show and
-// hide, and the remembered medium-banner placement that the app-open close step restores.
+// AdmobAdsManager: the small, small adaptive and medium banners: their records, loads and view
+// events (their show and hide operations are in banner_show.cpp).
 
 #include "ads/admob_ads_manager.h"
 #include "ads/tier_pick.h"
@@ -17,89 +17,93 @@ bool AdmobAdsManager::IsSmallSmartBannerReady() { return false; }  // never crea
 // ------------------------------------------------------------------ loads
 
 void AdmobAdsManager::LoadSmallBanner() {
-    if (!isAdmobInitialized || IsSmallBannerReady() || smallBannerStatus == AdLoadingStatus::Loading ||
-        AdTypes != AdType::Ad || isSmallBannerFailed || !IsOnline())
-        return;
-    LoadBanner(Format::SmallBanner, ads_sdk::AdSize::banner(), AdPosition::top);
+    if (MayLoad(Def(Format::SmallBanner))) LoadBanner(Format::SmallBanner, ads_sdk::AdSize::banner(), AdPosition::top);
 }
 
 void AdmobAdsManager::LoadSmallAdaptiveBanner() {
-    if (IsSmallAdaptiveBannerReady() || smallAdaptiveBannerStatus == AdLoadingStatus::Loading ||
-        AdTypes != AdType::Ad || !IsOnline())
-        return;
-    LoadBanner(Format::SmallAdaptiveBanner, ads_sdk::AdSize::anchored_adaptive(sdk().config().screen_width), AdPosition::top);
+    if (MayLoad(Def(Format::SmallAdaptiveBanner)))
+        LoadBanner(Format::SmallAdaptiveBanner, ads_sdk::AdSize::anchored_adaptive(sdk().config().screen_width),
+                   AdPosition::top);
 }
 
 void AdmobAdsManager::LoadMediumBanner() {
-    if (!isAdmobInitialized || IsMediumBannerReady() || mediumBannerStatus == AdLoadingStatus::Loading ||
-        AdTypes != AdType::Ad || isMediumBannerFailed || !IsOnline())
-        return;
-    LoadBanner(Format::MediumBanner, ads_sdk::AdSize::medium_rectangle(), AdPosition::bottom_left);
+    if (MayLoad(Def(Format::MediumBanner)))
+        LoadBanner(Format::MediumBanner, ads_sdk::AdSize::medium_rectangle(), AdPosition::bottom_left);
 }
 
 // ------------------------------------------------------------------ the three banner formats
 
-// What the banner formats do besides the shared waterfall: their views, loaded flag, take-over
-// slot, the plain lines some of their events write on any tier, and their click and close rows.
-struct AdmobAdsManager::BannerKind {
-    std::array<std::shared_ptr<ads_sdk::BannerView> AdmobAdsManager::*, 3> views;
-    bool& (*loaded)(AdmobAdsManager&);
-    std::optional<AdPosition> AdmobAdsManager::*take_over;
-    std::array<const char*, 3> loaded_line;   // followed by the response text
-    std::array<const char*, 3> failed_error;  // an error line, followed by the error text
-    std::array<const char*, 3> clicked_line;
-    std::array<const char*, 3> closed_line;
-    SettleRow clicked, closed;
-};
-
 const AdmobAdsManager::BannerKind& AdmobAdsManager::Banner(Format f) {
     using M = AdmobAdsManager;
-    constexpr std::array<const char*, 3> none = {nullptr, nullptr, nullptr};
     static const BannerKind small = {
-        {&M::SmallBanner_High_ECPM, &M::SmallBanner_Medium_ECPM, &M::SmallBanner_Low_ECPM},
-        [](M&) -> bool& { return isSmallBannerLoaded; },
-        &M::smallBannerTakeOver_,
-        {"SmallBanner_High_ECPM view loaded an ad with response : ", "Banner view loaded an ad with response : ", nullptr},
-        {nullptr, "SmallBanner_Medium_Ecpm view failed to load an ad with error : ", nullptr},
-        {"SmallBanner_High_Ecpm view was clicked.", "SmallBanner_Medium_Ecpm view was clicked.",
-         "SmallBanner_Low_ECPM view was clicked."},
-        {nullptr, "SmallBanner_Medium_Ecpm view full screen content closed.", nullptr},
-        {{"QZ >> Admob:smallBanner:Displayed_H_Ecpm", "QZ >> Admob:smallBanner:Displayed_M_Ecpm",
-          "QZ >> Admob:smallBanner:Displayed_L_Ecpm"},
-         {E::SmallBannerDisplayed_H_Ecpm, E::SmallBannerDisplayed_M_Ecpm, E::SmallBannerDisplayed_L_Ecpm},
-         false, {TierAfter::Keep, TierAfter::Keep, TierAfter::Keep}},
-        {{"QZ >> Admob:smallBanner:Closed_H_Ecpm", "QZ >> Admob:smallBanner:Closed_M_Ecpm",
-          "QZ >> Admob:smallBanner:Closed_L_Ecpm"},
-         {E::SmallBannerClosed_H_Ecpm, E::SmallBannerClosed_M_Ecpm, E::SmallBannerClosed_L_Ecpm},
-         false, {TierAfter::High, TierAfter::High, TierAfter::High}},
+        .views = {&M::SmallBanner_High_ECPM, &M::SmallBanner_Medium_ECPM, &M::SmallBanner_Low_ECPM},
+        .loaded = [](M&) -> bool& { return isSmallBannerLoaded; },
+        .take_over = &M::smallBannerTakeOver_,
+        .show_event = E::ShowSmallBanner_H_Ecpm,
+        .will_display = {"QZ >> Admob:smallBanner:WillDisplay", "QZ >> Admob:smallBanner:WillDisplay_M_Ecpm",
+                         "QZ >> Admob:smallBanner:WillDisplay_L_Ecpm"},
+        .show_error = "Small Banner Error: ",
+        .loaded_line = {"SmallBanner_High_ECPM view loaded an ad with response : ",
+                        "Banner view loaded an ad with response : ", nullptr},
+        .failed_error = {nullptr, "SmallBanner_Medium_Ecpm view failed to load an ad with error : ", nullptr},
+        .clicked_line = {"SmallBanner_High_Ecpm view was clicked.", "SmallBanner_Medium_Ecpm view was clicked.",
+                         "SmallBanner_Low_ECPM view was clicked."},
+        .closed_line = {nullptr, "SmallBanner_Medium_Ecpm view full screen content closed.", nullptr},
+        .clicked = {{"QZ >> Admob:smallBanner:Displayed_H_Ecpm", "QZ >> Admob:smallBanner:Displayed_M_Ecpm",
+                     "QZ >> Admob:smallBanner:Displayed_L_Ecpm"},
+                    {E::SmallBannerDisplayed_H_Ecpm, E::SmallBannerDisplayed_M_Ecpm, E::SmallBannerDisplayed_L_Ecpm},
+                    false,
+                    {TierAfter::Keep, TierAfter::Keep, TierAfter::Keep}},
+        .closed = {{"QZ >> Admob:smallBanner:Closed_H_Ecpm", "QZ >> Admob:smallBanner:Closed_M_Ecpm",
+                    "QZ >> Admob:smallBanner:Closed_L_Ecpm"},
+                   {E::SmallBannerClosed_H_Ecpm, E::SmallBannerClosed_M_Ecpm, E::SmallBannerClosed_L_Ecpm},
+                   false,
+                   {TierAfter::High, TierAfter::High, TierAfter::High}},
     };
     // The adaptive banner's Medium click writes no line; its close line has no tier.
     static const BannerKind adaptive = {
-        {&M::SmallAdaptiveBannerhighEcpm, &M::SmallAdaptiveBannerMediumEcpm, &M::SmallAdaptiveBannerLowEcpm},
-        [](M& m) -> bool& { return m.isSmallAdaptiveBannerLoaded; },
-        &M::adaptiveBannerTakeOver_,
-        none, none, none, none,
-        {{"QZ >> Admob:smallAdaptiveBanner:Displayed_H_Ecpm", nullptr, "QZ >> Admob:smallAdaptiveBanner:Displayed_L_Ecpm"},
-         {E::SmallAdaptiveBannerDisplayed_H_Ecpm, E::SmallAdaptiveBannerDisplayed_M_Ecpm,
-          E::SmallAdaptiveBannerDisplayed_L_Ecpm},
-         false, {TierAfter::High, TierAfter::Keep, TierAfter::Start}},
-        {{"QZ >> Admob:smallAdaptiveBanner:Closed", "QZ >> Admob:smallAdaptiveBanner:Closed",
-          "QZ >> Admob:smallAdaptiveBanner:Closed"},
-         {E::SmallAdaptiveBannerClosed_H_Ecpm, E::SmallAdaptiveBannerClosed_M_Ecpm, E::SmallAdaptiveBannerClosed_L_Ecpm},
-         false, {TierAfter::High, TierAfter::Start, TierAfter::Start}},
+        .views = {&M::SmallAdaptiveBannerhighEcpm, &M::SmallAdaptiveBannerMediumEcpm, &M::SmallAdaptiveBannerLowEcpm},
+        .loaded = [](M& m) -> bool& { return m.isSmallAdaptiveBannerLoaded; },
+        .take_over = &M::adaptiveBannerTakeOver_,
+        .show_event = E::ShowSmallAdaptiveBanner_H_Ecpm,
+        .will_display = {"QZ >> Admob:smallAdaptiveBanner:WillDisplay_H_Ecpm",
+                         "QZ >> Admob:smallAdaptiveBanner:WillDisplay_M_Ecpm",
+                         "QZ >> Admob:smallAdaptiveBanner:WillDisplay_L_Ecpm"},
+        .not_loaded_line = "QZ >> Admob:smallAdaptiveBanner:AdNotLoaded_L_Ecpm",
+        .show_error = "Small Adaptive Banner Error: ",
+        .hide_line_per_view = true,
+        .clicked = {{"QZ >> Admob:smallAdaptiveBanner:Displayed_H_Ecpm", nullptr,
+                     "QZ >> Admob:smallAdaptiveBanner:Displayed_L_Ecpm"},
+                    {E::SmallAdaptiveBannerDisplayed_H_Ecpm, E::SmallAdaptiveBannerDisplayed_M_Ecpm,
+                     E::SmallAdaptiveBannerDisplayed_L_Ecpm},
+                    false,
+                    {TierAfter::High, TierAfter::Keep, TierAfter::Start}},
+        .closed = {{"QZ >> Admob:smallAdaptiveBanner:Closed", "QZ >> Admob:smallAdaptiveBanner:Closed",
+                    "QZ >> Admob:smallAdaptiveBanner:Closed"},
+                   {E::SmallAdaptiveBannerClosed_H_Ecpm, E::SmallAdaptiveBannerClosed_M_Ecpm,
+                    E::SmallAdaptiveBannerClosed_L_Ecpm},
+                   false,
+                   {TierAfter::High, TierAfter::Start, TierAfter::Start}},
     };
     static const BannerKind medium = {
-        {&M::MediumBannerHighEcpm, &M::MediumBannerMediumEcpm, &M::MediumBannerLowEcpm},
-        [](M&) -> bool& { return isMediumBannerLoaded; },
-        &M::mediumBannerTakeOver_,
-        none, none, none, none,
-        {{"QZ >> Admob:mediumBanner:Displayed_H_Ecpm", "QZ >> Admob:mediumBanner:Displayed_M_Ecpm",
-          "QZ >> Admob:mediumBanner:Displayed_L_Ecpm"},
-         {E::MediumBannerDisplayed_H_Ecpm, E::MediumBannerDisplayed_M_Ecpm, E::MediumBannerDisplayed_L_Ecpm},
-         false, {TierAfter::High, TierAfter::Keep, TierAfter::Start}},
-        {{"QZ >> Admob:mediumBanner:Closed", "QZ >> Admob:mediumBanner:Closed", "QZ >> Admob:mediumBanner:Closed"},
-         {E::MediumBannerClosed_H_Ecpm, E::MediumBannerClosed_M_Ecpm, E::MediumBannerClosed_L_Ecpm},
-         false, {TierAfter::High, TierAfter::Start, TierAfter::Start}},
+        .views = {&M::MediumBannerHighEcpm, &M::MediumBannerMediumEcpm, &M::MediumBannerLowEcpm},
+        .loaded = [](M&) -> bool& { return isMediumBannerLoaded; },
+        .take_over = &M::mediumBannerTakeOver_,
+        .show_event = E::ShowMediumBanner_H_Ecpm,
+        .will_display = {"QZ >> Admob:mediumBanner:WillDisplay_H_Ecpm", "QZ >> Admob:mediumBanner:WillDisplay_M_Ecpm",
+                         "QZ >> Admob:mediumBanner:WillDisplay_L_Ecpm"},
+        .not_loaded_line = "QZ >> Admob:mediumBanner:AdNotLoaded",
+        .remembers_placement = true,
+        .show_error = "Medium Banner Error: ",
+        .clicked = {{"QZ >> Admob:mediumBanner:Displayed_H_Ecpm", "QZ >> Admob:mediumBanner:Displayed_M_Ecpm",
+                     "QZ >> Admob:mediumBanner:Displayed_L_Ecpm"},
+                    {E::MediumBannerDisplayed_H_Ecpm, E::MediumBannerDisplayed_M_Ecpm, E::MediumBannerDisplayed_L_Ecpm},
+                    false,
+                    {TierAfter::High, TierAfter::Keep, TierAfter::Start}},
+        .closed = {{"QZ >> Admob:mediumBanner:Closed", "QZ >> Admob:mediumBanner:Closed", "QZ >> Admob:mediumBanner:Closed"},
+                   {E::MediumBannerClosed_H_Ecpm, E::MediumBannerClosed_M_Ecpm, E::MediumBannerClosed_L_Ecpm},
+                   false,
+                   {TierAfter::High, TierAfter::Start, TierAfter::Start}},
     };
     return f == Format::SmallBanner ? small : f == Format::SmallAdaptiveBanner ? adaptive : medium;
 }

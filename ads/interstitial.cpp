@@ -5,40 +5,27 @@
 #include "ads/waterfall.h"
 
 using E = AdmobGAEvents;
+using M = AdmobAdsManager;
 
 bool AdmobAdsManager::IsInterstitialAdReady() {
     const auto& ad = Interstitial_High ? interstitial : Interstitial_Medium ? interstitial2 : interstitial3;
     return ad && ad->can_show();
 }
 
-void AdmobAdsManager::LoadInterstitial() {
-    if (!isAdmobInitialized || IsInterstitialAdReady() || iAdStatus == AdLoadingStatus::Loading ||
-        Constantss::adsRemoteConfigStatus == "0" || AdTypes == AdType::NoAd || isInterstitialADFailed || !IsOnline())
-        return;
-    const Waterfall& w = Def(Format::Interstitial);
-    std::uint64_t serial = 0;
-    const Tier t = BeginLoad(w, serial);
-    if (t == Tier::None) return;
-    sdk().load_interstitial(ADMOB_ID.*w.units[static_cast<int>(t)], {}, [post = Poster(), this, t, serial](auto ad, auto e) {
-        post([this, t, serial, ad, e] { OnInterstitialLoaded(t, serial, ad, e); });
-    });
-}
+const AdmobAdsManager::FullScreen<ads_sdk::InterstitialAd> AdmobAdsManager::interstitial_ad = {
+    .format = Format::Interstitial,
+    .request = &ads_sdk::AdsSdk::load_interstitial,
+    .objects = {&M::interstitial, &M::interstitial2, &M::interstitial3},
+    .loaded_line = {"Interstitial_High ad loaded with response : ", "Interstitial_Medium ad loaded with response : ",
+                    "Interstitial_Low ad loaded with response : "},
+    .failed_line = {"Interstitial_High ad failed to load an ad with error : ",
+                    "Interstitial_Medium ad failed to load an ad with error : ",
+                    "Interstitial_Low ad failed to load an ad with error : "},
+    .reload_after_no_fill = true,
+    .register_events = &M::RegisterInterstitialEvents,
+};
 
-void AdmobAdsManager::OnInterstitialLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::InterstitialAd> ad,
-                                           std::optional<ads_sdk::AdError> e) {
-    const Waterfall& w = Def(Format::Interstitial);
-    const char* name = by_tier(t, "Interstitial_High", "Interstitial_Medium", "Interstitial_Low");
-    if (!ad || e) {
-        Logging::Log(name + std::string(" ad failed to load an ad with error : ") + error_text(e));
-        AnswerNoFill(w, t, serial, error_text(e));
-        LoadInterstitial();  // also when the tier had moved on
-        return;
-    }
-    Logging::Log(name + std::string(" ad loaded with response : ") + ad->response_info().text());
-    *by_tier(t, &interstitial, &interstitial2, &interstitial3) = ad;
-    AnswerFilled(w, t, serial);
-    RegisterInterstitialEvents(t, ad);
-}
+void AdmobAdsManager::LoadInterstitial() { LoadFullScreen(interstitial_ad); }
 
 namespace {
 const SettleRow interstitial_impression = {
@@ -138,9 +125,7 @@ void AdmobAdsManager::ShowInterstitialM() {
 }
 
 void AdmobAdsManager::RequestLowInterstitial() {
-    if (!isAdmobInitialized || IsInterstitialAdReady() || iAdStatus == AdLoadingStatus::Loading ||
-        Constantss::adsRemoteConfigStatus == "0" || AdTypes == AdType::NoAd || isInterstitialADFailed || !IsOnline())
-        return;
+    if (!MayLoad(Def(Format::Interstitial))) return;
     Logging::Log("QZ >> Admob:iad:LoadRequest_L_Ecpm");
     AdmobGA_Helper::GA_Log(E::LoadInterstitialLowAd);
     iAdStatus = AdLoadingStatus::Loading;

@@ -7,9 +7,53 @@
 #include "engine/core/log.h"
 #include "engine/net/net_system.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scenes/registry.h"
 #include "game/flow/prefs_keys.h"
 
 using E = AdmobGAEvents;
+
+void AdmobAdsManager::reflect(engine::TypeBuilder<AdmobAdsManager> t) {
+    t.name("AdmobAdsManager")
+        .field("enableTestAds", &AdmobAdsManager::enableTestAds)
+        .field("AndroidAdmob_ID", &AdmobAdsManager::AndroidAdmob_ID)
+        .field("TestAdmob_ID", &AdmobAdsManager::TestAdmob_ID)
+        .field("OneIds_Setting", &AdmobAdsManager::OneIds_Setting)
+        .field("TwoIds_Setting", &AdmobAdsManager::TwoIds_Setting)
+        .field("OneIdsBanner_Setting", &AdmobAdsManager::OneIdsBanner_Setting)
+        .field("TwoIdsBanner_Setting", &AdmobAdsManager::TwoIdsBanner_Setting)
+        .field("OneIds_Interstitial_Setting", &AdmobAdsManager::OneIds_Interstitial_Setting)
+        .field("TwoIds_Interstitial_Setting", &AdmobAdsManager::TwoIds_Interstitial_Setting)
+        .field("AdTypes", &AdmobAdsManager::AdTypes)
+        .field("Loading", &AdmobAdsManager::Loading)
+        .field("testDeviceIds", &AdmobAdsManager::testDeviceIds)
+        .field("Show_MediumBanner", &AdmobAdsManager::Show_MediumBanner)
+        .field("Medium_BottomLeft", &AdmobAdsManager::Medium_BottomLeft)
+        .field("Medium_BottomRight", &AdmobAdsManager::Medium_BottomRight)
+        .field("ForeGroundedAD", &AdmobAdsManager::ForeGroundedAD)
+        .field("appopenHighECPMLoaded", &AdmobAdsManager::appopenHighECPMLoaded)
+        .field("appopenMediumECPMLoaded", &AdmobAdsManager::appopenMediumECPMLoaded)
+        .field("appopenLowECPMLoaded", &AdmobAdsManager::appopenLowECPMLoaded)
+        .field("rewardedInterstitialHighECPMLoaded", &AdmobAdsManager::rewardedInterstitialHighECPMLoaded)
+        .field("rewardedInterstitialMediumECPMLoaded", &AdmobAdsManager::rewardedInterstitialMediumECPMLoaded)
+        .field("rewardedInterstitialLowECPMLoaded", &AdmobAdsManager::rewardedInterstitialLowECPMLoaded)
+        .field("isSmallBannerFailed", &AdmobAdsManager::isSmallBannerFailed)
+        .field("isMediumBannerFailed", &AdmobAdsManager::isMediumBannerFailed)
+        .field("isInterstitialADFailed", &AdmobAdsManager::isInterstitialADFailed)
+        .field("isRewardedAdFailed", &AdmobAdsManager::isRewardedAdFailed)
+        .method("LevelComplete", &AdmobAdsManager::LevelComplete)
+        .method("LevelFail", &AdmobAdsManager::LevelFail)
+        .method("LevelPause", &AdmobAdsManager::LevelPause)
+        .method("LevelPlay", &AdmobAdsManager::LevelPlay)
+        .method("ShowInterstitial", &AdmobAdsManager::ShowInterstitial)
+        .method("ShowTopAdaptiveBanner", &AdmobAdsManager::ShowTopAdaptiveBanner)
+        .method("HideTopAdaptiveBanner", &AdmobAdsManager::HideTopAdaptiveBanner)
+        .method("ShowBottomRightLargeBanner", &AdmobAdsManager::ShowBottomRightLargeBanner)
+        .method("ShowBottomLeftLargeBanner", &AdmobAdsManager::ShowBottomLeftLargeBanner)
+        .method("HideBottomRightLargeBanner", &AdmobAdsManager::HideBottomRightLargeBanner)
+        .method("HideBottomLeftLargeBanner", &AdmobAdsManager::HideBottomLeftLargeBanner)
+        .method("HideMediumBannerEvent", &AdmobAdsManager::HideMediumBannerEvent)
+        .method("EventGiveReward", &AdmobAdsManager::EventGiveReward);
+}
 
 void AdmobAdsManager::Logging::Log(const std::string& message) { engine::log_info(message); }
 
@@ -234,47 +278,4 @@ void AdmobId::reflect(engine::FieldTable<AdmobId>& t) {
         .field("ADMOB_APPOPEN_AD_ID_LOW_ECPM", &AdmobId::ADMOB_APPOPEN_AD_ID_LOW_ECPM);
 }
 
-void register_ads_types(engine::Registry& registry) {
-    using M = AdmobAdsManager;
-    registry.add<M>("AdmobAdsManager")
-        .field("enableTestAds", &M::enableTestAds)
-        .field("AndroidAdmob_ID", &M::AndroidAdmob_ID)
-        .field("TestAdmob_ID", &M::TestAdmob_ID)
-        .field("OneIds_Setting", &M::OneIds_Setting)
-        .field("TwoIds_Setting", &M::TwoIds_Setting)
-        .field("OneIdsBanner_Setting", &M::OneIdsBanner_Setting)
-        .field("TwoIdsBanner_Setting", &M::TwoIdsBanner_Setting)
-        .field("OneIds_Interstitial_Setting", &M::OneIds_Interstitial_Setting)
-        .field("TwoIds_Interstitial_Setting", &M::TwoIds_Interstitial_Setting)
-        .field("AdTypes", &M::AdTypes)
-        .field("Loading", &M::Loading)
-        .field("testDeviceIds", &M::testDeviceIds)
-        .field("Show_MediumBanner", &M::Show_MediumBanner)
-        .field("Medium_BottomLeft", &M::Medium_BottomLeft)
-        .field("Medium_BottomRight", &M::Medium_BottomRight)
-        .field("ForeGroundedAD", &M::ForeGroundedAD)
-        .field("appopenHighECPMLoaded", &M::appopenHighECPMLoaded)
-        .field("appopenMediumECPMLoaded", &M::appopenMediumECPMLoaded)
-        .field("appopenLowECPMLoaded", &M::appopenLowECPMLoaded)
-        .field("rewardedInterstitialHighECPMLoaded", &M::rewardedInterstitialHighECPMLoaded)
-        .field("rewardedInterstitialMediumECPMLoaded", &M::rewardedInterstitialMediumECPMLoaded)
-        .field("rewardedInterstitialLowECPMLoaded", &M::rewardedInterstitialLowECPMLoaded)
-        .field("isSmallBannerFailed", &M::isSmallBannerFailed)
-        .field("isMediumBannerFailed", &M::isMediumBannerFailed)
-        .field("isInterstitialADFailed", &M::isInterstitialADFailed)
-        .field("isRewardedAdFailed", &M::isRewardedAdFailed)
-        .method("LevelComplete", &M::LevelComplete)
-        .method("LevelFail", &M::LevelFail)
-        .method("LevelPause", &M::LevelPause)
-        .method("LevelPlay", &M::LevelPlay)
-        .method("ShowInterstitial", &M::ShowInterstitial)
-        .method("ShowTopAdaptiveBanner", &M::ShowTopAdaptiveBanner)
-        .method("HideTopAdaptiveBanner", &M::HideTopAdaptiveBanner)
-        .method("ShowBottomRightLargeBanner", &M::ShowBottomRightLargeBanner)
-        .method("ShowBottomLeftLargeBanner", &M::ShowBottomLeftLargeBanner)
-        .method("HideBottomRightLargeBanner", &M::HideBottomRightLargeBanner)
-        .method("HideBottomLeftLargeBanner", &M::HideBottomLeftLargeBanner)
-        .method("HideMediumBannerEvent", &M::HideMediumBannerEvent)
-        .method("EventGiveReward", &M::EventGiveReward);
-    registry.add<AdmobGA_Helper>("AdmobGA_Helper");
-}
+void register_ads_types(engine::Registry& registry) { registry.add<AdmobAdsManager, AdmobGA_Helper>(); }

@@ -7,6 +7,7 @@
 #include "ads/waterfall.h"
 
 using E = AdmobGAEvents;
+using M = AdmobAdsManager;
 
 // ------------------------------------------------------------------ rewarded video
 
@@ -17,32 +18,19 @@ bool AdmobAdsManager::IsRewardedAdReady() {
     return ad && ad->can_show();
 }
 
-void AdmobAdsManager::LoadRewardedVideo() {
-    if (!isAdmobInitialized || IsRewardedAdReady() || rAdStatus == AdLoadingStatus::Loading ||
-        Constantss::adsRemoteConfigStatus == "0" || AdTypes == AdType::NoAd || isRewardedAdFailed || !IsOnline())
-        return;
-    const Waterfall& w = Def(Format::RewardedVideo);
-    std::uint64_t serial = 0;
-    const Tier t = BeginLoad(w, serial);
-    if (t == Tier::None) return;
-    sdk().load_rewarded(ADMOB_ID.*w.units[static_cast<int>(t)], {}, [post = Poster(), this, t, serial](auto ad, auto e) {
-        post([this, t, serial, ad, e] { OnRewardedLoaded(t, serial, ad, e); });
-    });
-}
+const AdmobAdsManager::FullScreen<ads_sdk::RewardedAd> AdmobAdsManager::rewarded_ad = {
+    .format = Format::RewardedVideo,
+    .request = &ads_sdk::AdsSdk::load_rewarded,
+    .objects = {&M::rewardBasedVideoHighEcpm, &M::rewardBasedVideoMediumEcpm, &M::rewardBasedVideoLowEcpm},
+    .loaded_line = {"RewardVideo_High_ECPM ad loaded with response : ", "RewardVideo_Medium_Ecpm ad loaded with response : ",
+                    "RewardVideo_Low_Ecpm ad loaded with response : "},
+    .failed_line = {"RewardVideo_High_ECPM ad failed to load an ad with error : ",
+                    "RewardVideo_Medium_Ecpm ad failed to load an ad with error : ",
+                    "RewardVideo_Low_Ecpm ad failed to load an ad with error : "},
+    .register_events = &M::RegisterRewardedEvents,
+};
 
-void AdmobAdsManager::OnRewardedLoaded(Tier t, std::uint64_t serial, std::shared_ptr<ads_sdk::RewardedAd> ad,
-                                       std::optional<ads_sdk::AdError> e) {
-    const char* name = by_tier(t, "RewardVideo_High_ECPM", "RewardVideo_Medium_Ecpm", "RewardVideo_Low_Ecpm");
-    if (ad && !e) {
-        Logging::Log(name + std::string(" ad loaded with response : ") + ad->response_info().text());
-        *by_tier(t, &rewardBasedVideoHighEcpm, &rewardBasedVideoMediumEcpm, &rewardBasedVideoLowEcpm) = ad;
-        AnswerFilled(Def(Format::RewardedVideo), t, serial);
-        RegisterRewardedEvents(t, ad);
-        return;
-    }
-    Logging::Log(name + std::string(" ad failed to load an ad with error : ") + error_text(e));
-    AnswerNoFill(Def(Format::RewardedVideo), t, serial, error_text(e));
-}
+void AdmobAdsManager::LoadRewardedVideo() { LoadFullScreen(rewarded_ad); }
 
 namespace {
 const SettleRow rewarded_display = {
@@ -85,10 +73,12 @@ void AdmobAdsManager::ShowRewardedVideo(RewardUserDelegate _delegate) {
     Tier t = rewarded_tiers().current();
     if (t == Tier::None) return;
     Logging::Log(by_tier(t, "QZ >> Admob:rad:ShowCall_H_Ecpm", "QZ >> Admob:rad:ShowCall_M_Ecpm", "QZ >> Admob:rad:ShowCall_L_Ecpm"));
-    NotifyReward = std::move(_delegate);
     AdmobGA_Helper::GA_Log(by_tier(t, E::ShowRewardedAd_H_Ecpm, E::ShowRewardedAd_M_Ecpm, E::ShowRewardedAd_L_Ecpm));
     auto& ad = *by_tier(t, &rewardBasedVideoHighEcpm, &rewardBasedVideoMediumEcpm, &rewardBasedVideoLowEcpm);
     if (!ad || !ad->can_show()) return;
+    // Only a request that shows its video takes the reward slot: one that cannot show must not
+    // take the reward of the video that may be playing.
+    NotifyReward = std::move(_delegate);
     Logging::Log(by_tier(t, "QZ >> Admob:rad:WillDisplay_H_Ecpm", "QZ >> Admob:rad:WillDisplay_M_Ecpm", "QZ >> Admob:rad:WillDisplay_L_Ecpm"));
     ForeGroundedAD = true;
     ad->show([post = Poster(), this, t](ads_sdk::Reward) { post([this, t] { OnRewardEarned(t); }); });
@@ -122,37 +112,25 @@ bool AdmobAdsManager::IsRewardedInterstitialAdReady() {
     return ad && (*ad)->can_show();
 }
 
-void AdmobAdsManager::LoadRewardedInterstitial() {
-    if (!isAdmobInitialized || IsRewardedInterstitialAdReady() || riAdStatus == AdLoadingStatus::Loading ||
-        Constantss::adsRemoteConfigStatus == "0" || !IsOnline())
-        return;
-    const Waterfall& w = Def(Format::RewardedInterstitial);
-    std::uint64_t serial = 0;
-    const Tier t = BeginLoad(w, serial);
-    if (t == Tier::None) return;
-    sdk().load_rewarded_interstitial(ADMOB_ID.*w.units[static_cast<int>(t)], {},
-                                     [post = Poster(), this, t, serial](auto ad, auto e) {
-                                         post([this, t, serial, ad, e] { OnRewardedInterstitialLoaded(t, serial, ad, e); });
-                                     });
-}
+// The loaded flags are what the ready test reads; they hold while the tier's object waits to be
+// shown.
+const AdmobAdsManager::FullScreen<ads_sdk::RewardedInterstitialAd> AdmobAdsManager::rewarded_interstitial_ad = {
+    .format = Format::RewardedInterstitial,
+    .request = &ads_sdk::AdsSdk::load_rewarded_interstitial,
+    .objects = {&M::rewardedInterstitialAdHighECPM, &M::rewardedInterstitialAdMediumECPM,
+                &M::rewardedInterstitialAdLowECPM},
+    .loaded_flags = {&M::rewardedInterstitialHighECPMLoaded, &M::rewardedInterstitialMediumECPMLoaded,
+                     &M::rewardedInterstitialLowECPMLoaded},
+    .loaded_line = {"RewardInterstitial_High_ECPM ad loaded with response : ",
+                    "RewardInterstitial_Medium_Ecpm ad loaded with response : ",
+                    "RewardInterstitial_Low_Ecpm ad loaded with response : "},
+    .failed_line = {"RewardInterstitial_High_ECPM ad failed to load an ad with error : ",
+                    "RewardInterstitial_Medium_Ecpm ad failed to load an ad with error : ",
+                    "RewardInterstitial_Low_Ecpm ad failed to load an ad with error : "},
+    .register_events = &M::RegisterRewardedInterstitialEvents,
+};
 
-void AdmobAdsManager::OnRewardedInterstitialLoaded(Tier t, std::uint64_t serial,
-                                                   std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
-                                                   std::optional<ads_sdk::AdError> e) {
-    const char* name = by_tier(t, "RewardInterstitial_High_ECPM", "RewardInterstitial_Medium_Ecpm", "RewardInterstitial_Low_Ecpm");
-    if (ad && !e) {
-        Logging::Log(name + std::string(" ad loaded with response : ") + ad->response_info().text());
-        *by_tier(t, &rewardedInterstitialAdHighECPM, &rewardedInterstitialAdMediumECPM, &rewardedInterstitialAdLowECPM) = ad;
-        // The ready test reads these; they hold while the tier's object waits to be shown.
-        if (AnswerFilled(Def(Format::RewardedInterstitial), t, serial))
-            *by_tier(t, &rewardedInterstitialHighECPMLoaded, &rewardedInterstitialMediumECPMLoaded,
-                     &rewardedInterstitialLowECPMLoaded) = true;
-        RegisterRewardedInterstitialEvents(t, ad);
-        return;
-    }
-    Logging::Log(name + std::string(" ad failed to load an ad with error : ") + error_text(e));
-    AnswerNoFill(Def(Format::RewardedInterstitial), t, serial, error_text(e));
-}
+void AdmobAdsManager::LoadRewardedInterstitial() { LoadFullScreen(rewarded_interstitial_ad); }
 
 void AdmobAdsManager::RewardedInterstitialDisplayed(Tier t) {
     // Shown (or spent): the tier no longer holds an ad to show.
@@ -180,11 +158,11 @@ void AdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate _delegate) {
     Tier t = rewarded_interstitial_tiers().current();
     if (t == Tier::None) return;
     Logging::Log(by_tier(t, "QZ >> Admob:riad:ShowCall_H_Ecpm", "QZ >> Admob:riad:ShowCall_M_Ecpm", "QZ >> Admob:riad:ShowCall_L_Ecpm"));
-    NotifyReward = std::move(_delegate);
     AdmobGA_Helper::GA_Log(by_tier(t, E::ShowRewardedInterstitialAd_H_ECPM, E::ShowRewardedInterstitialAd_M_ECPM,
                                    E::ShowRewardedInterstitialAd_L_ECPM));
     auto& ad = *by_tier(t, &rewardedInterstitialAdHighECPM, &rewardedInterstitialAdMediumECPM, &rewardedInterstitialAdLowECPM);
     if (!ad || !ad->can_show()) return;
+    NotifyReward = std::move(_delegate);  // the same slot as the rewarded video's: taken only when shown
     Logging::Log(by_tier(t, "QZ >> Admob:riad:WillDisplay_H_Ecpm", "QZ >> Admob:riad:WillDisplay_M_Ecpm", "QZ >> Admob:riad:WillDisplay_L_Ecpm"));
     ForeGroundedAD = true;
     ad->show([post = Poster(), this, t](ads_sdk::Reward) { post([this, t] { OnRewardedInterstitialReward(t); }); });

@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/layout_check.h"
 #include "app/presses.h"
 
 #include <charconv>
@@ -10,6 +11,7 @@
 #include "ads/ads_overlay.h"
 #include "ads/ads_sdk_service.h"
 #include "engine/core/log.h"
+#include "engine/core/overlay.h"
 #include "engine/core/paths.h"
 #include "engine/input/register.h"
 #include "engine/input/ui_bridge.h"
@@ -19,7 +21,9 @@
 #include "engine/physics/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
+#include "engine/ui/frame_counter.h"
 #include "engine/ui/register.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/scene_flow.h"
 #include "game/flow/level_set.h"
 #include "game/missions/level_records.h"
@@ -59,11 +63,11 @@ void register_all_types(Registry& registry) {
 bool Game::init(const Options& options, std::string& error) {
     options_ = options;
     data_dir_ = options.data_dir.empty() ? default_data_dir() : options.data_dir;
-    // The level check starts from nothing saved, as a new player would.
-    if (options.check_levels && options.data_dir.empty()) {
+    // The level and layout checks start from nothing saved, as a new player would.
+    if ((options.check_levels || options.check_layout) && options.data_dir.empty()) {
         data_dir_ = make_fresh_data_dir();
         if (data_dir_.empty()) {
-            error = "cannot make a fresh data folder for the level check";
+            error = "cannot make a fresh data folder for the check";
             return false;
         }
     }
@@ -82,6 +86,7 @@ bool Game::init(const Options& options, std::string& error) {
         return false;
     }
     assets_dir_ = *assets;
+    if (options.level && !check_level_in_set(assets_dir_, options.level_set.value_or(0), *options.level, error)) return false;
     log_to_file(data_dir_ + "/pickup.log");
     prefs_ = Prefs::open(data_dir_ + "/prefs.db");
     register_all_types(registry_);
@@ -101,7 +106,7 @@ bool Game::init(const Options& options, std::string& error) {
     }
     // A window unless asked not to; without a display the front end says so and the run is
     // headless from here on, for the systems installed next as much as for the loop.
-    if (!options.headless) {
+    if (!options.headless && !options.check_layout) {  // the layout check measures, it draws nothing
         DesktopOptions desktop;
         desktop.vsync = options.vsync;
         desktop.width = options.window_width;
@@ -191,10 +196,16 @@ void Game::install_systems() {
     }
     AdsSdkSettings ads;
     ads.config = load_sdk_config(options_.ads_config.empty() ? default_sdk_config_path(assets_dir_) : options_.ads_config);
+    // A screenshot run steps fixed frames; the ads' latencies follow them, so its picture shows
+    // the same ads on any machine.
+    if (!options_.screenshot.empty()) ads.clock = ads_sdk::ClockMode::manual;
     install_ads_sdk(*engine_, std::move(ads));
     install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
     // Pointer input reaches the UI headless too (scripted presses, tests), not only from a window.
     connect_input_to_ui(*engine_);
+    FrameCounter& frames = FrameCounter::of(*engine_);
+    frames.set_pref_key(keys::ShowFps.name());
+    frames.set_forced(options_.show_fps);
     // The driving controls sit on the side the player saved in the pause menu.
     kits::vehicle::VehicleKit::of(*engine_).drive_side = [&e = *engine_] { return keys::DriveSide.get(e.prefs()); };
 
@@ -264,6 +275,13 @@ int Game::run() {
     Engine& e = *engine_;
     apply_command_line_prefs();
     if (options_.check_levels) return run_level_check(e);
+    if (options_.check_layout) {
+        // Laid out as in a window of --window's size.
+        const Vec2 window{static_cast<float>(options_.window_width), static_cast<float>(options_.window_height)};
+        UiSystem::of(e).set_screen_size(window);
+        Overlay::of(e).set_screen_size(window);
+        return run_layout_check(e);
+    }
     if (!load_first_scene()) return 1;
     // The drive demo quits by itself once its route is driven; a car stuck on the course must
     // still end the run, as a failure.

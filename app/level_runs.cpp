@@ -14,9 +14,25 @@
 #include "game/menu/change_wheels.h"
 #include "game/missions/game_play.h"
 #include "game/missions/game_play1.h"
+#include "game/missions/level_records.h"
 #include "game/missions/timed_autopilot.h"
 
 using namespace engine;
+
+bool check_level_in_set(const std::string& assets_dir, int set, int level, std::string& error) {
+    const char* file = set == 1 ? "timed" : "checkpoint";
+    const char* name = set == 1 ? "the timed drives" : "the checkpoint missions";
+    std::size_t count = 0;
+    try {
+        count = generate_level_set(assets_dir, file).size();
+    } catch (const SceneError& e) {
+        error = e.what();
+        return false;
+    }
+    if (level >= 0 && static_cast<std::size_t>(level) < count) return true;
+    error = "--level " + std::to_string(level) + ": " + name + " are levels 0 to " + std::to_string(count - 1);
+    return false;
+}
 
 std::string make_fresh_data_dir() {
     std::error_code ec;

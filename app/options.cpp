@@ -2,10 +2,14 @@
 
 #include "app/presses.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "game/flow/prefs_keys.h"
 #include "kits/analytics/analytics.h"
 
 const char* usage_text() {
@@ -27,15 +31,20 @@ const char* usage_text() {
            "  --offline             behave as if the device had no network\n"
            "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
            "  --no-vsync            draw frames as fast as they come\n"
+           "  --show-fps            show the frame counter this run (the settings panel saves a choice)\n"
            "  --level N             start the level scene at level N (from 0)\n"
            "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
            "  --check-levels        play every level by autopilot from a fresh data folder, one row each\n"
+           "  --check-layout        lay every scene and panel out with each banner the game shows\n"
+           "                        (in a window of --window's size);\n"
+           "                        one row per widget a banner covers; exit 0 only when none\n"
            "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
            "  --pref KEY=NUMBER     write a saved value first (Weather=1, Time=2, Sound=0.5); repeatable\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
            "  --press PATH@SECONDS  click the button at PATH (e.g. MenuCanvas/Main/Play) at that time;\n"
-           "                        repeat it to walk through screens\n"
+           "                        repeat it to walk through screens; PATH may be a shown ad's\n"
+           "                        close button, ads.full_screen.close\n"
            "  --key KEY@FROM-TO     hold a key, by its SDL name (Up, Space, W, Left Shift), from one\n"
            "                        time to another, e.g. Up@1-40; repeatable, headless too\n"
            "  --help                show this text\n";
@@ -61,6 +70,35 @@ bool parse_window_size(const std::string& v, int& w, int& h) {
     if (!side(v.substr(0, x), a) || !side(v.substr(x + 1), b)) return false;
     w = a;
     h = b;
+    return true;
+}
+
+// "KEY=NUMBER" for --pref. A key the game uses takes a number of its kind within its range; any
+// other key an integer of 32 bits or, written with a decimal point, a float.
+bool parse_pref(const std::string& v, Options::Pref& out, std::string& error) {
+    const size_t eq = v.find('=');
+    const std::string key = v.substr(0, eq);
+    const std::string number = eq == std::string::npos ? "" : v.substr(eq + 1);
+    char* end = nullptr;
+    const double d = number.empty() ? 0 : std::strtod(number.c_str(), &end);
+    const bool plain_key = !key.empty() && key.find_first_not_of(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
+    if (!plain_key || number.empty() || *end != '\0' || !std::isfinite(d)) {
+        error = "--pref takes KEY=NUMBER (Weather=1, Sound=0.5), not '" + v + "'";
+        return false;
+    }
+    const auto range = keys::range_of(key);
+    const bool is_float = range ? range->is_float : number.find_first_of(".eE") != std::string::npos;
+    const double lo = range ? range->lo : is_float ? -double(FLT_MAX) : double(INT_MIN);
+    const double hi = range ? range->hi : is_float ? double(FLT_MAX) : double(INT_MAX);
+    if (d < lo || d > hi || (!is_float && d != std::floor(d))) {
+        char kind[96];
+        if (is_float) std::snprintf(kind, sizeof kind, "a float from %g to %g", lo, hi);
+        else std::snprintf(kind, sizeof kind, "a whole number from %.0f to %.0f", lo, hi);
+        error = "--pref " + v + ": \"" + key + "\" takes " + kind;
+        return false;
+    }
+    out = {key, is_float, d};
     return true;
 }
 }  // namespace
@@ -105,6 +143,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.first_frame = true;
         } else if (a == "--no-vsync") {
             out.vsync = false;
+        } else if (a == "--show-fps") {
+            out.show_fps = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--seconds") {
@@ -170,6 +210,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.autopilot = true;
         } else if (a == "--check-levels") {
             out.check_levels = true;
+        } else if (a == "--check-layout") {
+            out.check_layout = true;
         } else if (a == "--level") {
             if (!value(v)) return false;
             try {
@@ -183,19 +225,9 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             }
         } else if (a == "--pref") {
             // KEY=VALUE: a saved value written before the first scene, as the menu would.
-            if (!value(v)) return false;
-            const size_t eq = v.find('=');
-            const std::string key = v.substr(0, eq);
-            const std::string number = eq == std::string::npos ? "" : v.substr(eq + 1);
-            char* end = nullptr;
-            const double d = number.empty() ? 0 : std::strtod(number.c_str(), &end);
-            const bool plain_key = !key.empty() && key.find_first_not_of(
-                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
-            if (!plain_key || number.empty() || *end != '\0' || !std::isfinite(d)) {
-                error = "--pref takes KEY=NUMBER (Weather=1, Sound=0.5), not '" + v + "'";
-                return false;
-            }
-            out.prefs.push_back({key, number.find_first_of(".eE") != std::string::npos, d});
+            Options::Pref p;
+            if (!value(v) || !parse_pref(v, p, error)) return false;
+            out.prefs.push_back(std::move(p));
         } else if (a == "--level-set") {
             if (!value(v)) return false;
             if (v != "checkpoint" && v != "timed") {
@@ -216,6 +248,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     }
     if (out.check_levels && (out.level || !out.scene.empty() || !out.demo.empty())) {
         error = "--check-levels plays every level; it does not go with --level, --scene or --demo";
+        return false;
+    }
+    if (out.check_layout && (out.check_levels || out.level || !out.scene.empty() || !out.demo.empty())) {
+        error = "--check-layout lays out every scene; it does not go with --check-levels, --level, --scene or --demo";
         return false;
     }
     if (!out.screenshot.empty() && !out.seconds) {

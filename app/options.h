@@ -26,9 +26,11 @@ struct Options {
     bool offline = false;           // network reachability forced off
     bool first_frame = false;       // quit once the first frame is on screen
     bool vsync = true;              // wait for the display between frames
+    bool show_fps = false;          // the frame counter on for this run, whatever is saved
     std::optional<int> level;       // start the level scene at this level ("Level" written first)
     bool autopilot = false;         // the autopilot plays the level
     bool check_levels = false;      // play every level by autopilot, one row each
+    bool check_layout = false;      // every scene and panel with each banner: what the banners cover
     struct Pref {
         std::string key;
         bool is_float = false;  // written with a decimal point: a float key such as "Sound"

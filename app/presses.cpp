@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/overlay.h"
 #include "engine/input/input.h"
 #include "engine/render/desktop_input.h"
 #include "engine/ui/widgets.h"
@@ -89,6 +90,13 @@ ScriptedPresses::ScriptedPresses(std::vector<Press> presses) : presses_(std::mov
 void ScriptedPresses::frame_end(engine::Engine& engine) {
     while (next_ < presses_.size() && engine.time().unscaled_time + 1e-9 >= presses_[next_].at) {
         const Press& p = presses_[next_++];
+        // An overlay box (a shown ad's close button) by its id, as a tap on it would.
+        engine::Overlay& overlay = engine::Overlay::of(engine);
+        if (const engine::OverlayItem* item = overlay.find(p.path)) {
+            engine::log_info("Press: " + p.path);
+            overlay.click(item->rect.centre());
+            continue;
+        }
         engine::Object* o = engine.find(p.path);
         auto* button = o ? o->get_component<engine::Button>() : nullptr;
         if (!button || !button->is_interactable()) {

@@ -1,6 +1,7 @@
 // Scripted presses for looking at inner screens and for demos: `--press PATH@SECONDS` clicks the
 // button at an object path ("MenuCanvas/Main/Play") once that many real-time seconds have passed,
-// as a tap would (an inactive or non-interactable button is not pressed, and says so).
+// as a tap would (an inactive or non-interactable button is not pressed, and says so). PATH may
+// also be the id of an overlay box, such as a shown ad's close button "ads.full_screen.close".
 // `--key KEY@FROM-TO` holds a key (its SDL name: "Up", "Space", "W", "Left Shift") from one
 // time to another, through the keyboard's own path, so a drive can be scripted.
 #pragma once

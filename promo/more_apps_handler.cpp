@@ -1,4 +1,11 @@
+#include "engine/scenes/registry.h"
 #include "promo/more_apps_handler.h"
+
+void MoreAppsHandler::reflect(engine::TypeBuilder<MoreAppsHandler> t) {
+    t.name("MoreAppsHandler");
+    reflect_fields(t);
+    t.field("_moreAppsBtn", &MoreAppsHandler::_moreAppsBtn);
+}
 
 void MoreAppsHandler::start() {
     showMoreAppsButton(false);

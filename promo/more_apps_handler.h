@@ -9,6 +9,8 @@
 
 class MoreAppsHandler : public promo::PromoHandler<MoreAppsHandler, MoreAppsDescriptor, Utils> {
 public:
+    static void reflect(engine::TypeBuilder<MoreAppsHandler> t);
+
     static constexpr std::string_view LOG_PREFIX = "MoreAppsPage: ";
 
     engine::Ref<engine::Button> _moreAppsBtn;

@@ -3,10 +3,18 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/media/asset_codecs.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/rect_transform.h"
 
 void ItemElement::reflect(engine::FieldTable<ItemElement>& t) {
     t.field("AppIcon", &ItemElement::AppIcon).field("AppName", &ItemElement::AppName).field("AppId", &ItemElement::AppId);
+}
+
+void MoreAppsScrollController::reflect(engine::TypeBuilder<MoreAppsScrollController> t) {
+    t.name("MoreAppsScrollController")
+        .field("_itemPrefab", &MoreAppsScrollController::_itemPrefab)
+        .field("_fitter", &MoreAppsScrollController::_fitter)
+        .field("_spacing", &MoreAppsScrollController::_spacing);
 }
 
 void MoreAppsScrollController::AddItem(const ItemContainer& itemData) {
@@ -41,4 +49,17 @@ void MoreAppsScrollController::ClearList() {
     engine::Object* fitter = _fitter.get();
     if (fitter == nullptr) return;
     for (engine::Object* child : fitter->children()) engine().destroy(child);
+}
+
+void ItemLoader::reflect(engine::TypeBuilder<ItemLoader> t) {
+    t.name("ItemLoader")
+        .field("AndroidApps", &ItemLoader::AndroidApps)
+        .field("IosApps", &ItemLoader::IosApps);
+}
+
+void ItemView::reflect(engine::TypeBuilder<ItemView> t) {
+    t.name("ItemView")
+        .field("icon", &ItemView::icon)
+        .field("appName", &ItemView::appName)
+        .field("btn", &ItemView::btn);
 }

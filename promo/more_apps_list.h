@@ -25,12 +25,16 @@ struct ItemElement {
 // Built-in entries from the scene data, shown until a descriptor is available.
 class ItemLoader : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<ItemLoader> t);
+
     std::vector<ItemElement> AndroidApps;
     std::vector<ItemElement> IosApps;  // another platform's entries; not read
 };
 
 class ItemView : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<ItemView> t);
+
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Text> appName;
     engine::Ref<engine::Button> btn;
@@ -38,6 +42,8 @@ public:
 
 class MoreAppsScrollController : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<MoreAppsScrollController> t);
+
     engine::TemplateRef _itemPrefab;  // carries an ItemView
     engine::Ref<engine::Object> _fitter;
     // Gap between entries stacked top-down under the container (canvas units).

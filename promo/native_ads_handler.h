@@ -5,6 +5,8 @@
 
 class NativeAdsHandler : public promo::PromoTile<NativeAdsHandler, NativeAdsUtils> {
 public:
+    static void reflect(engine::TypeBuilder<NativeAdsHandler> t);
+
     static constexpr std::string_view LOG_PREFIX = "NativeAds: ";
 
     NativeAdsHandler() { bundleIdentifier = "com.pickup.other"; }

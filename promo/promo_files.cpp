@@ -1,10 +1,13 @@
 #include "promo/promo_files.h"
 
 #include "engine/core/log.h"
+#include "engine/media/assets.h"
 #include "engine/net/files.h"
 #include "engine/net/web_client.h"
 
 namespace promo {
+
+std::string assets_dir_of(engine::Engine& engine) { return engine::Assets::of(engine).root(); }
 
 std::string PromoFileUtils::GetSettingsFilePath() const {
     return engine::net::join_path(data_dir_, names_.descriptor_file);

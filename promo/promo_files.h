@@ -8,7 +8,14 @@
 
 #include "engine/media/texture.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace promo {
+
+// The assets folder that "{assets}" in an address stands for.
+std::string assets_dir_of(engine::Engine& engine);
 
 struct CacheNames {
     std::string_view descriptor_file;

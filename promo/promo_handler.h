@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/net/files.h"
 #include "engine/net/net_system.h"
+#include "engine/scenes/reflect.h"
 #include "promo/app_item.h"
 #include "promo/coroutine_with_data.h"
 #include "promo/descriptor_parser.h"
@@ -32,13 +33,19 @@ struct CancelUnfinished {
     }
 };
 
-// The assets folder that "{assets}" in an address stands for.
-std::string assets_dir_of(engine::Engine& engine);
-
 // Derived: the handler class. Descriptor: its descriptor type. Files: its file utility class.
 template <class Derived, class Descriptor, class Files>
 class PromoHandler : public engine::Component {
 public:
+    // The scene fields every handler has; a handler's reflect adds them.
+    template <class T>
+    static void reflect_fields(engine::TypeBuilder<T> t) {
+        t.field("logOn", &PromoHandler::logOn)
+            .field("configFileUrl", &PromoHandler::configFileUrl)
+            .field("bundleIdentifier", &PromoHandler::bundleIdentifier)
+            .field("storeDetailsUrl", &PromoHandler::storeDetailsUrl);
+    }
+
     // Scene-set.
     bool logOn = false;
     std::string configFileUrl;

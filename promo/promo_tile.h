@@ -16,6 +16,12 @@ class PromoTile : public PromoHandler<Derived, CrossPromoDescriptor, Files> {
     using Base = PromoHandler<Derived, CrossPromoDescriptor, Files>;
 
 public:
+    template <class T>
+    static void reflect_fields(engine::TypeBuilder<T> t) {
+        Base::reflect_fields(t);
+        t.field("PromoImage", &PromoTile::PromoImage).field("PlayBtn", &PromoTile::PlayBtn);
+    }
+
     engine::Ref<engine::Image> PromoImage;
     engine::Ref<engine::Button> PlayBtn;
     int randomNumberofApps = 0;

@@ -6,6 +6,8 @@
 
 class SelfCrossPromotionHandler : public promo::PromoTile<SelfCrossPromotionHandler, SelfCrossPromoUtils> {
 public:
+    static void reflect(engine::TypeBuilder<SelfCrossPromotionHandler> t);
+
     static constexpr std::string_view LOG_PREFIX = "SelfCrossPromo: ";
 
     engine::Ref<engine::Button> OkBtn;

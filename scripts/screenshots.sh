@@ -11,6 +11,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshots}
 pickup=${PICKUP:-$root/build/app/pickup}
 
+# From a first start with the test ads showing: the app-open ad at 8.5 s and each interstitial
+# closed by its close button, through the menu to level 1 on a clear day (loaded at 33.5 s).
+FIRST_START="--press ads.full_screen.close@10 --press MenuCanvas/CrossPromo/Close@10.5"
+TO_GARAGE="$FIRST_START --press MenuCanvas/Main/Play@11 --press ads.full_screen.close@13.5"
+TO_LEVEL="$TO_GARAGE --press MenuCanvas/Garage/VehiclePage/Go@16 --press MenuCanvas/Mode/Checkpoint@17 \
+  --press ads.full_screen.close@19 --press MenuCanvas/LevelPanel/Grid/Level1@22 --press MenuCanvas/Time/Day@24 \
+  --press MenuCanvas/Weather/Clear@26 --press ads.full_screen.close@34"
+
 SHOTS=(
   "loading     --scene Loading --seconds 1"
   "main_menu   --scene Menu --seconds 2 --press MenuCanvas/CrossPromo/Close@0.3"
@@ -32,6 +40,10 @@ SHOTS=(
   "level_complete    --level 0 --level-set timed --autopilot --seconds 17.5"
   "drive_demo  --scene demo_drive --seconds 3"
   "night_checkpoint  --level 3 --pref Time=2 --autopilot --seconds 8"
+  "banners_menu    --seconds 14 $FIRST_START"
+  "banners_garage  --seconds 17 $TO_GARAGE"
+  "banners_level   --seconds 44 --autopilot $TO_LEVEL"
+  "banners_pause   --seconds 46 --autopilot $TO_LEVEL --press DriveUI/Pause@44"
 )
 
 # A picture whose pixels hardly vary (one flat colour, a black window) counts as blank.

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, then plays or tests.
 #   scripts/setup.sh play [game options]   build and start the game
-#   scripts/setup.sh test                  build and run the whole suite (normal, ASan+UBSan, TSan)
+#   scripts/setup.sh test                  build and run the whole suite (normal, ASan+UBSan, TSan,
+#                                          and the fuzz targets built with clang)
 #   scripts/setup.sh build [preset]        only build (release by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git clang libclang-rt-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libsdl2-dev libsdl2-mixer-dev libglew-dev libimgui-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libcpp-httplib-dev libtinygltf-dev
@@ -68,7 +69,7 @@ case "$cmd" in
     ;;
   test)
     CONFIGURE_EXTRA=(-DPICKUP_WERROR=ON)
-    presets=(release asan tsan)
+    presets=(release asan tsan fuzz)
     [ $# -gt 0 ] && presets=("$@")
     for p in "${presets[@]}"; do
       echo "== $p build"
@@ -78,7 +79,7 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: $0 play [game options] | test [release|asan|tsan ...] | build [preset]" >&2
+    echo "usage: $0 play [game options] | test [release|asan|tsan|fuzz ...] | build [preset]" >&2
     exit 2
     ;;
 esac

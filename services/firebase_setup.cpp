@@ -19,6 +19,12 @@ FirebaseSetup::~FirebaseSetup() {
     if (check_) check_->wait();
 }
 
+void FirebaseSetup::reflect(engine::TypeBuilder<FirebaseSetup> t) {
+    t.name("FirebaseSetup")
+        .method("MyLevelEvent", &FirebaseSetup::MyLevelEvent)
+        .method("DebugLog", &FirebaseSetup::DebugLog);
+}
+
 void FirebaseSetup::start() {
     analytics::Analytics* kit = kit_of(engine());
     if (kit == nullptr) return;
@@ -53,8 +59,4 @@ void FirebaseSetup::MyLevelEvent() {
 
 void FirebaseSetup::DebugLog(const std::string& s) { engine::log_info(s); }
 
-void register_services_types(engine::Registry& registry) {
-    registry.add<FirebaseSetup>("FirebaseSetup")
-        .method("MyLevelEvent", &FirebaseSetup::MyLevelEvent)
-        .method("DebugLog", &FirebaseSetup::DebugLog);
-}
+void register_services_types(engine::Registry& registry) { registry.add<FirebaseSetup>(); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/scenes/reflect.h"
 #include "kits/analytics/analytics.h"
 
 namespace engine {
@@ -14,6 +15,8 @@ class Registry;
 
 class FirebaseSetup : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<FirebaseSetup> t);
+
     // Written by the dependency check's completion step on the kit's task thread.
     std::atomic<analytics::App*> app{nullptr};
     std::atomic<bool> isFirebaseInitialized{false};

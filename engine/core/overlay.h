@@ -56,6 +56,9 @@ struct OverlayItem {
     // While shown, every pointer goes to the overlay, wherever it lands.
     bool modal = false;
     std::function<void()> on_click;  // empty: the box still takes the press
+    // A modal box's answer to the keys and pad buttons that leave or confirm (Escape, Enter,
+    // the pad's B and A), so a player without a pointer is never stuck under it.
+    std::function<void()> on_dismiss;
     std::vector<OverlayItem> children;  // placed in this box, drawn and hit above it
     OverlayRect rect;  // set by the overlay for the current screen
 };
@@ -149,6 +152,19 @@ public:
             action();
         }
         return PointerRoute::taken;
+    }
+    // Escape, Enter or the pad's B or A while a modal box is up: the topmost one with an
+    // answer gives it. False when no modal box answers.
+    bool dismiss() {
+        auto s = stacked();
+        for (auto l = s.rbegin(); l != s.rend(); ++l)
+            for (auto i = (*l)->items.rbegin(); i != (*l)->items.rend(); ++i)
+                if (i->modal && i->on_dismiss) {
+                    auto action = i->on_dismiss;  // a copy, as for a click
+                    action();
+                    return true;
+                }
+        return false;
     }
     // A press and release at one point (tests, scripted input); true when the overlay took it.
     bool click(Vec2 p, int pointer = 0) {

@@ -1,5 +1,6 @@
 #include "engine/input/ui_bridge.h"
 
+#include "engine/core/overlay.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ void UiPointerSink::pointer_up(int id, Vec2 screen) { ui_.pointer_up(id, screen)
 void UiPointerSink::scroll(Vec2 screen, Vec2 delta) { ui_.scroll(screen, delta); }
 void UiPointerSink::hover(Vec2 screen) { ui_.pointer_hover(screen); }
 
-void UiNavigationKeys::update(Input& in, UiSystem& ui) {
+void UiNavigationKeys::update(Input& in, UiSystem& ui, Overlay& overlay) {
     using D = UiSystem::NavDirection;
     auto pressed = [&](int slot, Key k, GamepadButton b) {
         const bool held = in.get_key(k) || in.get_gamepad_button(b);
@@ -27,19 +28,29 @@ void UiNavigationKeys::update(Input& in, UiSystem& ui) {
     };
     const int sx = flick(in.gamepad_axis(GamepadAxis::left_x), stick_x_);
     const int sy = flick(in.gamepad_axis(GamepadAxis::left_y), stick_y_);
-    if (pressed(left, Key::left_arrow, GamepadButton::dpad_left) || sx < 0) ui.navigate(D::left);
-    if (pressed(right, Key::right_arrow, GamepadButton::dpad_right) || sx > 0) ui.navigate(D::right);
-    if (pressed(up, Key::up_arrow, GamepadButton::dpad_up) || sy > 0) ui.navigate(D::up);
-    if (pressed(down, Key::down_arrow, GamepadButton::dpad_down) || sy < 0) ui.navigate(D::down);
-    if (pressed(submit, Key::enter, GamepadButton::a)) ui.submit();
-    if (pressed(back, Key::escape, GamepadButton::b)) ui.cancel();
+    const bool l = pressed(left, Key::left_arrow, GamepadButton::dpad_left) || sx < 0;
+    const bool r = pressed(right, Key::right_arrow, GamepadButton::dpad_right) || sx > 0;
+    const bool u = pressed(up, Key::up_arrow, GamepadButton::dpad_up) || sy > 0;
+    const bool d = pressed(down, Key::down_arrow, GamepadButton::dpad_down) || sy < 0;
+    const bool ok = pressed(submit, Key::enter, GamepadButton::a);
+    const bool go_back = pressed(back, Key::escape, GamepadButton::b);
+    if (overlay.modal()) {
+        if (ok || go_back) overlay.dismiss();
+        return;
+    }
+    if (l) ui.navigate(D::left);
+    if (r) ui.navigate(D::right);
+    if (u) ui.navigate(D::up);
+    if (d) ui.navigate(D::down);
+    if (ok) ui.submit();
+    if (go_back) ui.cancel();
 }
 
 namespace {
 // Owns the sink for the engine's lifetime and feeds the keys to the UI each frame.
 struct UiSinkHolder : System {
     UiSinkHolder(UiSystem& ui, Input& input) : sink(ui), ui(ui), input(input) {}
-    void frame_begin(Engine&) override { keys.update(input, ui); }
+    void frame_begin(Engine& engine) override { keys.update(input, ui, Overlay::of(engine)); }
     UiPointerSink sink;
     UiNavigationKeys keys;
     UiSystem& ui;

@@ -8,6 +8,7 @@
 namespace engine {
 
 class UiSystem;
+class Overlay;
 
 class UiPointerSink : public PointerSink {
 public:
@@ -29,7 +30,8 @@ private:
 // update). The left stick counts as a D-pad press when it crosses half-way, once per push.
 class UiNavigationKeys {
 public:
-    void update(Input& input, UiSystem& ui);
+    // While a modal overlay box is up, the keys walk nothing: back and submit answer the box.
+    void update(Input& input, UiSystem& ui, Overlay& overlay);
 
 private:
     enum { left, right, up, down, submit, back, count };

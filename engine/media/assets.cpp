@@ -48,13 +48,10 @@ template <class T, class Load>
 std::shared_ptr<T> Assets::cached(std::map<std::string, std::shared_ptr<T>, std::less<>>& cache,
                                   const std::string& relative, Load load) {
     if (auto it = cache.find(relative); it != cache.end()) return it->second;
-    auto path = resolve(relative);
-    if (!path) {
-        log_error("Assets: refused path '" + relative + "'");
-        return nullptr;
-    }
-    std::shared_ptr<T> asset = load(*path);
-    if (asset) cache[relative] = asset;
+    // A failure is remembered too: a damaged file used by many objects is read and reported once.
+    std::shared_ptr<T>& asset = cache[relative];
+    if (auto path = resolve(relative)) asset = load(*path);
+    else log_error("Assets: refused path '" + relative + "'");
     return asset;
 }
 

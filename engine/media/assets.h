@@ -29,7 +29,7 @@ public:
     // The full path of a relative asset path, or nullopt when the path tries to leave the folder.
     std::optional<std::string> resolve(const std::string& relative) const;
 
-    // Loaded once per path; errors are logged and give an empty pointer.
+    // Loaded once per path; errors are logged once and give an empty pointer.
     std::shared_ptr<Texture> texture(const std::string& relative);
     std::shared_ptr<AudioClip> clip(const std::string& relative);
     // A material file (JSON: color, texture, texture_offset, texture_scale).
@@ -47,12 +47,12 @@ private:
     static std::optional<std::string> find_path(const std::map<std::string, std::shared_ptr<T>, std::less<>>& cache,
                                                 const T* asset) {
         for (const auto& [path, a] : cache)
-            if (a.get() == asset) return path;
+            if (a && a.get() == asset) return path;
         return std::nullopt;
     }
     std::string root_;
-    // The cached asset, else `load(resolved path)` (which reports its own failure), cached when
-    // it gives one. A path that leaves the asset folder is refused.
+    // The cached asset (or failure), else `load(resolved path)` (which reports its own failure),
+    // cached either way. A path that leaves the asset folder is refused.
     std::shared_ptr<Material> load_material(const std::string& path, const std::string& relative);
     template <class T, class Load>
     std::shared_ptr<T> cached(std::map<std::string, std::shared_ptr<T>, std::less<>>& cache, const std::string& relative,

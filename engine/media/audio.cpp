@@ -4,10 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/run_time_library.h"
+#include "engine/media/asset_codecs.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
 
@@ -53,7 +56,13 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     SDL_AudioSpec wav_format{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes)) {
+    // SDL plays a file cut short for the part that is left, without a word: read it strictly
+    // first (the RIFF size aside, which many writers get wrong), so the cut is named.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    const bool whole = SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes) != nullptr;
+    const std::string cut = whole ? "" : SDL_GetError();
+    SDL_ResetHint(SDL_HINT_WAVE_TRUNCATION);
+    if (!whole && !SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes)) {
         error = path + ": " + SDL_GetError();
         return nullptr;
     }
@@ -63,6 +72,11 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string&
     int frame_bytes = (SDL_AUDIO_BITSIZE(wav_format.format) / 8) * wav_format.channels;
     if (frame_bytes > 0 && wav_format.freq > 0)
         clip->length = static_cast<float>(bytes / static_cast<Uint32>(frame_bytes)) / static_cast<float>(wav_format.freq);
+    if (!whole) {
+        char left[64];
+        std::snprintf(left, sizeof left, "; it plays the %.2f s that are there", static_cast<double>(clip->length));
+        log_error("Audio: " + path + " is cut short (" + cut + ")" + left);
+    }
     return clip;
 }
 
@@ -165,6 +179,17 @@ void AudioSystem::prune() {
     });
 }
 
+void AudioSource::reflect(TypeBuilder<AudioSource> t) {
+    t.name("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("play_on_awake", &AudioSource::play_on_awake)
+        .field("mute", &AudioSource::mute)
+        .method("play", &AudioSource::play)
+        .method("stop", &AudioSource::stop);
+}
+
 void AudioSource::play() {
     auto& audio = AudioSystem::of(engine());
     audio.stop_voices(*this, false);
@@ -189,6 +214,10 @@ bool AudioSource::is_playing() const {
 int AudioSource::one_shots_playing() const {
     auto* audio = engine().system<AudioSystem>();
     return audio ? audio->playing_voices(*this, true) : 0;
+}
+
+void AudioListener::reflect(TypeBuilder<AudioListener> t) {
+    t.name("AudioListener");
 }
 
 }  // namespace engine

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/media/gltf_access.h"
 
@@ -17,10 +20,13 @@ namespace {
 // What the file callbacks may reach: files under the assets folder, and no image files
 // (textures load through the asset cache by their asset path instead).
 struct FileAccess {
-    fs::path root;
+    fs::path root;       // as given, for asset paths
+    fs::path real_root;  // with its links resolved
+    // Judged where the file really is: a link inside the folder may point out of it.
     bool inside(const fs::path& path) const {
-        const fs::path p = path.lexically_normal();
-        return std::mismatch(root.begin(), root.end(), p.begin(), p.end()).first == root.end();
+        std::error_code ec;
+        const fs::path p = fs::weakly_canonical(path, ec);
+        return !ec && std::mismatch(real_root.begin(), real_root.end(), p.begin(), p.end()).first == real_root.end();
     }
     bool allowed(const std::string& path) const {
         const std::string ext = fs::path(path).extension().string();
@@ -217,9 +223,69 @@ void texture_of(const tinygltf::Model& m, int texture, const Images& images, con
     }
     if (img.uri.empty() || img.uri.find(':') != std::string::npos) throw Refused("image " + std::to_string(t.source) + " cannot be decoded");
     const fs::path full = (folder / img.uri).lexically_normal();
-    if (fs::path(img.uri).is_absolute() || !access.inside(full))
+    const fs::path relative = full.lexically_relative(access.root);
+    if (fs::path(img.uri).is_absolute() || relative.empty() || *relative.begin() == ".." || !access.inside(full))
         throw Refused("image '" + img.uri + "' is outside the assets folder");
-    out.texture_path = full.lexically_relative(access.root).generic_string();
+    out.texture_path = relative.generic_string();
+}
+
+// tinygltf reads a reference given as -1 as one not given, which glTF forbids: a node with
+// "mesh": -1 would quietly show nothing. References are checked in the file's own JSON (the
+// extensions and extras, which may hold any numbers, are left out).
+void check_references(const nlohmann::json& j, const std::string& where) {
+    static const std::set<std::string, std::less<>> single = {
+        "bufferView", "buffer", "camera", "index", "indices", "input", "inverseBindMatrices", "material",
+        "mesh", "node", "output", "sampler", "scene", "skeleton", "skin", "source"};
+    static const std::set<std::string, std::less<>> lists = {"children", "joints", "nodes"};
+    auto refuse = [&](const std::string& key, const nlohmann::json& v) {
+        if (v.is_number_integer() && v.get<long long>() < 0)
+            throw Refused(where + key + " " + std::to_string(v.get<long long>()) + " does not exist");
+    };
+    if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i) check_references(j[i], where + std::to_string(i) + " ");
+        return;
+    }
+    if (!j.is_object()) return;
+    for (const auto& [key, v] : j.items()) {
+        if (key == "extensions" || key == "extras") continue;
+        if (single.contains(key)) refuse(key, v);
+        else if (lists.contains(key) && v.is_array())
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                refuse(key, v[i]);
+                check_references(v[i], where + key + " " + std::to_string(i) + " ");  // the file's list of nodes
+            }
+        else if ((key == "attributes" || key == "targets") && v.is_object())
+            for (const auto& [name, e] : v.items()) refuse(name, e);
+        else check_references(v, where + key + " ");
+    }
+}
+
+// The JSON text of a .gltf, or of a .glb's first chunk (tinygltf has checked its layout).
+nlohmann::json model_json(std::span<const std::uint8_t> bytes, bool binary) {
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    std::size_t size = bytes.size();
+    if (binary) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + 12, 4);
+        text += 20;
+        size = std::min<std::size_t>(length, size - 20);
+    }
+    return nlohmann::json::parse(text, text + size, nullptr, false);
+}
+
+// A reason fit for one log line. The parser quotes what it could not read, a whole data:
+// address among it, which can be megabytes.
+std::string short_reason(std::string err) {
+    for (std::size_t at = 0; (at = err.find("data:", at)) != std::string::npos; at += 8) {
+        const std::size_t end = err.find_first_of(" \n\t'\"", at);
+        err.replace(at, (end == std::string::npos ? err.size() : end) - at, "data:...");
+    }
+    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+    for (char& c : err)
+        if (c == '\n') c = ';';
+    constexpr std::size_t limit = 200;
+    if (err.size() > limit) err = err.substr(0, limit) + "...";
+    return err;
 }
 
 void convert(const tinygltf::Model& m, const Images& images, const FileAccess& access, const fs::path& folder, Model& out) {
@@ -300,8 +366,11 @@ ModelResult parse_model(std::span<const std::uint8_t> bytes, const std::string& 
                         const std::string& folder) {
     ModelResult result;
     using namespace gltf;
-    FileAccess access{fs::path(root).lexically_normal()};
+    FileAccess access{fs::path(root).lexically_normal(), {}};
     if (!access.root.has_filename()) access.root = access.root.parent_path();
+    std::error_code ec;
+    access.real_root = fs::weakly_canonical(access.root, ec);
+    if (!access.real_root.has_filename()) access.real_root = access.real_root.parent_path();
     Images images{{}, name};
     tinygltf::TinyGLTF reader;
     reader.SetFsCallbacks({&file_exists, &expand_path, &read_file, &write_file, &access});
@@ -322,18 +391,17 @@ ModelResult parse_model(std::span<const std::uint8_t> bytes, const std::string& 
         err = e.what();
     }
     if (!ok) {
-        while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-        for (char& c : err)
-            if (c == '\n') c = ';';
+        err = short_reason(std::move(err));
         result.error = name + ": " + (err.empty() ? std::string("not a glTF model") : err);
         return result;
     }
     auto model = std::make_shared<Model>();
     model->name = name;
     try {
+        check_references(model_json(bytes, binary), "");
         convert(m, images, access, fs::path(folder), *model);
     } catch (const Refused& e) {
-        result.error = name + ": " + e.what();
+        result.error = name + ": " + short_reason(e.what());
         return result;
     }
     result.model = std::move(model);

@@ -3,6 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 
@@ -62,6 +66,29 @@ std::string uri_path(const std::string& path) {
         }
     }
     return out;
+}
+
+// What the current row of "SELECT key, kind, value" holds when it is neither a 32-bit integer
+// (kind 0) nor a float (kind 1), else "".
+std::string unusable_value(sqlite3_stmt* st) {
+    const int kind = sqlite3_column_int(st, 1), type = sqlite3_column_type(st, 2);
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || (kind != 0 && kind != 1)) return "a value of unknown kind";
+    switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+            if (kind == 0 && (v < INT32_MIN || v > INT32_MAX)) return "an integer past 32 bits";
+            return "";
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(st, 2);
+            if (kind == 0) return "a fraction marked as an integer";
+            if (std::isfinite(v) && std::abs(v) > FLT_MAX) return "a number past a float's range";
+            return "";
+        }
+        case SQLITE_TEXT: return "a text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "no value";
+    }
 }
 
 }  // namespace
@@ -201,10 +228,9 @@ bool Prefs::load_all() {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                         static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-        if (sqlite3_column_int(st, 1) == 0)
-            values_[key] = static_cast<int>(sqlite3_column_int(st, 2));
-        else
-            values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+        if (std::string what = unusable_value(st); !what.empty()) unusable_[key] = std::move(what);
+        else if (sqlite3_column_int(st, 1) == 0) values_[key] = static_cast<int>(sqlite3_column_int64(st, 2));
+        else values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
     }
     sqlite3_finalize(st);
     failure_ = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -216,22 +242,32 @@ bool Prefs::load_all() {
     return true;
 }
 
-int Prefs::get_int(std::string_view key, int fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    // A key written as the other kind reads as absent.
-    const int* v = std::get_if<int>(&it->second);
-    return v ? *v : fallback;
+template <class T>
+T Prefs::read(std::string_view key, T fallback) const {
+    std::string held;
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (const T* v = std::get_if<T>(&it->second)) return *v;
+        held = std::is_same_v<T, int> ? "a float, not an integer" : "an integer, not a float";
+    } else if (auto bad = unusable_.find(key); bad != unusable_.end()) {
+        held = bad->second;
+    } else {
+        return fallback;
+    }
+    report_unusable(key, held, fallback);
+    return fallback;
 }
 
-float Prefs::get_float(std::string_view key, float fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    const float* v = std::get_if<float>(&it->second);
-    return v ? *v : fallback;
-}
+int Prefs::get_int(std::string_view key, int fallback) const { return read(key, fallback); }
+float Prefs::get_float(std::string_view key, float fallback) const { return read(key, fallback); }
 
-bool Prefs::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Prefs::has_key(std::string_view key) const { return values_.contains(key) || unusable_.contains(key); }
+
+void Prefs::report_unusable(std::string_view key, const std::string& held, double read_as) const {
+    if (!reported_.emplace(key).second) return;
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", read_as);
+    log_error("Preference store " + path_ + ": \"" + std::string(key) + "\" holds " + held + "; read as " + value);
+}
 
 void Prefs::set_int(std::string_view key, int value) { write(key, value); }
 void Prefs::set_float(std::string_view key, float value) { write(key, value); }
@@ -242,14 +278,37 @@ void Prefs::write(std::string_view key, const std::variant<int, float>& value) {
         values_.emplace(std::string(key), value);
     else
         it->second = value;
+    if (depth_ == 0) {
+        persist({std::string(key)});
+    } else if (std::find(pending_.begin(), pending_.end(), key) == pending_.end()) {
+        pending_.emplace_back(key);
+    }
+}
+
+void Prefs::end_transaction() {
+    if (--depth_ > 0) return;
+    const std::vector<std::string> keys = std::move(pending_);
+    pending_.clear();
+    if (!keys.empty()) persist(keys);
+}
+
+void Prefs::persist(const std::vector<std::string>& keys) {
     if (!upsert_) return;
-    const int rc = store(key, value);
-    if (rc == SQLITE_DONE) return;
+    // One key is one statement, which SQLite commits on its own.
+    const bool several = keys.size() > 1;
+    int rc = several ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+    for (auto key = keys.begin(); rc == SQLITE_OK && key != keys.end(); ++key)
+        if (const int stored = store(*key, values_.find(*key)->second); stored != SQLITE_DONE) rc = stored;
+    if (several && rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
     const std::string why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::string names;
+    for (const std::string& key : keys) names += (names.empty() ? "" : ", ") + key;
     // A damaged file refuses this write and every later one: its rows (values_ holds them all,
-    // this write too) move into a fresh store.
-    if (is_corrupt(rc) && recover("a write of " + std::string(key) + " was refused: " + why)) return;
-    log_error("Preference store " + path_ + ": write of " + std::string(key) + " failed: " + why);
+    // these writes too) move into a fresh store, in one transaction.
+    if (is_corrupt(rc) && recover("a write of " + names + " was refused: " + why)) return;
+    log_error("Preference store " + path_ + ": write of " + names + " failed: " + why);
 }
 
 int Prefs::store(std::string_view key, const std::variant<int, float>& value) {

@@ -121,7 +121,7 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // nothing written next to the binary
         io.LogFilename = nullptr;
-        fonts_.emplace();
+        fonts_.emplace(o.fonts);
         // ImGui only draws here (our UI takes the input), so it needs no platform backend: the
         // frame sets its display size, and no mouse cursors are loaded for it at start-up.
         io.BackendRendererName = "pickup_ui_gl";

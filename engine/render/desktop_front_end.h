@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/front_end.h"
+#include "engine/render/ui_fonts.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ struct DesktopOptions {
     bool open_audio = true;
     // Outlined texts are drawn from textures baked once; off draws them copy by copy.
     bool bake_outlined_text = true;
+    UiFonts::Files fonts = UiFonts::default_files();
 };
 
 std::unique_ptr<FrontEnd> make_desktop_front_end(const DesktopOptions& options = {});

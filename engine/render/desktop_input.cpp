@@ -95,8 +95,13 @@ void DesktopInput::begin_frame(Engine& engine) {
 }
 
 void DesktopInput::key_event(Engine& engine, SDL_Scancode scancode, bool down) {
-    // A modal box (a shown ad, a consent form) takes presses.
-    if (down && Overlay::of(engine).modal()) return;
+    // A modal box (a shown ad, a consent form) takes presses; Escape and Enter answer it. A key
+    // held from before is still let go, so nothing stays pressed once the box goes.
+    if (Overlay& overlay = Overlay::of(engine); down && overlay.modal()) {
+        if (scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER)
+            overlay.dismiss();
+        return;
+    }
     if (Key k = key_of(scancode); k != Key::none) Input::of(engine).feed_key(k, down);
 }
 
@@ -168,7 +173,10 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             GamepadButton b;
-            if (e.type == SDL_CONTROLLERBUTTONDOWN && overlay.modal()) break;  // as keys
+            if (e.type == SDL_CONTROLLERBUTTONDOWN && overlay.modal()) {  // as keys: B and A answer the box
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_A) overlay.dismiss();
+                break;
+            }
             if (pad_button(e.cbutton.button, b)) in.feed_gamepad_button(b, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }

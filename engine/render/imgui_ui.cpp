@@ -226,13 +226,18 @@ void draw_textured_shape(ImDrawList* dl, const UiDrawCommand& c, const Space& s,
     if (c.border_px > 0 && c.border_color.a > 0) add_shape(dl, c, s, shape_texture, ImTextureID{}, extras, nullptr, false);
 }
 
+// The width its lines wrap at (0: none) and the size of the block they take, in ImGui points.
+std::pair<float, ImVec2> text_layout(ImFont* font, const UiDrawCommand& c, float size, float box_w) {
+    const float wrap = c.wrap ? std::max(box_w, 1.0f) : 0.0f;
+    return {wrap, font->CalcTextSizeA(size, FLT_MAX, wrap, c.text.c_str(), c.text.c_str() + c.text.size())};
+}
+
 // Lays the text out in its box (top-left corner and size in ImGui points).
 void draw_text(ImDrawList* dl, ImFont* font, const UiDrawCommand& c, ImU32 colour, float size, ImVec2 top_left,
                float box_w, float box_h) {
-    float wrap = c.wrap ? std::max(box_w, 1.0f) : 0.0f;
+    const auto [wrap, extent] = text_layout(font, c, size, box_w);
     const char* begin = c.text.c_str();
     const char* end = begin + c.text.size();
-    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
     int a = static_cast<int>(c.alignment);
     int col = a % 3, row = a / 3;  // upper/middle/lower, left/center/right
     // Whole pixels: glyphs baked at this size stay crisp only on the pixel grid.
@@ -369,6 +374,15 @@ const UiTextCache::Baked* UiTextCache::insert(const std::string& key, const ImDr
     pixels_ += area;
     Baked b{texture, ImVec2(origin.x - shift.x, origin.y - shift.y), width, height, frame_};
     return &entries_.insert_or_assign(key, b).first->second;
+}
+
+std::pair<Vec2, Vec2> text_block(const UiFonts& fonts, const UiDrawCommand& c) {
+    const float box_w = c.box_max.x - c.box_min.x, box_h = c.box_max.y - c.box_min.y;
+    const ImVec2 extent = text_layout(fonts.font(c.bold, c.font_px), c, c.font_px, box_w).second;
+    const int a = static_cast<int>(c.alignment);
+    const float col = static_cast<float>(a % 3), row = static_cast<float>(a / 3);
+    const Vec2 top_left{c.box_min.x + (box_w - extent.x) * 0.5f * col, c.box_max.y - (box_h - extent.y) * 0.5f * row};
+    return {{top_left.x, top_left.y - extent.y}, {top_left.x + extent.x, top_left.y}};
 }
 
 void draw_ui_with_imgui(ImDrawList* dl, const std::vector<UiDrawCommand>& commands, Vec2 screen,

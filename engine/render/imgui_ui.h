@@ -69,6 +69,11 @@ private:
 // The GL name of a texture (null: the white one, which draws solid colour).
 using UiTextureNames = std::function<unsigned(const std::shared_ptr<Texture>&)>;
 
+// Where the lines of an upright text command land in its box, as drawn at one pixel per point:
+// the lower-left and upper-right corners of their block, screen pixels from the bottom-left.
+// `fonts` has been prepared for the command.
+std::pair<Vec2, Vec2> text_block(const UiFonts& fonts, const UiDrawCommand& c);
+
 // Appends `commands` to `list`, and to `extras` what the GL pass needs beyond ImGui's vertices
 // (UiGlRenderer draws both). `screen` is the drawable size in pixels; `pixels_per_point` the
 // drawable / window ratio. `fonts` has been prepared for these commands (null: ImGui's current

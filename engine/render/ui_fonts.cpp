@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
+#include "engine/render/truetype_check.h"
 
 namespace engine {
 namespace {
@@ -29,9 +30,14 @@ UiFonts::UiFonts(Files files) {
     const std::string* paths[2] = {&files.regular, &files.bold};
     for (int face = 0; face < 2; ++face) {
         data_[face] = read_file(*paths[face]).value_or(std::string());
-        if (data_[face].empty())
+        if (data_[face].empty()) {
             log_error("UI font: cannot read " + *paths[face] +
                       " (Debian package fonts-dejavu-core); drawing with the built-in font");
+        } else if (const std::string problem = truetype_problem(data_[face]); !problem.empty()) {
+            // ImGui's font reader trusts the file: a damaged one would crash it.
+            log_error("UI font: " + *paths[face] + " cannot be used (" + problem + "); drawing with the built-in font");
+            data_[face].clear();
+        }
     }
 }
 
@@ -103,7 +109,13 @@ void UiFonts::rebuild(const std::vector<Key>& keys) {
         if (!f) f = atlas.AddFontDefault(&cfg);
         fonts_[k] = f;
     }
-    atlas.Build();
+    if (!atlas.Build() && (!data_[0].empty() || !data_[1].empty())) {
+        // Not expected of a checked file; the frame still needs a built atlas.
+        log_error("UI font: the fonts could not be baked; drawing with the built-in font");
+        data_[0].clear();
+        data_[1].clear();
+        rebuild(keys);
+    }
 }
 
 ImFont* UiFonts::font(bool bold, float px) const {

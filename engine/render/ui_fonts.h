@@ -4,8 +4,8 @@
 // A size new to the atlas rebuilds it between frames. Sizes up to `all_glyphs_px` get every
 // glyph of the set menus use; larger ones (titles, a timer's digits) only the characters drawn
 // at them, as baking big glyphs is most of the work: a character new to such a size rebuilds
-// the atlas too. Without the font files the UI says so once and falls back to ImGui's
-// built-in font.
+// the atlas too. Without the font files, or with files that are damaged (checked before ImGui
+// reads them), the UI says so once and falls back to ImGui's built-in font.
 //
 // CPU only: needs an ImGui context, not a GL one (the caller uploads the atlas).
 #pragma once

@@ -1,8 +1,13 @@
 // Registry: component types by class name, with their scene-set fields and the methods that
 // UI bindings may call. One loader fills every component from these tables.
 //
-//   registry.add<OffLoading>("OffLoading").field("time", &OffLoading::time);
-//   registry.add<MianMenu>("MianMenu").method("Select_Level", &MianMenu::Select_Level);
+// A component describes itself in a static `reflect` beside the class (engine/scenes/reflect.h
+// declares what its header needs), and a library's register function lists its types:
+//
+//   void OffLoading::reflect(engine::TypeBuilder<OffLoading> t) {
+//       t.name("OffLoading").field("time", &OffLoading::time).method("Go", &OffLoading::Go);
+//   }
+//   registry.add<OffLoading, MianMenu>();
 //
 // Field values are read by FieldCodec<T>; specialise it for a new field type, or give a record
 // type a static `reflect(engine::FieldTable<R>&)` listing its fields. A codec that also has
@@ -27,6 +32,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -249,6 +255,12 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+    // The type's name in scene files.
+    TypeBuilder& name(std::string type_name) {
+        info_.name = std::move(type_name);
+        return *this;
+    }
+
     template <class F, class B>
         requires std::is_base_of_v<B, T>
     TypeBuilder& field(std::string name, F B::*member) {
@@ -295,16 +307,22 @@ private:
     TypeInfo& info_;
 };
 
+template <class T>
+concept SelfDescribed = requires(TypeBuilder<T> t) { T::reflect(t); };
+
 class Registry {
 public:
+    // Types that describe themselves: each one's `reflect` gives its name, fields and methods.
+    template <class... T>
+        requires(sizeof...(T) > 0 && (SelfDescribed<T> && ...))
+    void add() {
+        (add_described<T>(), ...);
+    }
+    // A type described here (tests' small components).
     template <class T>
     TypeBuilder<T> add(std::string name) {
-        static_assert(std::is_base_of_v<Component, T>);
-        auto info = std::make_unique<TypeInfo>();
+        auto info = make_info<T>();
         info->name = name;
-        info->hooks = hooks_of<T>();
-        info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        info->is_instance = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
         TypeInfo& ref = *info;
         types_[std::move(name)] = std::move(info);
         return TypeBuilder<T>(ref);
@@ -317,6 +335,26 @@ public:
     Component* create(std::string_view name, Object& object) const;
 
 private:
+    template <class T>
+    static std::unique_ptr<TypeInfo> make_info() {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto info = std::make_unique<TypeInfo>();
+        info->hooks = hooks_of<T>();
+        info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info->is_instance = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
+        return info;
+    }
+    template <class T>
+    void add_described() {
+        auto info = make_info<T>();
+        T::reflect(TypeBuilder<T>(*info));
+        // Two classes under one name would load as whichever came last.
+        if (info->name.empty() || types_.contains(info->name))
+            throw std::logic_error(info->name.empty() ? "a component's reflect gives no type name"
+                                                      : "component type '" + info->name + "' registered twice");
+        types_[info->name] = std::move(info);
+    }
+
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
 };
 

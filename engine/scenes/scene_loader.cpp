@@ -43,6 +43,7 @@ struct JsonSceneLoader::Build {
     LoadContext ctx;
     std::vector<Object*> created_roots;  // every staged root, for clean-up on failure
     std::set<const Object*> stand_ins;    // expanded objects whose source was missing
+    std::vector<std::string> expanding;   // the templates whose contents are being built, outermost first
 };
 
 namespace {
@@ -267,9 +268,21 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
     check_keys(j);
     // The templates this entry builds on: its own, then the one that template builds on, ...
     std::vector<const json*> chain;
+    std::vector<std::string> names;
     for (const json* at = &j; at->contains("template");) {
         const json& t = (*at)["template"];
         if (!t.is_string()) throw SceneError("template: expected a text, got " + json_kind(t));
+        names.push_back(t.get<std::string>());
+        // A template that builds on itself, or holds a copy of one whose contents are being built.
+        auto inside = std::find(b.expanding.begin(), b.expanding.end(), names.back());
+        auto below = std::find(names.begin(), names.end() - 1, names.back());
+        if (inside != b.expanding.end() || below != names.end() - 1) {
+            std::vector<std::string> cycle(inside, b.expanding.end());
+            cycle.insert(cycle.end(), inside != b.expanding.end() ? names.begin() : below, names.end());
+            std::string text = cycle.front();
+            for (std::size_t k = 1; k < cycle.size(); ++k) text += " -> " + cycle[k];
+            throw SceneError("templates form a cycle: " + text);
+        }
         if (depth + static_cast<int>(chain.size()) > k_max_depth)
             throw SceneError("objects or templates nested too deep (a template that builds on itself?)");
         try {
@@ -301,12 +314,14 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
         const json& t = *chain[i];
         const std::string tname = (i == 0 ? j : *chain[i - 1])["template"].get<std::string>();
         const std::string outer = std::exchange(b.ctx.in_template, tname);
+        b.expanding.push_back(tname);
         try {
             apply_keys(b, *o, t, depth + 1 + static_cast<int>(i), i + 1 != chain.size());
             if (t.contains("set")) apply_sets(b, *o, t["set"], b.stand_ins.count(o) != 0);
         } catch (const SceneError& e) {
             throw SceneError("in template '" + tname + "': " + e.what());
         }
+        b.expanding.pop_back();
         b.ctx.in_template = outer;
         for (auto& [key, v] : t.items()) expanded = expanded || known_extra_key(key);
     }
@@ -367,7 +382,7 @@ bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string&
 }
 
 bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
-    Build b{engine, LoadContext(registry_, file), {}, {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}, {}};
     if (!build_file(b, text, error)) return false;
     for (Object* r : b.created_roots) engine.finish_staging(r);
     return true;
@@ -375,7 +390,7 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
 
 bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const std::string& file,
                                  std::vector<Object*>& roots, std::string& error) {
-    Build b{engine, LoadContext(registry_, file), {}, {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}, {}};
     if (!build_file(b, text, error)) return false;
     roots = b.created_roots;
     return true;
@@ -412,7 +427,7 @@ bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& 
 
 Object* JsonSceneLoader::instantiate(Engine& engine, std::string_view template_name, Object* parent,
                                      std::string& error) {
-    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}, {}};
+    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}, {}, {}};
     Object* o = nullptr;
     try {
         o = build_object(b, json{{"template", std::string(template_name)}}, nullptr, 0);

@@ -3,28 +3,39 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
 
-float Canvas::scale_factor(Vec2 screen) const {
+void Canvas::reflect(TypeBuilder<Canvas> t) {
+    t.name("Canvas")
+        .field("sort_order", &Canvas::sort_order)
+        .field("scale_mode", &Canvas::scale_mode)
+        .field("reference_resolution", &Canvas::reference_resolution)
+        .field("match", &Canvas::match)
+        .field("constant_scale", &Canvas::constant_scale);
+}
+
+float Canvas::scale_factor(Vec2 area) const {
     if (scale_mode == ScaleMode::constant_pixel_size) return constant_scale > 0 ? constant_scale : 1.0f;
-    if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || area.x <= 0 || area.y <= 0) return 1.0f;
     // Blend in log space so that doubling width and halving height cancel out at match 0.5.
-    float lw = std::log2(screen.x / reference_resolution.x);
-    float lh = std::log2(screen.y / reference_resolution.y);
+    float lw = std::log2(area.x / reference_resolution.x);
+    float lh = std::log2(area.y / reference_resolution.y);
     return std::exp2(lerp(lw, lh, clamp01(match)));
 }
 
-Vec2 Canvas::size(Vec2 screen) const {
-    float s = scale_factor(screen);
-    return {screen.x / s, screen.y / s};
+Vec2 Canvas::size(Vec2 area) const {
+    float s = scale_factor(area);
+    return {area.x / s, area.y / s};
 }
 
-void Canvas::fit(Vec2 screen) {
-    screen_ = screen;
-    float s = scale_factor(screen);
+void Canvas::fit(Rect area) {
+    area_ = area;
+    float s = scale_factor({area.width, area.height});
     object().set_rotation(Quat::identity());
-    object().set_position({screen.x * 0.5f, screen.y * 0.5f, 0});
+    const Vec2 centre = area.center();
+    object().set_position({centre.x, centre.y, 0});
     Vec3 parent_scale = object().parent() ? object().parent()->lossy_scale() : Vec3::one();
     auto safe = [](float v) { return v != 0 ? v : 1.0f; };
     object().set_local_scale({s / safe(parent_scale.x), s / safe(parent_scale.y), 1 / safe(parent_scale.z)});

@@ -1,17 +1,32 @@
 // Selectable: the base of interactive widgets (Button, Slider, Toggle). It keeps the
 // interactable flag and tints its target graphic for the normal, highlighted (hovered or
 // focused), pressed and disabled looks; the UI system also scales the widget a little while
-// highlighted or pressed and greys it while not interactable. A widget ignores pointers while
-// it is not interactable, disabled or inactive.
+// highlighted or pressed and greys it while not interactable (unless told not to). A widget
+// ignores pointers while it is not interactable, disabled or inactive.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
 class Selectable : public Component {
 public:
+    // The fields every selectable widget has; a widget's reflect adds them.
+    template <class T>
+    static void reflect_fields(TypeBuilder<T> t) {
+        t.field("interactable", &Selectable::interactable)
+            .field("target_graphic", &Selectable::target_graphic)
+            .field("normal_color", &Selectable::normal_color)
+            .field("highlighted_color", &Selectable::highlighted_color)
+            .field("pressed_color", &Selectable::pressed_color)
+            .field("disabled_color", &Selectable::disabled_color)
+            .field("highlighted_scale", &Selectable::highlighted_scale)
+            .field("pressed_scale", &Selectable::pressed_scale)
+            .field("grey_when_not_interactable", &Selectable::grey_when_not_interactable);
+    }
+
     bool interactable = true;
     Ref<Graphic> target_graphic;  // tinted; defaults to the object's own Graphic
     Color normal_color = Color::white();
@@ -20,6 +35,9 @@ public:
     Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};
     float highlighted_scale = 1.04f;  // drawn this much larger about its centre
     float pressed_scale = 0.94f;
+    // Off for a widget whose non-interactable state means "chosen" (a settings option): it then
+    // shows its disabled colour as it is, without the grey.
+    bool grey_when_not_interactable = true;
 
     // Interactable, enabled and on an active object.
     bool is_interactable() const;

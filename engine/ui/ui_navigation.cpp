@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "engine/core/object.h"
+#include "engine/core/overlay.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/scroll.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
@@ -11,20 +13,12 @@
 namespace engine {
 namespace {
 
-// A widget's screen rectangle (its corners' bounds).
-struct Box {
-    Vec2 min, max;
-    Vec2 centre() const { return (min + max) * 0.5f; }
-};
+using Box = ScreenBox;
 
+// A widget's screen rectangle (empty without a RectTransform).
 Box box_of(const Selectable& s) {
-    Box b{{1e30f, 1e30f}, {-1e30f, -1e30f}};
-    if (auto* r = s.get_component<RectTransform>())
-        for (Vec3 p : r->world_corners()) {
-            b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
-            b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
-        }
-    return b;
+    auto* r = s.get_component<RectTransform>();
+    return r ? screen_box(*r) : Box{};
 }
 
 Vec2 unit_of(UiSystem::NavDirection d) {
@@ -54,6 +48,15 @@ bool step_slider(Slider& s, UiSystem::NavDirection d) {
     return true;
 }
 
+// Inside a scrolling list, which brings an entry into view when the focus reaches it.
+bool in_scroll_list(const Object& o) {
+    for (const Object* p = o.parent(); p; p = p->parent()) {
+        if (auto* list = p->get_component<ScrollRect>(); list && list->enabled()) return true;
+        if (p->get_component<Canvas>()) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 UiPanel* UiSystem::active_panel() const {
@@ -69,11 +72,23 @@ std::vector<Selectable*> UiSystem::focus_candidates() const {
     std::vector<Selectable*> out;
     UiPanel* panel = active_panel();
     if (!panel) return out;
+    // Only what a player can see: on the screen, not masked away (but for a list's entries,
+    // which scroll into view), not under a graphic drawn above it nor under an overlay box.
+    const UiSight sight(canvases());
+    const Overlay* overlay = engine_.system<Overlay>();
     walk_active(&panel->object(), [&](Object* o) {
+        const UiSight::Element* e = sight.find(o);
         for (Selectable* s : o->get_components<Selectable>()) {
-            if (!s->is_interactable() || !o->get_component<RectTransform>()) continue;
-            const Box b = box_of(*s);
-            if (b.max.x - b.min.x > 0 && b.max.y - b.min.y > 0) out.push_back(s);
+            if (!s->is_interactable() || !e) continue;
+            if (box_of(*s).empty()) continue;  // scaled to nothing
+            if (e->box.empty()) {
+                if (!in_scroll_list(*o)) continue;  // masked away for good
+            } else {
+                const Vec2 c = e->box.centre();
+                const bool on_screen = c.x >= 0 && c.y >= 0 && c.x <= screen_.x && c.y <= screen_.y;
+                if (!on_screen || sight.hidden_from_pointer(*e) || (overlay && overlay->hit_test(c))) continue;
+            }
+            out.push_back(s);
         }
     });
     return out;
@@ -184,6 +199,13 @@ void UiSystem::pointer_hover(std::optional<Vec2> screen) {
             set_focus(s, active_panel());
             return;
         }
+}
+
+void UiPanel::reflect(TypeBuilder<UiPanel> t) {
+    t.name("UiPanel")
+        .field("back", &UiPanel::back)
+        .field("on_back", &UiPanel::on_back)
+        .field("first_selected", &UiPanel::first_selected);
 }
 
 }  // namespace engine

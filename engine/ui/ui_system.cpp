@@ -25,24 +25,15 @@ void walk(Object* o, const std::function<void(Object*)>& fn) { walk_active(o, fn
 
 Vec2 xy(Vec3 v) { return {v.x, v.y}; }
 
-using Clip = ScreenClip;
+using Clip = ScreenBox;
 
 // The clip inside `o`: its own RectMask's rectangle cut by the clip above it.
 std::optional<Clip> inner_clip(Object* o, const std::optional<Clip>& clip) {
-    std::optional<Clip> inner = clip;
     auto* mask = o->get_component<RectMask>();
     auto* r = o->get_component<RectTransform>();
-    if (mask && mask->enabled() && r) {
-        Clip own{{1e30f, 1e30f}, {-1e30f, -1e30f}};
-        for (Vec3 p : r->world_corners()) {
-            own.min = {std::min(own.min.x, p.x), std::min(own.min.y, p.y)};
-            own.max = {std::max(own.max.x, p.x), std::max(own.max.y, p.y)};
-        }
-        if (inner) own = {{std::max(own.min.x, inner->min.x), std::max(own.min.y, inner->min.y)},
-                          {std::min(own.max.x, inner->max.x), std::min(own.max.y, inner->max.y)}};
-        inner = own;
-    }
-    return inner;
+    if (!mask || !mask->enabled() || !r) return clip;
+    const Clip own = screen_box(*r);
+    return clip ? own.cut(*clip) : own;
 }
 
 // As walk, with the clip that the RectMasks above each object (not its own) set.
@@ -69,7 +60,23 @@ ScrollRect* scroll_rect_of(Object* o) {
     return nullptr;
 }
 
+// A plain quad over an area of the screen.
+UiDrawCommand backdrop_command(const Rect& area, Color color) {
+    UiDrawCommand q;
+    q.kind = UiDrawCommand::Kind::quad;
+    q.corners = {Vec2{area.x, area.y}, {area.x + area.width, area.y}, {area.x + area.width, area.y + area.height},
+                 {area.x, area.y + area.height}};
+    q.color = color;
+    return q;
+}
+
 }  // namespace
+
+std::vector<Graphic*> graphics_in_draw_order(const Object& o) {
+    std::vector<Graphic*> out = o.get_components<Graphic>();
+    std::stable_partition(out.begin(), out.end(), [](Graphic* g) { return dynamic_cast<Backdrop*>(g) != nullptr; });
+    return out;
+}
 
 void walk_active(Object* o, const std::function<void(Object*)>& fn) {
     if (!o->active_in_hierarchy()) return;
@@ -90,33 +97,51 @@ bool takes_pointer_events(const Object& o) {
     return false;
 }
 
-std::vector<Canvas*> UiSystem::canvases() const {
+std::vector<Canvas*> UiSystem::canvases(bool include_inactive) const {
     std::vector<Canvas*> out;
     for (Object* r : engine_.root_objects())
-        for (Canvas* c : r->get_components_in_children<Canvas>())
+        for (Canvas* c : r->get_components_in_children<Canvas>(include_inactive))
             if (c->enabled() && is_root_canvas(*c)) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
     return out;
 }
 
-void UiSystem::layout() {
-    for (Canvas* c : canvases()) {
-        c->fit(screen_);
-        walk(&c->object(), [](Object* o) {
-            if (auto* r = o->get_component<RectTransform>()) r->layout();
-        });
-    }
+void UiSystem::set_safe_area_insets(const std::string& source, EdgeInsets insets) {
+    if (insets == EdgeInsets{}) insets_.erase(source);
+    else insets_[source] = insets;
 }
+
+EdgeInsets UiSystem::safe_area_insets() const {
+    EdgeInsets out;
+    for (const auto& [source, i] : insets_) {
+        out.left = std::max(out.left, i.left);
+        out.right = std::max(out.right, i.right);
+        out.top = std::max(out.top, i.top);
+        out.bottom = std::max(out.bottom, i.bottom);
+    }
+    return out;
+}
+
+Rect UiSystem::safe_area() const {
+    const EdgeInsets i = safe_area_insets();
+    // Insets that leave nothing still leave a pixel, so the canvases keep a size.
+    const float w = std::max(screen_.x - i.left - i.right, 1.0f), h = std::max(screen_.y - i.top - i.bottom, 1.0f);
+    return {std::min(i.left, screen_.x - w), std::min(i.bottom, screen_.y - h), w, h};
+}
+
+void UiSystem::layout() { lay_out(canvases(), safe_area()); }
 
 std::vector<Graphic*> UiSystem::raycast(Vec2 screen) {
     std::vector<Graphic*> hits;
     for (Canvas* c : canvases()) {
         walk_clipped(&c->object(), std::nullopt, [&](Object* o, const std::optional<Clip>& clip) {
             if (clip && !clip->contains(screen)) return;  // masked away here
-            for (Graphic* g : o->get_components<Graphic>()) {
+            for (Graphic* g : graphics_in_draw_order(*o)) {
                 if (!g->enabled() || !g->raycast_target) continue;
                 auto* r = g->rect_transform();
-                if (r && r->contains_screen_point(screen)) hits.push_back(g);
+                const bool hit = dynamic_cast<Backdrop*>(g) ? c->area().contains(screen)
+                                                             : r && r->contains_screen_point(screen);
+                if (hit) hits.push_back(g);
             }
         });
     }
@@ -246,9 +271,11 @@ void UiSystem::append_object(Object* o, const std::optional<Clip>& clip, std::ve
         auto wc = r->world_corners();
         corners = {xy(wc[0]), xy(wc[1]), xy(wc[2]), xy(wc[3])};
         const float px = px_per_unit(*o);
-        for (Graphic* g : o->get_components<Graphic>()) {
+        for (Graphic* g : graphics_in_draw_order(*o)) {
             if (!g->enabled()) continue;
-            if (auto* img = dynamic_cast<Image*>(g)) append_image_quads(*img, corners, out, px);
+            if (dynamic_cast<Backdrop*>(g)) {
+                if (Canvas* c = o->get_component_in_parent<Canvas>()) out.push_back(backdrop_command(c->area(), g->tinted_color()));
+            } else if (auto* img = dynamic_cast<Image*>(g)) append_image_quads(*img, corners, out, px);
             else if (auto* txt = dynamic_cast<Text*>(g); txt && !txt->text.empty())
                 out.push_back(text_command(*txt, corners, px));
         }
@@ -268,7 +295,7 @@ void UiSystem::append_object(Object* o, const std::optional<Clip>& clip, std::ve
     const float k = s->visual_scale();
     for (std::size_t i = first; i < out.size(); ++i) {
         if (k != 1) scale_command(out[i], centre, k);
-        if (!s->interactable) grey_command(out[i]);
+        if (!s->interactable && s->grey_when_not_interactable) grey_command(out[i]);
     }
     if (s == ring_for_) {
         // The ring sits just outside the widget, following its rounded outline.

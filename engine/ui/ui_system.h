@@ -13,7 +13,9 @@
 // mouse is drawn highlighted.
 #pragma once
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -24,14 +26,10 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_sight.h"
 
 namespace engine {
 
-// A screen rectangle that the RectMasks above an element clip it to.
-struct ScreenClip {
-    Vec2 min, max;
-    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
-};
 
 class UiSystem : public System {
 public:
@@ -42,8 +40,16 @@ public:
     Vec2 screen_size() const { return screen_; }
     void set_screen_size(Vec2 s) { screen_ = s; }
 
-    // Canvases of active objects, bottom first (sort order, then hierarchy order).
-    std::vector<Canvas*> canvases() const;
+    // Safe-area insets, by source ("ads" for the shown banners' strips, a phone's notch): every
+    // canvas lays out in the screen less the widest inset along each edge, as it would in a
+    // window of that size. Zero insets withdraw a source.
+    void set_safe_area_insets(const std::string& source, EdgeInsets insets);
+    EdgeInsets safe_area_insets() const;
+    // The part of the screen the canvases lay out in (screen pixels, origin bottom-left).
+    Rect safe_area() const;
+
+    // Canvases of active objects (or of all objects), bottom first (sort order, then hierarchy order).
+    std::vector<Canvas*> canvases(bool include_inactive = false) const;
     // Fits canvases to the screen and lays out their rectangles top-down.
     void layout();
     // Raycast-target graphics under the point, topmost first.
@@ -101,12 +107,14 @@ private:
     };
     Object* handler_for(Object* hit) const;
     void deliver(Object* target, int kind, const PointerEvent& e);
-    void append_object(Object* o, const std::optional<ScreenClip>& clip, std::vector<UiDrawCommand>& out);
+    // `clip`: the screen rectangle the RectMasks above `o` clip it to.
+    void append_object(Object* o, const std::optional<ScreenBox>& clip, std::vector<UiDrawCommand>& out);
     // Focuses `s` and remembers it in its panel.
     void set_focus(Selectable* s, UiPanel* panel);
 
     Engine& engine_;
     Vec2 screen_{1280, 720};
+    std::map<std::string, EdgeInsets, std::less<>> insets_;
     std::unordered_map<int, Press> presses_;
     std::optional<Vec2> hover_;
     Ref<Selectable> focus_;
@@ -116,6 +124,9 @@ private:
 
 // Depth first over the active part of a tree, parents before children.
 void walk_active(Object* o, const std::function<void(Object*)>& fn);
+
+// An object's graphics in the order they are drawn: its backdrop first, then the others.
+std::vector<Graphic*> graphics_in_draw_order(const Object& o);
 
 // True when one of the object's enabled components takes pointer events.
 bool takes_pointer_events(const Object& o);

@@ -5,8 +5,16 @@
 //   keys::Level.get(prefs)            // int, 0 when never written
 //   keys::Sound.set(prefs, 1.0f)      // float
 //   keys::FlagOf("PIckUp2").get(prefs)
+//
+// Each key has the range the game writes and a default. A stored value of the other kind or
+// outside the range is an error line naming the key (once per run) and reads as the default,
+// which is what a player who has played before would have: the first-run flags read as set,
+// so a damaged flag never sets the other keys up afresh. A key never written reads 0.
 #pragma once
 #include <array>
+#include <climits>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,11 +28,20 @@ class Key {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, float>, "saved values are int or float");
 
 public:
-    explicit Key(std::string name) : name_(std::move(name)) {}
+    Key(std::string name, T lo, T hi, T fallback = T{}) : name_(std::move(name)), lo_(lo), hi_(hi), default_(fallback) {}
     const std::string& name() const { return name_; }
+    T lo() const { return lo_; }
+    T hi() const { return hi_; }
+    bool in_range(T v) const { return v >= lo_ && v <= hi_; }  // false for NaN
+    // The stored value: 0 when never written, the default when unusable (named once a run).
     T get(const engine::Prefs& prefs) const {
-        if constexpr (std::is_same_v<T, int>) return prefs.get_int(name_);
-        else return prefs.get_float(name_);
+        if (!prefs.has_key(name_)) return T{};
+        T v;
+        if constexpr (std::is_same_v<T, int>) v = prefs.get_int(name_, default_);
+        else v = prefs.get_float(name_, default_);
+        if (in_range(v)) return v;
+        prefs.report_unusable(name_, text(v) + ", outside " + text(lo_) + " to " + text(hi_), static_cast<double>(default_));
+        return default_;
     }
     void set(engine::Prefs& prefs, T value) const {
         if constexpr (std::is_same_v<T, int>) prefs.set_int(name_, value);
@@ -36,45 +53,97 @@ public:
     void set(engine::Prefs&, U) const = delete;
 
 private:
+    static std::string text(T v) {
+        if constexpr (std::is_same_v<T, int>) return std::to_string(v);
+        char s[32];
+        std::snprintf(s, sizeof s, "%g", static_cast<double>(v));
+        return s;
+    }
     std::string name_;
+    T lo_, hi_, default_;
 };
 using IntKey = Key<int>;
 using FloatKey = Key<float>;
 
-inline const IntKey First{"First"};                // menu settings initialised
-inline const IntKey FirstN{"FirstN"};              // garage defaults initialised
-inline const IntKey S1{"S1"};                      // level selection screen initialised
-inline const FloatKey Sound{"Sound"};              // 0..1: master volume
-inline const IntKey Control{"Control"};            // 0 steering wheel, 1 tilt, 2 buttons
-inline const IntKey DriveSide{"DriveSide"};        // 0 left-hand, 1 right-hand buttons
-inline const IntKey Mode{"Mode"};                  // 0 checkpoint, 1 parking, 2 stunt
-inline const IntKey Level{"Level"};                // level to play, from 0
-inline const IntKey MissionCheck{"MissionCheck"};  // unlock frontier (checkpoint)
-inline const IntKey MissionPark{"MissionPark"};    // unlock frontier (parking)
-inline const IntKey MissionStunt{"MissionStunt"};  // unlock frontier (stunt)
-inline const IntKey Time{"Time"};                  // time of day button value: 0 day, 1 evening, 2 night
-inline const IntKey Weather{"Weather"};            // 0 clear, 1 rain, 2 snow
-inline const IntKey TotalCoins{"TotalCoins"};      // coin balance, never below 0
-inline const IntKey Vehicle{"Vehicle"};            // garage vehicle 0..2
-inline const IntKey R2_Buy{"R2_Buy"};              // garage vehicle 1 bought
-inline const IntKey R3_Buy{"R3_Buy"};              // garage vehicle 2 bought
-inline const IntKey CarNo{"CarNo"};                // level selection screen's vehicle
-inline const IntKey canShowAppOpen{"canShowAppOpen"};  // app-open ads allowed
-// Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives.
-inline const IntKey LevelSet{"LevelSet"};
-
 inline constexpr int wheel_sets = 5;  // "Wheel0".."Wheel4"
 inline constexpr int flags = 6;       // "Flag0".."Flag5"
-inline IntKey Wheel(int n) { return IntKey("Wheel" + std::to_string(n)); }  // wheel set n owned
-inline IntKey Flag(int n) { return IntKey("Flag" + std::to_string(n)); }     // flag n owned
+inline constexpr int max_level = 999;  // past any level set
+
+inline const IntKey First{"First", 0, 1, 1};                     // menu settings initialised
+inline const IntKey FirstN{"FirstN", 0, 1, 1};                   // garage defaults initialised
+inline const IntKey S1{"S1", 0, 1, 1};                           // level selection screen initialised
+inline const FloatKey Sound{"Sound", 0, 1, 1};                   // 0..1: master volume
+inline const IntKey Control{"Control", 0, 2};                    // 0 steering wheel, 1 tilt, 2 buttons
+inline const IntKey DriveSide{"DriveSide", 0, 1};                // 0 left-hand, 1 right-hand buttons
+inline const IntKey Mode{"Mode", 0, 2};                          // 0 checkpoint, 1 parking, 2 stunt
+inline const IntKey Level{"Level", 0, max_level};                // level to play, from 0
+inline const IntKey MissionCheck{"MissionCheck", 0, INT_MAX};    // unlock frontier (checkpoint): level 0 is always open
+inline const IntKey MissionTimed{"MissionTimed", 0, INT_MAX};    // ours: unlock frontier (timed drives), same rule
+inline const IntKey MissionPark{"MissionPark", 0, INT_MAX};      // unlock frontier (parking)
+inline const IntKey MissionStunt{"MissionStunt", 0, INT_MAX};    // unlock frontier (stunt)
+inline const IntKey Time{"Time", 0, 2};                          // time of day button value: 0 day, 1 evening, 2 night
+inline const IntKey Weather{"Weather", 0, 2};                    // 0 clear, 1 rain, 2 snow
+inline const IntKey TotalCoins{"TotalCoins", 0, INT_MAX};        // coin balance, never below 0
+inline const IntKey Vehicle{"Vehicle", 0, 2};                    // garage vehicle 0..2
+inline const IntKey R2_Buy{"R2_Buy", 0, 1};                      // garage vehicle 1 bought
+inline const IntKey R3_Buy{"R3_Buy", 0, 1};                      // garage vehicle 2 bought
+inline const IntKey CarNo{"CarNo", 0, 2};                        // level selection screen's vehicle
+inline const IntKey canShowAppOpen{"canShowAppOpen", 0, 1, 1};   // app-open ads allowed
+// Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives.
+inline const IntKey LevelSet{"LevelSet", 0, 1};
+// Ours: 1 shows the frame counter (the settings panel's toggle writes it), 0 or absent hides it.
+inline const IntKey ShowFps{"ShowFps", 0, 1};
+// Every level set keeps its own frontier: "MissionTimed" for the timed drives, "MissionCheck"
+// for the checkpoint missions (and for a "LevelSet" that names no set, which loads them).
+inline const IntKey& FrontierOf(int level_set) { return level_set == 1 ? MissionTimed : MissionCheck; }
+
+// Wheel set n or flag n owned; set 0 and flag 0 are every player's.
+inline IntKey Wheel(int n) { return IntKey("Wheel" + std::to_string(n), 0, 1, n == 0 ? 1 : 0); }
+inline IntKey Flag(int n) { return IntKey("Flag" + std::to_string(n), 0, 1, n == 0 ? 1 : 0); }
 
 // Garage vehicle names, by garage index (note the capital I).
 inline constexpr std::array<const char*, 3> vehicle_names = {"PIckUp1", "PIckUp2", "PIckUp3"};
 
-// Composed per-vehicle keys.
-inline IntKey WheelSetOf(std::string_view vehicle) { return IntKey(std::string(vehicle)); }           // 0..4
-inline IntKey FlagOf(std::string_view vehicle) { return IntKey(std::string(vehicle) + "Flag"); }      // 0..5
-inline FloatKey FrontSusp(std::string_view vehicle) { return FloatKey(std::string(vehicle) + "FrontSusp"); }
-inline FloatKey RearSusp(std::string_view vehicle) { return FloatKey(std::string(vehicle) + "RearSusp"); }
+// Composed per-vehicle keys. Suspension distances are metres: the garage's sliders offer 0.15
+// to 0.65 from 0.35; the vehicle kit takes 0 (on the bump stops) and past a metre no level can
+// be driven.
+inline constexpr float max_suspension = 1.0f, default_suspension = 0.35f;
+inline IntKey WheelSetOf(std::string_view vehicle) { return IntKey(std::string(vehicle), 0, wheel_sets - 1); }
+inline IntKey FlagOf(std::string_view vehicle) { return IntKey(std::string(vehicle) + "Flag", 0, flags - 1); }
+inline FloatKey FrontSusp(std::string_view vehicle) {
+    return FloatKey(std::string(vehicle) + "FrontSusp", 0, max_suspension, default_suspension);
+}
+inline FloatKey RearSusp(std::string_view vehicle) {
+    return FloatKey(std::string(vehicle) + "RearSusp", 0, max_suspension, default_suspension);
+}
+
+// The kind and range of the key named `name` (composed keys included), for values written from
+// outside the game; nullopt for a name the game does not use.
+struct KeyRange {
+    bool is_float = false;
+    double lo = 0, hi = 0;
+};
+inline std::optional<KeyRange> range_of(std::string_view name) {
+    auto of = [](const auto& k) {
+        return KeyRange{std::is_same_v<std::decay_t<decltype(k.lo())>, float>, static_cast<double>(k.lo()),
+                        static_cast<double>(k.hi())};
+    };
+    for (const IntKey* k : {&First, &FirstN, &S1, &Control, &DriveSide, &Mode, &Level, &MissionCheck, &MissionTimed,
+                            &MissionPark, &MissionStunt, &Time, &Weather, &TotalCoins, &Vehicle, &R2_Buy, &R3_Buy, &CarNo,
+                            &canShowAppOpen, &LevelSet, &ShowFps})
+        if (k->name() == name) return of(*k);
+    if (Sound.name() == name) return of(Sound);
+    for (int n = 0; n < wheel_sets; ++n)
+        if (Wheel(n).name() == name) return of(Wheel(n));
+    for (int n = 0; n < flags; ++n)
+        if (Flag(n).name() == name) return of(Flag(n));
+    for (const char* v : vehicle_names) {
+        if (WheelSetOf(v).name() == name) return of(WheelSetOf(v));
+        if (FlagOf(v).name() == name) return of(FlagOf(v));
+        if (FrontSusp(v).name() == name) return of(FrontSusp(v));
+        if (RearSusp(v).name() == name) return of(RearSusp(v));
+    }
+    return std::nullopt;
+}
 
 }  // namespace keys

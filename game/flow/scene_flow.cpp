@@ -2,9 +2,12 @@
 
 #include "ads/admob_ads_manager.h"
 #include "engine/core/engine.h"
+#include "engine/scenes/registry.h"
 #include "game/flow/time_of_day.h"
 
 using namespace engine;
+
+void LoadingGame::reflect(TypeBuilder<LoadingGame> t) { t.name("LoadingGame"); }
 
 void LoadingGame::start() {
     engine().set_time_scale(1);
@@ -19,6 +22,8 @@ Routine LoadingGame::Run() {
     engine().load_scene(scenes::menu);
 }
 
+void Loading::reflect(TypeBuilder<Loading> t) { t.name("Loading"); }
+
 void Loading::start() {
     engine().set_time_scale(1);
     start_routine("Run", Run());
@@ -28,6 +33,8 @@ Routine Loading::Run() {
     co_await wait_seconds(2.0f);
     engine().load_scene(scenes::menu);
 }
+
+void OffLoading::reflect(TypeBuilder<OffLoading> t) { t.name("OffLoading").field("time", &OffLoading::time); }
 
 void OffLoading::on_enable() {
     // Deactivation ends the previous wait, so each showing gets a fresh one.
@@ -39,12 +46,8 @@ Routine OffLoading::HideLater() {
     object().set_active(false);
 }
 
+void DontDes::reflect(TypeBuilder<DontDes> t) { t.name("DontDes"); }
+
 void DontDes::awake() { engine().keep_across_loads(&object()); }
 
-void register_flow_types(Registry& registry) {
-    registry.add<LoadingGame>("LoadingGame");
-    registry.add<Loading>("Loading");
-    registry.add<OffLoading>("OffLoading").field("time", &OffLoading::time);
-    registry.add<DontDes>("DontDes");
-    register_time_of_day(registry);
-}
+void register_flow_types(Registry& registry) { registry.add<LoadingGame, Loading, OffLoading, DontDes, TimeOfDay>(); }

@@ -15,6 +15,8 @@ inline constexpr const char* gameplay_name = "Gameplay";
 // Loading screen of scene 0: waits, asks for an app-open ad, then loads the menu.
 class LoadingGame : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<LoadingGame> t);
+
     void start() override;
 
 private:
@@ -24,6 +26,8 @@ private:
 // A plainer loading screen: waits 2 seconds and loads the menu.
 class Loading : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<Loading> t);
+
     void start() override;
 
 private:
@@ -34,6 +38,8 @@ private:
 // vanishes while the game is paused.
 class OffLoading : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<OffLoading> t);
+
     float time = 0;  // real-time seconds
     void on_enable() override;
 
@@ -44,6 +50,8 @@ private:
 // Keeps its own object alive across scene loads.
 class DontDes : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<DontDes> t);
+
     void awake() override;
 };
 

@@ -17,12 +17,42 @@ namespace {
 // Bright, clean daylight; a low orange evening sun; a blue night with a faint moon that the
 // headlights outshine.
 const std::array<TimeOfDayLook, TimeOfDay::count> looks = {{
-    {{50, -35, 0}, {1, 0.96f, 0.88f, 1}, 0.8f, true, {0.4f, 0.44f, 0.5f, 1}, {0.3f, 0.28f, 0.24f, 1},
-     {0.2f, 0.47f, 0.9f, 1}, {0.72f, 0.85f, 0.97f, 1}, 1, 320, 1, false},
-    {{14, -70, 0}, {1, 0.63f, 0.36f, 1}, 0.85f, true, {0.36f, 0.32f, 0.4f, 1}, {0.26f, 0.2f, 0.18f, 1},
-     {0.18f, 0.22f, 0.48f, 1}, {0.98f, 0.64f, 0.42f, 1}, 1.5f, 260, 1, false},
-    {{40, 35, 0}, {0.55f, 0.65f, 1, 1}, 0.22f, false, {0.1f, 0.12f, 0.22f, 1}, {0.05f, 0.05f, 0.08f, 1},
-     {0.02f, 0.03f, 0.09f, 1}, {0.09f, 0.11f, 0.2f, 1}, 0.6f, 170, 1, true},
+    {.sun_angles = {50, -35, 0},
+     .sun_color = {1, 0.96f, 0.88f, 1},
+     .sun_intensity = 0.8f,
+     .shadows = true,
+     .sky_ambient = {0.4f, 0.44f, 0.5f, 1},
+     .ground_ambient = {0.3f, 0.28f, 0.24f, 1},
+     .zenith = {0.2f, 0.47f, 0.9f, 1},
+     .horizon = {0.72f, 0.85f, 0.97f, 1},
+     .sun_size = 1,
+     .fog_distance = 320,
+     .exposure = 1,
+     .headlights = false},
+    {.sun_angles = {14, -70, 0},
+     .sun_color = {1, 0.63f, 0.36f, 1},
+     .sun_intensity = 0.85f,
+     .shadows = true,
+     .sky_ambient = {0.36f, 0.32f, 0.4f, 1},
+     .ground_ambient = {0.26f, 0.2f, 0.18f, 1},
+     .zenith = {0.18f, 0.22f, 0.48f, 1},
+     .horizon = {0.98f, 0.64f, 0.42f, 1},
+     .sun_size = 1.5f,
+     .fog_distance = 260,
+     .exposure = 1,
+     .headlights = false},
+    {.sun_angles = {40, 35, 0},
+     .sun_color = {0.55f, 0.65f, 1, 1},
+     .sun_intensity = 0.22f,
+     .shadows = false,
+     .sky_ambient = {0.1f, 0.12f, 0.22f, 1},
+     .ground_ambient = {0.05f, 0.05f, 0.08f, 1},
+     .zenith = {0.02f, 0.03f, 0.09f, 1},
+     .horizon = {0.09f, 0.11f, 0.2f, 1},
+     .sun_size = 0.6f,
+     .fog_distance = 170,
+     .exposure = 1,
+     .headlights = true},
 }};
 
 constexpr const char* headlight_names[] = {"HeadlightL", "HeadlightR"};
@@ -37,6 +67,16 @@ void walk(Object* o, const std::function<void(Object*)>& fn) {
 }
 
 }  // namespace
+
+void TimeOfDay::reflect(TypeBuilder<TimeOfDay> t) {
+    t.name("TimeOfDay")
+        .field("sun", &TimeOfDay::sun)
+        .field("sky", &TimeOfDay::sky)
+        .field("time", &TimeOfDay::time)
+        .field("headlight_range", &TimeOfDay::headlight_range)
+        .field("headlight_intensity", &TimeOfDay::headlight_intensity)
+        .field("headlight_angle", &TimeOfDay::headlight_angle);
+}
 
 const TimeOfDayLook& TimeOfDay::look(int t) { return looks[static_cast<std::size_t>(t < 0 || t >= count ? 0 : t)]; }
 
@@ -107,14 +147,4 @@ void TimeOfDay::set_headlights(bool on) {
                 light->set_enabled(on);
             }
         });
-}
-
-void register_time_of_day(Registry& registry) {
-    registry.add<TimeOfDay>("TimeOfDay")
-        .field("sun", &TimeOfDay::sun)
-        .field("sky", &TimeOfDay::sky)
-        .field("time", &TimeOfDay::time)
-        .field("headlight_range", &TimeOfDay::headlight_range)
-        .field("headlight_intensity", &TimeOfDay::headlight_intensity)
-        .field("headlight_angle", &TimeOfDay::headlight_angle);
 }

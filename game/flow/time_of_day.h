@@ -9,10 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
-
-namespace engine {
-class Registry;
-}
+#include "engine/scenes/reflect.h"
 
 struct TimeOfDayLook {
     engine::Vec3 sun_angles;  // euler degrees of the sun object: pitch down, then heading
@@ -29,6 +26,8 @@ struct TimeOfDayLook {
 
 class TimeOfDay : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<TimeOfDay> t);
+
     static constexpr int count = 3;  // day, evening, night
 
     engine::Ref<engine::Light> sun;
@@ -53,5 +52,3 @@ private:
     int shown_ = -1;
     float next_scan_ = 0;
 };
-
-void register_time_of_day(engine::Registry& registry);

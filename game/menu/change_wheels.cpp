@@ -2,12 +2,25 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/media/asset_codecs.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
 #include "game/menu/mian_menu.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 using namespace engine;
+
+void ChangeWheels::reflect(TypeBuilder<ChangeWheels> t) {
+    t.name("ChangeWheels")
+        .field("Fl_Wheels", &ChangeWheels::Fl_Wheels)
+        .field("Fr_Wheels", &ChangeWheels::Fr_Wheels)
+        .field("Rl_Wheels", &ChangeWheels::Rl_Wheels)
+        .field("Rr_Wheels", &ChangeWheels::Rr_Wheels)
+        .field("Vehicle", &ChangeWheels::Vehicle)
+        .field("Flag", &ChangeWheels::Flag)
+        .field("Flag_Material", &ChangeWheels::Flag_Material);
+}
 
 void ChangeWheels::on_enable() {
     Default_Wheels();

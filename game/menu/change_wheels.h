@@ -11,9 +11,12 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/media/material.h"
+#include "engine/scenes/reflect.h"
 
 class ChangeWheels : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<ChangeWheels> t);
+
     // One model per wheel style and corner, index = style; the four lists run in parallel.
     std::vector<engine::Ref<engine::Object>> Fl_Wheels, Fr_Wheels, Rl_Wheels, Rr_Wheels;
     std::string Vehicle;  // "PIckUp1".."PIckUp3": prefixes this pickup's saved keys

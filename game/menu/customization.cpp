@@ -3,6 +3,7 @@
 // Styles and flags are owned once for every pickup; the choice is saved per pickup.
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/flow/coins.h"
 #include "game/flow/prefs_keys.h"
 #include "game/menu/change_wheels.h"
 #include "game/menu/menu_util.h"
@@ -51,16 +52,22 @@ void MianMenu::Open_VehiclePannel() {
     PreviewRevert();
 }
 
+// The name of the truck on show, whose saved wheel and flag the bars read and write.
 void MianMenu::RefreshVehicleName() {
-    const int v = keys::Vehicle.get(engine().prefs());
-    if (v >= 0 && v < static_cast<int>(keys::vehicle_names.size())) Vehicle = keys::vehicle_names[v];
+    if (R_Num >= 0 && R_Num < static_cast<int>(keys::vehicle_names.size())) Vehicle = keys::vehicle_names[R_Num];
     log_info("My Vehicle is " + Vehicle);
 }
 
 void MianMenu::Open_Option_FWS(int num) {
-    set_on(Flag_Bar, false);
-    set_on(Wheel_Bar, false);
-    set_on(Suspension_Bar, false);
+    // A bar brings its own offer and apply button: those of the bar it replaces would buy or
+    // apply what is no longer on show. The truck wears its saved wheel and flag again.
+    for (const ObjectRef* o : {&Flag_Bar, &Wheel_Bar, &Suspension_Bar, &Buy_WheelOption, &Buy_FlagOption,
+                               &Customization_WheelApply, &Customization_FlagApply})
+        set_on(*o, false);
+    if (ChangeWheels* target = ChangeWheels::instance.get()) {
+        target->Default_Wheels();
+        target->Default_Flag();
+    }
     Prefs& p = engine().prefs();
     if (num == 2) {
         set_on(Suspension_Bar, true);
@@ -124,11 +131,16 @@ void MianMenu::Apply_FlagChange() {
 // player still taps apply) and leaves the lock icons until the bar opens again.
 void MianMenu::BuyItem(int kind_index) {
     Prefs& p = engine().prefs();
-    const int coins = keys::TotalCoins.get(p);
-    if (coins < item_price) return;
     const int num = kind_index == 0 ? Wheel_Number : Flag_Number;
-    keys::TotalCoins.set(p, coins - item_price);
-    (kind_index == 0 ? wheels : flags).owned(num).set(p, 1);
+    bool bought = false;
+    // The coins and the item together, or neither.
+    p.transaction([&] {
+        if ((bought = coins::spend(p, item_price))) (kind_index == 0 ? wheels : flags).owned(num).set(p, 1);
+    });
+    if (!bought) {
+        ShowNotEnoughCoins();
+        return;
+    }
     Update_CoinText();
     Preview(kind_index, num);
     set_on(kind_index == 0 ? Buy_WheelOption : Buy_FlagOption, false);

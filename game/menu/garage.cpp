@@ -1,6 +1,7 @@
 // The garage's vehicle page: browsing the three pickups, their stats and prices, buying one
 // with coins, and the coin balance with its rewarded video.
 #include "engine/core/engine.h"
+#include "game/flow/coins.h"
 #include "game/flow/prefs_keys.h"
 #include "game/menu/menu_util.h"
 #include "game/menu/mian_menu.h"
@@ -59,30 +60,40 @@ void MianMenu::ShowPlayable(bool on) {
     set_child_on(PlayButton, 0, on);
 }
 
-void MianMenu::ShowOwnership(int vehicle) {
-    const bool owned = (vehicle == 1 ? keys::R2_Buy : keys::R3_Buy).get(engine().prefs()) == 1;
-    const Ref<Object>& buy = vehicle == 1 ? Buy2 : Buy3;
-    const Ref<Object>& other = vehicle == 1 ? Buy3 : Buy2;
-    set_on(buy, !owned);
-    ShowPlayable(owned);
-    set_text(PriceText, owned ? "0" : std::to_string(PriceOf(vehicle)));
-    set_on(other, false);
+// The buy buttons' captions come from the price fields, so the garage asks what it charges.
+void MianMenu::ShowPrices() {
+    for (int k : {1, 2})
+        if (const Ref<Object>& buy = k == 1 ? Buy2 : Buy3; buy)
+            if (Object* label = buy->find_child("Label"))
+                if (auto* text = label->get_component<Text>()) text->set_text("BUY  " + std::to_string(PriceOf(k)));
 }
 
+// Only truck `vehicle` stands on the turntable: the pickup enabled last, which the
+// customization acts on.
+void MianMenu::ShowVehicle(int vehicle) { show_only({&Vehicle1, &Vehicle2, &Vehicle3}, vehicle); }
+
+// Garage truck `vehicle` with its stats, price and buy button, and the customization's name for
+// it. Only a truck the player owns becomes the one the level uses: browsing one that is not
+// owned leaves "Vehicle" as the player chose it.
+void MianMenu::ShowGarageVehicle(int vehicle) {
+    Prefs& p = engine().prefs();
+    ShowVehicle(vehicle);
+    ShowStats(vehicle);
+    Vehicle = keys::vehicle_names[vehicle];
+    const bool owned = vehicle_owned(p, vehicle);
+    if (owned) keys::Vehicle.set(p, vehicle);
+    set_on(Buy2, vehicle == 1 && !owned);
+    set_on(Buy3, vehicle == 2 && !owned);
+    ShowPlayable(owned);
+    set_text(PriceText, owned ? "0" : std::to_string(PriceOf(vehicle)));
+}
+
+// The garage opens on the truck the player last chose, when it is theirs.
 void MianMenu::GarageReset() {
     set_on(Vehicle_Pannel, true);
     set_on(Customize_Pannel, false);
-    set_on(Vehicle1, true);
-    set_on(Vehicle2, false);
-    set_on(Vehicle3, false);
-    ShowStats(0);
-    set_text(PriceText, "0");
-    keys::Vehicle.set(engine().prefs(), 0);
-    Vehicle = keys::vehicle_names[0];
-    set_on(Buy2, false);
-    set_on(Buy3, false);
-    ShowPlayable(true);
-    R_Num = 0;
+    R_Num = saved_vehicle(engine().prefs());
+    ShowGarageVehicle(R_Num);
 }
 
 void MianMenu::Next_Vehicle() {
@@ -90,45 +101,23 @@ void MianMenu::Next_Vehicle() {
         R_Num += 1;
         Click();
     }
-    if (R_Num == 1) {
-        set_on(Vehicle1, false);
-        set_on(Vehicle2, true);
-        ShowStats(1);
-        keys::Vehicle.set(engine().prefs(), 1);
-        ShowOwnership(1);
-    }
-    if (R_Num == 2) {
-        set_on(Vehicle2, false);
-        set_on(Vehicle3, true);
-        ShowStats(2);
-        keys::Vehicle.set(engine().prefs(), 2);
-        ShowOwnership(2);
-        Click();
-    }
+    ShowGarageVehicle(R_Num);
+    if (R_Num == 2) Click();
 }
 
 void MianMenu::Back_Vehicle() {
     if (R_Num <= 0) return;
     R_Num -= 1;
     Click();
-    if (R_Num == 0) {
-        set_on(Vehicle1, true);
-        set_on(Vehicle2, false);
-        ShowStats(0);
-        keys::Vehicle.set(engine().prefs(), 0);
-        set_text(PriceText, "0");
-        set_on(Buy2, false);
-        set_on(Buy3, false);
-        ShowPlayable(true);
-    }
-    if (R_Num == 1) {
-        set_on(Vehicle3, false);
-        set_on(Vehicle2, true);
-        ShowStats(1);
-        keys::Vehicle.set(engine().prefs(), 1);
-        ShowOwnership(1);
-        Click();
-    }
+    ShowGarageVehicle(R_Num);
+    if (R_Num == 1) Click();
+}
+
+// A refused purchase says why, for a few seconds.
+void MianMenu::ShowNotEnoughCoins() {
+    set_on(NotEnoughCoins, true);
+    cancel_invoke("HideNotEnoughCoins");
+    invoke("HideNotEnoughCoins", 3.0f, [this] { set_on(NotEnoughCoins, false); });
 }
 
 void MianMenu::Buy_Vehicle(int a) {
@@ -136,15 +125,20 @@ void MianMenu::Buy_Vehicle(int a) {
     // "Vehicle" without a garage pickup is ever stored.
     if (a == 1 || a == 2) {
         Prefs& p = engine().prefs();
-        const int coins = keys::TotalCoins.get(p);
-        const int price = PriceOf(a);
-        if (coins >= price) {
-            keys::TotalCoins.set(p, coins - price);
+        bool bought = false;
+        // The coins, the truck and the choice of it together, or none of them.
+        p.transaction([&] {
+            if (!(bought = coins::spend(p, PriceOf(a)))) return;
             (a == 1 ? keys::R2_Buy : keys::R3_Buy).set(p, 1);
+            keys::Vehicle.set(p, a);
+        });
+        if (bought) {
             set_on(a == 1 ? Buy2 : Buy3, false);
             ShowPlayable(true);
-            keys::Vehicle.set(p, a);
+            if (R_Num == a) set_text(PriceText, "0");
             Update_CoinText();
+        } else {
+            ShowNotEnoughCoins();
         }
     }
     Click();
@@ -153,8 +147,7 @@ void MianMenu::Buy_Vehicle(int a) {
 void MianMenu::Play_Sound() { Click(); }
 
 void MianMenu::UpdtaeCoinsTex(int coin) {
-    Prefs& p = engine().prefs();
-    keys::TotalCoins.set(p, keys::TotalCoins.get(p) + coin);
+    coins::add(engine().prefs(), coin);
     Update_CoinText();
 }
 
@@ -166,14 +159,17 @@ void MianMenu::Watch_RewardedAD() {
 }
 
 Routine MianMenu::LoadReward() {
+    // The video pays what the player asked for when they asked: a request for another reward
+    // made meanwhile (RewardNum is the menu's one field) does not change it.
+    const int asked = RewardNum;
     set_on(Loading_Pannel, true);
     if (ads()) ads()->LoadRewardedVideo();
     co_await wait_seconds(7.0f);
     set_on(Loading_Pannel, false);
-    void (MianMenu::*pay)() = RewardNum == 0   ? &MianMenu::Add500Coins
-                            : RewardNum == 1 ? &MianMenu::Unlock_Video_Wheels
-                            : RewardNum == 2 ? &MianMenu::Unlock_Video_Flag
-                                             : nullptr;
+    void (MianMenu::*pay)() = asked == 0   ? &MianMenu::Add500Coins
+                            : asked == 1 ? &MianMenu::Unlock_Video_Wheels
+                            : asked == 2 ? &MianMenu::Unlock_Video_Flag
+                                         : nullptr;
     if (!pay) co_return;
     // Bound to this menu: a reward that arrives after the menu scene has gone pays nothing.
     Ref<MianMenu> self(this);

@@ -1,16 +1,22 @@
 #include "game/menu/level_selection.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/media/asset_codecs.h"
 #include "engine/net/net_system.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
 #include "game/menu/menu_util.h"
 
 using namespace engine;
+using menu_util::saved_vehicle;
 using menu_util::set_child_on;
 using menu_util::set_on;
+using menu_util::vehicle_owned;
 
 namespace {
 void enable_button(const Ref<Object>& o, bool on) {
@@ -19,28 +25,55 @@ void enable_button(const Ref<Object>& o, bool on) {
 }
 }  // namespace
 
+void levelSelection::reflect(TypeBuilder<levelSelection> t) {
+    using L = levelSelection;
+    t.name("levelSelection");
+    for (auto [name, field] : std::initializer_list<std::pair<const char*, Ref<Object> L::*>>{
+             {"main", &L::main}, {"mission", &L::mission}, {"levelsel", &L::levelsel}, {"SoundOn", &L::SoundOn},
+             {"SoundOff", &L::SoundOff}, {"loding", &L::loding}, {"Tractor1", &L::Tractor1},
+             {"Tractor2", &L::Tractor2}, {"Tractor3", &L::Tractor3}, {"Next", &L::Next}, {"Back", &L::Back},
+             {"VechilePannel", &L::VechilePannel}, {"LockedButton", &L::LockedButton},
+             {"LockedButton2", &L::LockedButton2}, {"Lnext1", &L::Lnext1}, {"Lnext2", &L::Lnext2},
+             {"Lback1", &L::Lback1}, {"Lback2", &L::Lback2}, {"one", &L::one}, {"two", &L::two},
+             {"three", &L::three}, {"PlayButton", &L::PlayButton}})
+        t.field(name, field);
+    t.field("b", &L::b)
+        .field("aud", &L::aud)
+        .field("clip", &L::clip)
+        .field("Tractor1_M", &L::Tractor1_M)
+        .field("Tractor1_T", &L::Tractor1_T);
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (L::*)()>>{
+             {"ActiveMissionFromMain", &L::ActiveMissionFromMain}, {"ActiveLevelFromMain", &L::ActiveLevelFromMain},
+             {"BackToMissionFromLevel", &L::BackToMissionFromLevel}, {"BackMainFromMission", &L::BackMainFromMission},
+             {"BackMainFromLevel", &L::BackMainFromLevel}, {"BackVechile", &L::BackVechile},
+             {"PlayGame", &L::PlayGame}, {"AdShow", &L::AdShow}, {"PlayAudio", &L::PlayAudio}, {"Quit", &L::Quit},
+             {"Back1", &L::Back1}, {"Back2", &L::Back2}, {"next2", &L::next2}, {"SetSound", &L::SetSound},
+             {"NextCar", &L::NextCar}, {"BackCar", &L::BackCar}})
+        t.method(name, fn);
+    t.method("setlevel", &L::setlevel)
+        .method("SetTractorTexture", &L::SetTractorTexture)
+        .method("Sound", &L::Sound)
+        .method("OpenUrl", &L::OpenUrl);
+}
+
 void levelSelection::awake() {
     for (size_t i = 1; i < b.size(); ++i) enable_button(b[i], false);
     engine().set_time_scale(1);
     Prefs& p = engine().prefs();
-    if (keys::S1.get(p) == 1) {
-        const float s = keys::Sound.get(p);
-        if (s == 1.0f) {
-            AudioListener::set_volume(engine(), 1);
-            set_on(SoundOn, true);
-            set_on(SoundOff, false);
-        } else if (s == 0.0f) {
-            AudioListener::set_volume(engine(), 0);
-            set_on(SoundOn, false);
-            set_on(SoundOff, true);
-        }
-    } else {
-        AudioListener::set_volume(engine(), 1);
-        keys::Sound.set(p, 1.0f);
+    if (keys::S1.get(p) != 1) {
+        // The first visit sets full volume only where no screen has set one yet: the menu's
+        // settings already hold the player's volume.
+        if (!p.has_key(keys::Sound.name())) keys::Sound.set(p, 1.0f);
         keys::S1.set(p, 1);
-        set_on(SoundOn, true);
-        set_on(SoundOff, false);
     }
+    ShowSound(keys::Sound.get(p));
+    num = saved_vehicle(p);  // the truck page opens on the truck the player last chose
+}
+
+void levelSelection::ShowSound(float volume) {
+    AudioListener::set_volume(engine(), volume);
+    set_on(SoundOn, volume > 0);
+    set_on(SoundOff, volume <= 0);
 }
 
 void levelSelection::start() {
@@ -82,18 +115,24 @@ void levelSelection::setlevel(int a) {
     keys::Level.set(engine().prefs(), a);
     set_on(levelsel, false);
     set_on(VechilePannel, true);
-    set_on(Tractor1, true);
+    ShowCar(num);
 }
+
+void levelSelection::ShowOnlyCar(int car) { menu_util::show_only({&Tractor1, &Tractor2, &Tractor3}, car); }
 
 void levelSelection::BackVechile() {
     set_on(VechilePannel, false);
-    set_on(Tractor1, false);
+    ShowOnlyCar(-1);
     set_on(levelsel, true);
 }
 
+// Only a truck the player owns is played; it becomes the saved choice, as the garage's would.
 void levelSelection::PlayGame() {
+    Prefs& p = engine().prefs();
+    if (!vehicle_owned(p, num)) return;
+    keys::Vehicle.set(p, num);
     set_on(VechilePannel, false);
-    set_on(Tractor1, false);
+    ShowOnlyCar(-1);
     start_routine("Loadding", Loadding());
 }
 
@@ -127,60 +166,37 @@ void levelSelection::Sound(float sound) {
     keys::Sound.set(engine().prefs(), sound);
 }
 
+// Mutes, or turns the sound back up to where it was before (full volume when it started muted).
 void levelSelection::SetSound() {
     const float volume = AudioListener::volume(engine());
-    if (volume != 1.0f && volume != 0.0f) return;
-    const bool turn_on = volume == 0.0f;
-    AudioListener::set_volume(engine(), turn_on ? 1.0f : 0.0f);
-    set_on(SoundOff, !turn_on);
-    set_on(SoundOn, turn_on);
-    keys::Sound.set(engine().prefs(), turn_on ? 1.0f : 0.0f);
+    if (volume > 0) unmuted_volume_ = volume;
+    const float now = volume > 0 ? 0.0f : unmuted_volume_;
+    ShowSound(now);
+    keys::Sound.set(engine().prefs(), now);
 }
 
-void levelSelection::ShowLastCar() {
-    const int frontier = keys::MissionCheck.get(engine().prefs());
-    set_on(LockedButton2, frontier < third_unlock);
-    set_on(LockedButton, false);
-    set_on(Tractor3, true);
-    set_on(Tractor2, false);
-    keys::CarNo.set(engine().prefs(), 2);
-    set_on(Next, false);
+// Truck `car` alone on the stand with the arrows that lead away from it; one the player does not
+// own shows its lock note, and PLAY does not start it.
+void levelSelection::ShowCar(int car) {
+    ShowOnlyCar(car);
+    const bool owned = vehicle_owned(engine().prefs(), car);
+    set_on(LockedButton, car == 1 && !owned);
+    set_on(LockedButton2, car == 2 && !owned);
+    menu_util::set_interactable(PlayButton, owned);
+    set_on(Back, car > 0);
+    set_on(Next, car < 2);
 }
 
 void levelSelection::NextCar() {
-    const int frontier = keys::MissionCheck.get(engine().prefs());
-    if (num == 0) {
-        num = 1;
-        set_on(LockedButton, frontier < second_unlock);
-        set_on(Tractor2, true);
-        set_on(Tractor1, false);
-        keys::CarNo.set(engine().prefs(), 1);
-        set_on(Back, true);
-    } else {
-        num = 2;
-        ShowLastCar();
-    }
+    num = std::min(num + 1, 2);
+    ShowCar(num);
+    keys::CarNo.set(engine().prefs(), num);
 }
 
 void levelSelection::BackCar() {
-    if (num == 2) {
-        num = 1;
-        set_on(LockedButton, keys::MissionCheck.get(engine().prefs()) < second_unlock);
-        set_on(LockedButton2, false);
-        set_on(Tractor2, true);
-        set_on(Tractor3, false);
-        keys::CarNo.set(engine().prefs(), 1);
-        set_on(Next, true);
-    } else {
-        num = 0;
-        set_on(LockedButton, false);
-        set_on(LockedButton2, false);
-        set_on(Tractor2, false);
-        set_on(Tractor1, true);
-        keys::CarNo.set(engine().prefs(), 0);
-        set_on(Next, true);
-        set_on(Back, false);
-    }
+    num = std::max(num - 1, 0);
+    ShowCar(num);
+    keys::CarNo.set(engine().prefs(), num);
 }
 
 void levelSelection::SetTractorTexture(int a) {

@@ -1,6 +1,7 @@
 // levelSelection: a self-contained quick-play screen. A main page, a mission page, a level page
-// in three sub-pages, a vehicle page whose second and third trucks unlock with progress, a
-// sound toggle and a loading overlay; it saves "Level" and "CarNo" and loads "Gameplay".
+// in three sub-pages, a vehicle page that plays only the trucks the player owns, a sound toggle
+// and a loading overlay; it saves "Level", "CarNo" and the truck played ("Vehicle"), and loads
+// "Gameplay".
 #pragma once
 #include <memory>
 #include <string>
@@ -11,9 +12,12 @@
 #include "engine/core/ref.h"
 #include "engine/media/audio.h"
 #include "engine/media/material.h"
+#include "engine/scenes/reflect.h"
 
 class levelSelection : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<levelSelection> t);
+
     using ObjectRef = engine::Ref<engine::Object>;
 
     ObjectRef main, mission, levelsel;
@@ -22,7 +26,8 @@ public:
     ObjectRef Tractor1, Tractor2, Tractor3;
     ObjectRef Next, Back;
     ObjectRef VechilePannel;
-    ObjectRef LockedButton, LockedButton2;  // lock covers of the second and third truck
+    ObjectRef LockedButton, LockedButton2;  // lock notes of the second and third truck
+    ObjectRef PlayButton;                   // ours: the truck page's PLAY, off for a locked truck
     ObjectRef Lnext1, Lnext2, Lback1, Lback2;
     ObjectRef one, two, three;  // level sub-pages
     std::vector<ObjectRef> b;   // level buttons: Button, child 0 lock icon
@@ -31,9 +36,6 @@ public:
     int num = 0;  // truck shown, 0..2
     std::shared_ptr<engine::Material> Tractor1_M;
     std::vector<std::shared_ptr<engine::Texture>> Tractor1_T;
-
-    // "MissionCheck" needed for the second and third truck.
-    static constexpr int second_unlock = 4, third_unlock = 9;
 
     void awake() override;
     void start() override;
@@ -64,5 +66,8 @@ public:
 
 private:
     void ShowSubPage(int page);
-    void ShowLastCar();
+    void ShowSound(float volume);
+    void ShowCar(int car);
+    void ShowOnlyCar(int car);  // -1: none
+    float unmuted_volume_ = 1;  // what the sound toggle turns back on to
 };

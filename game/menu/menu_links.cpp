@@ -4,12 +4,22 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/scenes/registry.h"
 #include "game/flow/prefs_keys.h"
 #include "game/menu/menu_util.h"
 #include "game/menu/mian_menu.h"
 #include "kits/vehicle/vehicle_controller.h"
 
 using namespace engine;
+
+void LevelSets::reflect(TypeBuilder<LevelSets> t) {
+    t.name("LevelSets")
+        .field("Menu", &LevelSets::Menu)
+        .field("Buttons", &LevelSets::Buttons)
+        .field("Counts", &LevelSets::Counts)
+        .field("Titles", &LevelSets::Titles)
+        .method("Select_Set", &LevelSets::Select_Set);
+}
 
 void LevelSets::Select_Set(int set) {
     if (set < 0 || set >= static_cast<int>(Counts.size())) {
@@ -26,7 +36,11 @@ void LevelSets::Select_Set(int set) {
     }
 }
 
+void SceneLink::reflect(TypeBuilder<SceneLink> t) { t.name("SceneLink").method("Load", &SceneLink::Load); }
+
 void SceneLink::Load(std::string scene) { engine().load_scene(scene); }
+
+void ShowroomVehicle::reflect(TypeBuilder<ShowroomVehicle> t) { t.name("ShowroomVehicle"); }
 
 void ShowroomVehicle::fixed_update() {
     if (auto* car = get_component<kits::vehicle::VehicleController>()) car->set_external_input({.handbrake = true});

@@ -12,11 +12,14 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 
 class MianMenu : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<MianMenu> t);
+
     using ObjectRef = engine::Ref<engine::Object>;
 
     // Panels and pages.
@@ -49,6 +52,8 @@ public:
     int Vehicle1_Price = 0, Vehicle2_Price = 0, Vehicle3_Price = 0;
     std::string Vehicle = "PIckUp1";  // customization name of the vehicle being customized
     int RewardNum = 0;                // next rewarded video pays: 0 coins, 1 wheel, 2 flag
+    // Ours: the note a refused purchase shows ("Not enough coins ..."), hidden a few seconds later.
+    ObjectRef NotEnoughCoins;
 
     // The live menu; empty outside the menu scene.
     static inline engine::Ref<MianMenu> ins;
@@ -135,8 +140,11 @@ private:
     void OpenTab(int chosen);
     void Click();
     void ShowStats(int vehicle);
-    void ShowOwnership(int vehicle);
     void ShowPlayable(bool on);
+    void ShowPrices();
+    void ShowVehicle(int vehicle);
+    void ShowGarageVehicle(int vehicle);
+    void ShowNotEnoughCoins();
     int PriceOf(int vehicle) const;
     void RefreshVehicleName();
     // Wheel (kind 0) or flag (kind 1) preview.

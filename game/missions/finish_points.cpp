@@ -1,28 +1,26 @@
 #include "game/missions/finish_points.h"
-#include "game/missions/level_common.h"
-
-#include <algorithm>
-#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
-#include "engine/media/animator.h"
 #include "engine/media/audio.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
+#include "engine/scenes/registry.h"
 #include "game/flow/prefs_keys.h"
 #include "game/missions/game_play.h"
+#include "game/missions/level_common.h"
 
 using namespace engine;
 
-// ------------------------------------------------------------------ LevelComplete
+void LevelComplete::reflect(TypeBuilder<LevelComplete> t) {
+    t.name("LevelComplete")
+        .field("CompletePanel", &LevelComplete::CompletePanel)
+        .field("NextBtn", &LevelComplete::NextBtn);
+}
 
+// On a truck with a GamePlay the marker is one of the level's steps, and the level ends once.
 void LevelComplete::on_trigger_enter(Object& other) {
     log_info("in trigger check");
     if (!other.compare_tag("CubeFinish")) return;
+    if (auto* gp = get_component<GamePlay>(); gp && !gp->reach_finish_marker()) return;
     engine().destroy(&other);
     start_routine("Complete", Complete());
 }
@@ -31,182 +29,8 @@ Routine LevelComplete::Complete() {
     Engine& e = engine();
     AudioListener::set_volume(e, 0);
     GamePlay::StopCo = true;
-    co_await show_completion(e, NextBtn, CompletePanel);
-}
-
-// ------------------------------------------------------------------ ThirdScript
-
-void ThirdScript::start() {
-    target = engine().find("Cylinder");
-    if (!target) log_error("ThirdScript: no active object named \"Cylinder\"");
-}
-
-void ThirdScript::update() {
-    if (flag && arrow && target) arrow->look_at(target->position());
-}
-
-void ThirdScript::on_trigger_enter(Object& other) {
-    log_info("in trigger check");
-    if (!other.compare_tag("ThirdCheck")) return;
-    engine().destroy(&other);
-    flag = false;
-    set_shown(arrow, false);
-    set_shown(Buton1, true);
-    set_shown(Buton2, true);
-    set_shown(ButonHand, true);
-    set_shown(CameraOn, true);
-    set_shown(JoyStick, false);
-    if (auto* rb = get_component<Rigidbody>()) rb->freeze_all();
-}
-
-// ------------------------------------------------------------------ CharacterControl
-
-void CharacterControl::start() {
-    Input::of(engine()).set_cursor_locked(true);
-    charController = get_component<CharacterController>();
-    if (Object* c = object().find_child("Camera")) cam = c->ref();
-}
-
-void CharacterControl::update() {
-    Engine& e = engine();
-    const Input& in = Input::of(e);
-    const float dt = e.time().delta_time;
-    const float look_x = in.get_axis_raw("Mouse X") * sensitivity * dt;
-    const float look_y = in.get_axis_raw("Mouse Y") * sensitivity * dt;
-    // Stored unclamped: looking past a limit has to be undone before the view turns back.
-    xRotation -= look_y;
-    if (cam) cam->set_local_rotation(Quat::euler({std::clamp(xRotation, -70.0f, 70.0f), 0, 0}));
-    Object& body = object();
-    body.rotate_around(body.position(), Vec3::up(), look_x);
-
-    Vec3 move = body.right() * in.get_axis("Horizontal") + body.forward() * in.get_axis("Vertical");
-    if (move.length() > 1) move = move.normalized();
-    const float v = in.get_key(Key::left_shift) ? speed * 1.6f : speed;
-    if (charController) charController->simple_move(move * v);
-}
-
-// ------------------------------------------------------------------ MobileControl
-
-void MobileControl::awake() {
-    // A target frame rate has no meaning for this engine's fixed frame clock.
-    Object& self = object();
-    if (Object* a = self.find_child("AnalogLeft")) analogLeft = a->ref();
-    if (Object* l = self.find_child("LookDirection")) lookDirection = l->ref();
-    auto pad_images = [](const Ref<Object>& pad, Ref<Image>& back, Ref<Image>& knob) {
-        if (!pad) return;
-        back = pad->get_component<Image>();
-        if (Object* k = pad->child(0)) knob = k->get_component<Image>();
-    };
-    pad_images(analogLeft, imgAnalog, joystickImgAnalog);
-    pad_images(lookDirection, imgLook, joystickImgLook);
-    rectTransform = self.get_component<RectTransform>();
-    if (player) {
-        if (Object* c = player->find_child("Camera")) camLook = c->ref();
-        charController = player->get_component<CharacterController>();
-    }
-    if (!imgAnalog || !imgLook || !joystickImgAnalog || !joystickImgLook || !camLook)
-        log_error("MobileControl: needs pads \"AnalogLeft\" and \"LookDirection\" with knobs, and a player with a \"Camera\"");
-    capture_base();
-}
-
-void MobileControl::capture_base() {
-    xyBase = {camLook ? camLook->local_euler_angles().x : 0.0f, player ? player->local_euler_angles().y : 0.0f};
-}
-
-bool MobileControl::look_side(Vec2 p) const {
-    const int width = int(UiSystem::of(engine()).screen_size().x);
-    return p.x > float(width / 2);
-}
-
-void MobileControl::OnPointerDown(Vec2 p) {
-    const bool look = look_side(p);
-    if (look ? toqueLook : toqueAnalogic) return;
-    if (!rectTransform) return;
-    const std::optional<Vec2> local = rectTransform->screen_to_local(p);
-    if (!local) return;
-    const Vec2 size = rectTransform->size();
-    const Vec3 scale = rectTransform->object().local_scale();
-    const Vec2 at{(local->x + size.x * 0.5f) * scale.x, (local->y + size.y * 0.5f) * scale.y};
-    const Ref<Image>& pad = look ? imgLook : imgAnalog;
-    if (look) {
-        toqueLook = true;
-        capture_base();
-    } else {
-        toqueAnalogic = true;
-    }
-    if (RectTransform* rt = pad ? pad->rect_transform() : nullptr) {
-        rt->anchored_position = at;
-        rt->layout();  // the pad is under the finger at once, for the drag below
-    }
-    OnDrag(p);
-}
-
-void MobileControl::OnDrag(Vec2 p) {
-    const bool look = look_side(p);
-    const Ref<Image>& pad = look ? imgLook : imgAnalog;
-    const Ref<Image>& knob = look ? joystickImgLook : joystickImgAnalog;
-    RectTransform* rt = pad ? pad->rect_transform() : nullptr;
-    if (!rt) return;
-    const std::optional<Vec2> local = rt->screen_to_local(p);
-    if (!local) return;
-    const Rect r = rt->rect();
-    const Vec2 s = rt->size_delta;
-    if (s.x == 0 || s.y == 0) return;
-    const float u = (local->x - 0.5f * r.width) / s.x;
-    const float v = (local->y + 0.5f * r.height) / s.y;
-    Vec3 vec{2 * u + 1, 0, 2 * v - 1};
-    if (vec.length() > 1) vec = vec.normalized();
-    (look ? inputVectorLook : inputVectorAnalogic) = vec;
-    if (RectTransform* k = knob ? knob->rect_transform() : nullptr) k->anchored_position = {vec.x * s.x / 3, vec.z * s.y / 3};
-}
-
-void MobileControl::OnPointerUp(Vec2 p) {
-    if (look_side(p)) {
-        toqueLook = false;  // the view stays where the finger left it
-        return;
-    }
-    toqueAnalogic = false;
-    inputVectorAnalogic = {};
-    if (RectTransform* k = joystickImgAnalog ? joystickImgAnalog->rect_transform() : nullptr) k->anchored_position = {};
-}
-
-void MobileControl::update() {
-    if (camLook) camLook->set_local_rotation(Quat::euler({xyBase.x - 60 * inputVectorLook.z, 0, 0}));
-    if (!player) return;
-    player->set_rotation(Quat::euler({0, xyBase.y + 180 * inputVectorLook.x, 0}));
-    Vec3 move = player->forward() * inputVectorAnalogic.z + player->right() * inputVectorAnalogic.x;
-    if (move.length() > 1) move = move.normalized();
-    const float v = Input::of(engine()).get_key(Key::left_shift) ? speed * 2 : speed;
-    if (charController) charController->simple_move(move * v);
-}
-
-// ------------------------------------------------------------------ Passanger
-
-void Passanger::on_collision_enter(const Collision& contact) {
-    if (!contact.other || !contact.other->compare_tag("Player")) return;
-    log_info("player");
-    object().set_active(false);
-    Walk = false;
-}
-
-void Passanger::WalkAnim() {
-    if (auto* a = get_component<Animator>()) a->set_float("pess", 1.5f);
-    Walk = true;
-}
-
-void Passanger::SetAnim(float a) {
-    if (auto* an = get_component<Animator>()) an->set_float("pess", a);
-}
-
-// ------------------------------------------------------------------ CarActive
-
-void CarActive::awake() {
-    for (size_t k = 0; k < Car.size() && k < 3; ++k) set_shown(Car[k], false);
-    if (Car.empty()) return;
-    int v = keys::Vehicle.get(engine().prefs());
-    if (v < 0 || size_t(v) >= Car.size()) {
-        log_error("CarActive: \"Vehicle\" " + std::to_string(v) + " has no car; car 0 is used");
-        v = 0;
-    }
-    set_shown(Car[size_t(v)], true);
+    const auto* gp = get_component<GamePlay>();
+    const int level = gp ? gp->LevelCheck : keys::Level.get(e.prefs());
+    co_await show_completion(e, level, gp ? gp->is_last_level() : level == 13, NextBtn, CompletePanel);
+    if (auto* played = get_component<GamePlay>()) played->ending.shown = true;
 }

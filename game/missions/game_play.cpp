@@ -5,13 +5,49 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/media/animator.h"
+#include "engine/media/asset_codecs.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scenes/registry.h"
 #include "game/flow/prefs_keys.h"
-#include "game/missions/level_common.h"
-#include "game/missions/vehicle_props.h"
+#include "game/missions/effects_manager.h"
+#include "game/missions/on_foot.h"
 
 using namespace engine;
+
+void GamePlay::reflect(TypeBuilder<GamePlay> t) {
+    t.name("GamePlay")
+        .field("Level", &GamePlay::Level)
+        .field("SetLevelTime", &GamePlay::SetLevelTime)
+        .field("PlayerStartingPoint", &GamePlay::PlayerStartingPoint)
+        .field("TruckSetPos", &GamePlay::TruckSetPos)
+        .field("JoinCars", &GamePlay::JoinCars)
+        .field("join1", &GamePlay::join1)
+        .field("join2", &GamePlay::join2)
+        .field("InstructionPanel", &GamePlay::InstructionPanel)
+        .field("InsText", &GamePlay::InsText)
+        .field("TimerText", &GamePlay::TimerText)
+        .field("CheckText", &GamePlay::CheckText)
+        .field("Arrow", &GamePlay::Arrow)
+        .field("CameraView", &GamePlay::CameraView)
+        .field("LevelCompletePanel", &GamePlay::LevelCompletePanel)
+        .field("GameOverPanel", &GamePlay::GameOverPanel)
+        .field("NextBtn", &GamePlay::NextBtn)
+        .field("DriveCamera", &GamePlay::DriveCamera)
+        .field("Camera1", &GamePlay::Camera1)
+        .field("Camera2", &GamePlay::Camera2)
+        .field("ster", &GamePlay::ster)
+        .field("tillt", &GamePlay::tillt)
+        .field("CpSound", &GamePlay::CpSound)
+        .field("Source", &GamePlay::Source)
+        .field("FailText", &GamePlay::FailText)
+        .method("InstExit", &GamePlay::InstExit)
+        .method("CameraChange", &GamePlay::CameraChange)
+        .method("Steer", &GamePlay::Steer)
+        .method("Tilt", &GamePlay::Tilt)
+        .method("OnLevelComplete", &GamePlay::OnLevelComplete)
+        .method("OnGameOver", &GamePlay::OnGameOver);
+}
 
 bool GamePlay::StopCo = false;
 
@@ -90,6 +126,7 @@ void GamePlay::next_checkpoint(bool aim_arrow) {
 }
 
 void GamePlay::on_trigger_enter(Object& other) {
+    if (ending.ended()) return;
     Engine& e = engine();
     if (other.compare_tag("CheckPoints")) {
         if (i >= int(CheckPoint.size())) return;
@@ -112,9 +149,8 @@ void GamePlay::on_trigger_enter(Object& other) {
         ++counter;
         refresh_progress();
         e.destroy(&other);
-        const int level = keys::Level.get(e.prefs());
-        if (keys::MissionCheck.get(e.prefs()) == level + 1) keys::MissionCheck.set(e.prefs(), level + 2);
-        start_routine("Complete", Complete());
+        // Only the completion moves the frontier, and only from the level that was it.
+        if (win()) start_routine("Complete", Complete());
     } else if (other.compare_tag("Water")) {
         enter_water();
     }
@@ -136,13 +172,19 @@ void GamePlay::on_collision_enter(const Collision& contact) {
 void GamePlay::enter_water() {
     if (!fail) return;
     fail = false;
-    start_routine("Failed", Failed());
+    fail_level(water_text);
+}
+
+bool GamePlay::is_current_step(const Object& o) const {
+    return i < int(CheckPoint.size()) && CheckPoint[size_t(i)].get() == &o;
 }
 
 void GamePlay::on_trigger_stay(Object& other) {
-    if (!other.compare_tag("Bus_Park")) return;
+    if (!other.compare_tag("Bus_Park") || ending.ended()) return;
     time += engine().time().fixed_delta_time;
-    if (!(time > 2.0f)) return;
+    // Only the bay the route has reached parks the truck; an open bay on the way (not one of the
+    // counted steps) adds its time and nothing else.
+    if (!(time > 2.0f) || !is_current_step(other)) return;
     if (!TruckSetPos.empty())
         if (Object* p = TruckSetPos[size_t(stored_level(TruckSetPos.size(), "TruckSetPos"))].get()) {
             object().set_position(p->position());
@@ -183,14 +225,14 @@ Routine GamePlay::PlayerWait() {
 
 // The level's buttons call every pickup's controller; only the one on the road answers.
 void GamePlay::InstExit() {
-    if (!is_active_and_enabled()) return;
+    if (!is_active_and_enabled() || !start_drive()) return;
     set_shown(InstructionPanel, false);
     start_routine("TimerCo", TimerCo());
 }
 
 Routine GamePlay::TimerCo() {
     if (LevelTime <= 0) {
-        OnGameOver();
+        fail_level(time_text);
         co_return;
     }
     // Each second is counted from the start, so waking a frame late never adds up over a level.
@@ -201,7 +243,7 @@ Routine GamePlay::TimerCo() {
         if (TimerText) TimerText->set_text(std::to_string(LevelTime));
         --LevelTime;
         if (LevelTime <= 0) {
-            OnGameOver();
+            fail_level(time_text);
             co_return;
         }
     }
@@ -209,6 +251,8 @@ Routine GamePlay::TimerCo() {
 
 void GamePlay::CameraChange() {
     if (!is_active_and_enabled()) return;
+    // On foot the walker's camera is the one drawn: the button changes the walker's view.
+    if (auto* walker = engine().find_component<ThirdScript>()) return walker->ChangeView();
     switch (cam) {
         case 0: set_shown(DriveCamera, false); set_shown(Camera1, true); cam = 1; break;
         case 1: set_shown(Camera1, false); set_shown(Camera2, true); cam = 2; break;
@@ -229,15 +273,33 @@ void GamePlay::Tilt() {
 }
 
 void GamePlay::OnLevelComplete() {
-    if (!is_active_and_enabled()) return;
-    stop_routine("TimerCo");
-    start_routine("Complete", Complete());
+    if (is_active_and_enabled() && win()) start_routine("Complete", Complete());
 }
 
 void GamePlay::OnGameOver() {
-    if (!is_active_and_enabled()) return;
+    if (is_active_and_enabled()) fail_level({});
+}
+
+bool GamePlay::win() {
+    if (!end_as(LevelEnd::State::won)) return false;
+    stop_routine("TimerCo");
+    return true;
+}
+
+bool GamePlay::reach_finish_marker() {
+    if (!win()) return false;
+    ++counter;
+    refresh_progress();
+    return true;
+}
+
+void GamePlay::fail_level(std::string reason) {
+    if (!end_as(LevelEnd::State::lost, std::move(reason), FailText.get())) return;
+    stop_routine("TimerCo");
     start_routine("Failed", Failed());
 }
+
+Object* GamePlay::level_root() const { return size_t(LevelCheck) < Level.size() ? Level[size_t(LevelCheck)].get() : nullptr; }
 
 Routine GamePlay::Complete() {
     Engine& e = engine();
@@ -248,7 +310,8 @@ Routine GamePlay::Complete() {
     StopCo = true;
     stop_routine("TimerCo");
     co_await wait_seconds(1.5f);
-    co_await show_completion(e, NextBtn, LevelCompletePanel);
+    co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel);
+    ending.shown = true;
 }
 
 Routine GamePlay::Failed() {
@@ -262,4 +325,5 @@ Routine GamePlay::Failed() {
     co_await wait_seconds(1);
     AudioListener::set_volume(e, 0);
     e.set_time_scale(frozen_time_scale);
+    ending.shown = true;
 }

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/media/audio.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
+#include "game/missions/level_common.h"
 
-class GamePlay : public engine::Component {
+class GamePlay : public LevelController {
 public:
+    static void reflect(engine::TypeBuilder<GamePlay> t);
+
     // Scene-set.
     std::vector<engine::Ref<engine::Object>> Level;  // one root per level
     std::vector<int> SetLevelTime;                    // seconds per level
@@ -28,9 +31,9 @@ public:
     engine::Ref<engine::Object> ster, tillt;
     std::shared_ptr<engine::AudioClip> CpSound;
     engine::Ref<engine::AudioSource> Source;
+    engine::Ref<engine::Text> FailText;  // the failure panel's line: why the level was lost
 
-    // State.
-    int LevelCheck = 0;
+    // State (`LevelCheck`, the level played, is the base's).
     int LevelTime = 0;
     engine::Ref<engine::Object> CPs;
     std::vector<engine::Ref<engine::Object>> CheckPoint;
@@ -60,10 +63,20 @@ public:
     void OnLevelComplete();
     void OnGameOver();
     void SetLevel();
+    // The finish cube, for LevelComplete on this truck: counts it and ends the level as won.
+    // False when the level had already ended.
+    bool reach_finish_marker();
+    bool is_last_level() const { return LevelCheck + 1 >= int(Level.size()); }
 
     static constexpr const char* towing_text = "PULL THE CAR\nFOLLOW CHECKPOINT \nGO TO FINAL POINT ";
     static constexpr const char* driving_text = "GO TO LOCATION\nFOLLOW CHECKPOINT ";
     static bool is_towing_level(int level) { return level >= 1 && level <= 13 && level % 2 == 1; }
+    static constexpr const char* time_text = "The time ran out";
+    static constexpr const char* water_text = "The truck went into the water";
+
+protected:
+    engine::Object* level_root() const override;
+    void fail_level(std::string reason) override;
 
 private:
     engine::Routine TimerCo();
@@ -75,6 +88,9 @@ private:
     void celebrate(const engine::Object& gate);
     void freeze_vehicle();
     void enter_water();
+    // Begins the won ending and stops the countdown; false when the level had already ended.
+    bool win();
+    bool is_current_step(const engine::Object& o) const;
     // "Level" as an index into an array of `size` entries; a stored value outside it is an
     // error and entry 0 is used instead of reading past the array.
     int stored_level(size_t size, const char* array) const;

@@ -1,11 +1,14 @@
 #include "game/missions/game_play1.h"
 
+#include <cstdint>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/media/asset_codecs.h"
 #include "engine/net/net_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scenes/registry.h"
+#include "game/flow/coins.h"
 #include "game/flow/prefs_keys.h"
 #include "game/missions/level_common.h"
 #include "kits/analytics/analytics.h"
@@ -16,6 +19,38 @@ using namespace engine;
 namespace {
 constexpr float first_break = 40, next_break = 50;
 }  // namespace
+
+void GamePlay1::reflect(TypeBuilder<GamePlay1> t) {
+    t.name("GamePlay1")
+        .field("Level", &GamePlay1::Level)
+        .field("SetLevelTime", &GamePlay1::SetLevelTime)
+        .field("PlayerStartingPoint", &GamePlay1::PlayerStartingPoint)
+        .field("TimerImg", &GamePlay1::TimerImg)
+        .field("TimerText", &GamePlay1::TimerText)
+        .field("RainParticles", &GamePlay1::RainParticles)
+        .field("Snow_Partical", &GamePlay1::Snow_Partical)
+        .field("Control_Left", &GamePlay1::Control_Left)
+        .field("Control_Right", &GamePlay1::Control_Right)
+        .field("PlayPannel", &GamePlay1::PlayPannel)
+        .field("WinEffect", &GamePlay1::WinEffect)
+        .field("WinSound", &GamePlay1::WinSound)
+        .field("Source", &GamePlay1::Source)
+        .field("LevelCompletePanel", &GamePlay1::LevelCompletePanel)
+        .field("LevelFailPanel", &GamePlay1::LevelFailPanel)
+        .field("NextBtn", &GamePlay1::NextBtn)
+        .field("LoadingAds", &GamePlay1::LoadingAds)
+        .field("AdBreak_Pannel", &GamePlay1::AdBreak_Pannel)
+        .field("InstructionPanel", &GamePlay1::InstructionPanel)
+        .field("InsText", &GamePlay1::InsText)
+        .field("FailText", &GamePlay1::FailText)
+        .field("RewardText", &GamePlay1::RewardText)
+        .field("CoinsText", &GamePlay1::CoinsText)
+        .method("InstExit", &GamePlay1::InstExit)
+        .method("OnLevelComplete", &GamePlay1::OnLevelComplete)
+        .method("OnGameComplete", &GamePlay1::OnGameComplete)
+        .method("OnGameOver", &GamePlay1::OnGameOver)
+        .method("SetAdTimmer", &GamePlay1::SetAdTimmer);
+}
 
 void GamePlay1::start() {
     Prefs& prefs = engine().prefs();
@@ -35,6 +70,7 @@ void GamePlay1::start() {
     if (size_t(LevelCheck) < Level.size()) set_shown(Level[size_t(LevelCheck)], true);
     LevelTime = size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0;
     set_shown(TimerImg, true);
+    if (TimerText) TimerText->set_text(std::to_string(LevelTime));  // the full time until START
 
     apply_control_mode(engine(), keys::Control.get(prefs));
 
@@ -42,8 +78,20 @@ void GamePlay1::start() {
     set_shown(RainParticles, weather == 1);
     set_shown(Snow_Partical, weather == 2);
 
-    start_routine("TimerCo", TimerCo());
     if (online()) log_event(analytics::event_level_start);
+    if (InstructionPanel) {
+        set_shown(InstructionPanel, true);
+        if (InsText) InsText->set_text("REACH THE FINISH\nIN " + std::to_string(LevelTime) + " SECONDS");
+    } else {
+        InstExit();
+    }
+}
+
+// START: the clock runs and the first break is counted from here.
+void GamePlay1::InstExit() {
+    if (!is_active_and_enabled() || !start_drive()) return;
+    set_shown(InstructionPanel, false);
+    start_routine("TimerCo", TimerCo());
     schedule_break(first_break);
 }
 
@@ -54,27 +102,38 @@ void GamePlay1::update() {
 void GamePlay1::on_trigger_enter(Object& other) {
     if (!ADS) return;
     if (other.tag() == "Fail") {
-        ADS = false;
-        cancel_break();
-        start_routine("Failed", Failed());
+        fail_level(fail_zone_text);
     } else if (other.tag() == "Finish") {
-        ADS = false;
-        cancel_break();
-        start_routine("Complete_Game", Complete_Game());
+        OnLevelComplete();
         engine().destroy(&other);
     }
 }
 
 void GamePlay1::OnLevelComplete() {
-    cancel_break();
+    if (!end_level(LevelEnd::State::won)) return;
     stop_routine("TimerCo");
     start_routine("Complete_Game", Complete_Game());
 }
 
-void GamePlay1::OnGameOver() {
-    cancel_break();
-    start_routine("Failed", Failed());
+void GamePlay1::OnGameOver() { fail_level({}); }
+
+void GamePlay1::fail_level(std::string reason) {
+    if (end_level(LevelEnd::State::lost, std::move(reason))) start_routine("Failed", Failed());
 }
+
+// A break already running stops where it is: the ad it asked for may still show, but it no
+// longer gives the truck back, turns the sound up or asks for another.
+bool GamePlay1::end_level(LevelEnd::State state, std::string reason) {
+    if (!end_as(state, std::move(reason), FailText.get())) return false;
+    ADS = false;
+    cancel_break();
+    stop_routine("AdBreakCoRoutine");
+    set_shown(AdBreak_Pannel, false);
+    set_shown(LoadingAds, false);
+    return true;
+}
+
+Object* GamePlay1::level_root() const { return size_t(LevelCheck) < Level.size() ? Level[size_t(LevelCheck)].get() : nullptr; }
 
 void GamePlay1::SetAdTimmer() {
     if (ADS) start_routine("AdBreakCoRoutine", AdBreakCoRoutine());
@@ -92,11 +151,7 @@ Routine GamePlay1::TimerCo() {
             --LevelTime;
         }
     }
-    if (ADS) {
-        ADS = false;
-        cancel_break();
-        OnGameOver();
-    }
+    fail_level(time_text);
 }
 
 Routine GamePlay1::AdBreakCoRoutine() {
@@ -125,20 +180,29 @@ Routine GamePlay1::Complete_Game() {
     set_shown(PlayPannel, false);
     set_shown(WinEffect, true);
     if (Source && WinSound) Source->play_one_shot(WinSound);
-    const int level = keys::Level.get(prefs);
-    keys::TotalCoins.set(prefs, keys::TotalCoins.get(prefs) + 100 * (level + 1));
+    const int level = LevelCheck;
+    const int balance_before = keys::TotalCoins.get(prefs);
+    // The reward, and the next drive opened when this one was the frontier, in one commit: a
+    // drive paid with the next one still locked would pay again on its replay.
+    prefs.transaction([&] {
+        coins::add(prefs, reward(level));
+        if (keys::MissionTimed.get(prefs) == level) keys::MissionTimed.set(prefs, level + 1);
+    });
     StopCo = true;
     stop_routine("TimerCo");
-    if (level == last_level) set_shown(NextBtn, false);
-    if (keys::MissionCheck.get(prefs) == level) keys::MissionCheck.set(prefs, level + 1);
+    if (is_last_level()) set_shown(NextBtn, false);
+    if (RewardText) RewardText->set_text("+" + std::to_string(reward(level)) + " COINS");
+    if (CoinsText) CoinsText->set_text(std::to_string(balance_before));
     co_await wait_seconds(0.8f);
     hold_vehicle(true);
     co_await wait_seconds(2.2f);
     set_volume(0);
     set_shown(WinEffect, false);
+    start_routine("CountCoins", CountCoins(balance_before));
     co_await ResultPanel(LevelCompletePanel);
-    if (online()) log_result(analytics::event_level_up, "LevelComplete", "GameComplete ");
+    log_outcome();
     engine().set_time_scale(frozen_time_scale);
+    ending.shown = true;
 }
 
 Routine GamePlay1::Failed() {
@@ -150,8 +214,9 @@ Routine GamePlay1::Failed() {
     co_await wait_seconds(2);
     co_await ResultPanel(LevelFailPanel);
     set_volume(0);
-    if (online()) log_result(analytics::event_level_end, "LevelFail", "GameFail ");
+    log_outcome();
     engine().set_time_scale(frozen_time_scale);
+    ending.shown = true;
 }
 
 // The result panel with the banner, and an interstitial behind the loading overlay.
@@ -160,17 +225,46 @@ Routine GamePlay1::ResultPanel(Ref<Object> panel) {
     set_shown(LoadingAds, true);
     if (ads()) ads()->ShowBottomRightLargeBanner();
     co_await wait_seconds(2);
-    if (ads()) ads()->ShowInterstitial();
+    show_result_interstitial();
     co_await wait_seconds(1);
     set_shown(LoadingAds, false);
 }
 
-// The SDK's own event, then ours with the level number (from 1) as a parameter and in a name.
-void GamePlay1::log_result(std::string_view sdk_event, const std::string& event, const std::string& named) {
-    const std::string n = std::to_string(keys::Level.get(engine().prefs()) + 1);
-    log_event(sdk_event);
-    if (auto* kit = engine().system<analytics::Analytics>()) kit->log_event(event, "Level " + n, 1);
-    log_event(named + n);
+// Real time: the panel's count goes on once the level's time stands.
+Routine GamePlay1::CountCoins(int from) {
+    if (!CoinsText) co_return;
+    const int to = keys::TotalCoins.get(engine().prefs());
+    constexpr int steps = 30;  // over about a second
+    for (int k = 1; k < steps; ++k) {
+        CoinsText->set_text(std::to_string(from + std::int64_t(to - std::int64_t(from)) * k / steps));
+        co_await wait_realtime(1.0f / steps);
+    }
+    CoinsText->set_text(std::to_string(to));
+}
+
+void GamePlay1::show_result_interstitial() {
+    if (interstitial_asked_) return;
+    interstitial_asked_ = true;
+    if (ads()) ads()->ShowInterstitial();
+}
+
+void GamePlay1::on_destroy() {
+    if (!ending.ended()) return;
+    show_result_interstitial();
+    log_outcome();
+}
+
+// The SDK's own event, then ours with the level number (from 1) as a parameter and in a name;
+// once per outcome, and only online.
+void GamePlay1::log_outcome() {
+    if (events_logged_ || !ending.ended()) return;
+    events_logged_ = true;
+    if (!online()) return;
+    const bool won = ending.won();
+    const std::string n = std::to_string(LevelCheck + 1);
+    log_event(won ? analytics::event_level_up : analytics::event_level_end);
+    if (auto* kit = engine().system<analytics::Analytics>()) kit->log_event(won ? "LevelComplete" : "LevelFail", "Level " + n, 1);
+    log_event((won ? "GameComplete " : "GameFail ") + n);
 }
 
 void GamePlay1::set_volume(float v) { AudioSystem::of(engine()).set_listener_volume(v); }
@@ -192,30 +286,4 @@ bool GamePlay1::online() {
 
 void GamePlay1::log_event(std::string_view name) {
     if (auto* kit = engine().system<analytics::Analytics>()) kit->log_event(name);
-}
-
-void register_game_play1_types(Registry& registry) {
-    registry.add<GamePlay1>("GamePlay1")
-        .field("Level", &GamePlay1::Level)
-        .field("SetLevelTime", &GamePlay1::SetLevelTime)
-        .field("PlayerStartingPoint", &GamePlay1::PlayerStartingPoint)
-        .field("TimerImg", &GamePlay1::TimerImg)
-        .field("TimerText", &GamePlay1::TimerText)
-        .field("RainParticles", &GamePlay1::RainParticles)
-        .field("Snow_Partical", &GamePlay1::Snow_Partical)
-        .field("Control_Left", &GamePlay1::Control_Left)
-        .field("Control_Right", &GamePlay1::Control_Right)
-        .field("PlayPannel", &GamePlay1::PlayPannel)
-        .field("WinEffect", &GamePlay1::WinEffect)
-        .field("WinSound", &GamePlay1::WinSound)
-        .field("Source", &GamePlay1::Source)
-        .field("LevelCompletePanel", &GamePlay1::LevelCompletePanel)
-        .field("LevelFailPanel", &GamePlay1::LevelFailPanel)
-        .field("NextBtn", &GamePlay1::NextBtn)
-        .field("LoadingAds", &GamePlay1::LoadingAds)
-        .field("AdBreak_Pannel", &GamePlay1::AdBreak_Pannel)
-        .method("OnLevelComplete", &GamePlay1::OnLevelComplete)
-        .method("OnGameComplete", &GamePlay1::OnGameComplete)
-        .method("OnGameOver", &GamePlay1::OnGameOver)
-        .method("SetAdTimmer", &GamePlay1::SetAdTimmer);
 }

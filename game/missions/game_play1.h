@@ -1,24 +1,24 @@
 // The timed drive's level controller, on the root object of a player vehicle: reach the
 // "Finish" goal before the time runs out and never touch "Fail". Around the drive it applies
-// the control mode and weather, breaks for an advertisement 40 s after the start and every
-// 50 s of driving after, pays coins for every completion and logs the level's events.
+// the control mode and weather, holds the truck on its start panel until START, breaks for an
+// advertisement 40 s after the start and every 50 s of driving after, pays coins for every
+// completion and logs the level's events.
 #pragma once
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
+#include "game/missions/level_common.h"
 
-namespace engine {
-class Registry;
-}
-
-class GamePlay1 : public engine::Component {
+class GamePlay1 : public LevelController {
 public:
+    static void reflect(engine::TypeBuilder<GamePlay1> t);
+
     static inline bool StopCo = false;  // set by the result sequences: the countdown stops
 
     std::vector<engine::Ref<engine::Object>> Level;
@@ -35,22 +35,39 @@ public:
     engine::Ref<engine::Object> NextBtn;
     engine::Ref<engine::Object> LoadingAds;
     engine::Ref<engine::Object> AdBreak_Pannel;
+    // The start panel, as the checkpoint missions have it: the clock runs from START. Without
+    // one the drive starts at once.
+    engine::Ref<engine::Object> InstructionPanel;
+    engine::Ref<engine::Text> InsText;
+    engine::Ref<engine::Text> FailText;    // the failure panel's line: why the level was lost
+    engine::Ref<engine::Text> RewardText;  // the completion panel's coins earned
+    engine::Ref<engine::Text> CoinsText;   // the completion panel's balance, counting up to the new one
 
-    int LevelCheck = 0;
     int LevelTime = 0;
     bool ADS = true;
     bool Timmer_Flag = true;
 
-    static constexpr int last_level = 19;
-
     void start() override;
     void update() override;
     void on_trigger_enter(engine::Object& other) override;
+    // The scene is left (Next, Retry, Home) before the result sequence ended: what it still owed
+    // the outcome, its events and its interstitial, is done now.
+    void on_destroy() override;
 
+    void InstExit();
     void OnLevelComplete();
     void OnGameComplete() { OnLevelComplete(); }
     void OnGameOver();
     void SetAdTimmer();
+
+    bool is_last_level() const { return LevelCheck + 1 >= int(Level.size()); }
+    static int reward(int level) { return 100 * (level + 1); }
+    static constexpr const char* time_text = "The time ran out";
+    static constexpr const char* fail_zone_text = "You drove into the water";
+
+protected:
+    engine::Object* level_root() const override;
+    void fail_level(std::string reason) override;
 
 private:
     engine::Routine TimerCo();
@@ -58,7 +75,11 @@ private:
     engine::Routine Complete_Game();
     engine::Routine Failed();
     engine::Routine ResultPanel(engine::Ref<engine::Object> panel);
-    void log_result(std::string_view sdk_event, const std::string& event, const std::string& named);
+    engine::Routine CountCoins(int from);
+    // The first ending holds (false for any later one); it takes the drive's breaks with it.
+    bool end_level(LevelEnd::State state, std::string reason = {});
+    void show_result_interstitial();
+    void log_outcome();
     void cancel_break() { cancel_invoke("SetAdTimmer"); }
     void schedule_break(float seconds);
     void set_volume(float v);
@@ -66,6 +87,6 @@ private:
     void hold_vehicle(bool held);
     bool online();
     void log_event(std::string_view name);
+    bool interstitial_asked_ = false;
+    bool events_logged_ = false;
 };
-
-void register_game_play1_types(engine::Registry& registry);

@@ -6,16 +6,22 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
-#include "game/missions/level_common.h"
-#include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
-#include "game/missions/level_props.h"
+#include "game/missions/level_common.h"
+#include "game/missions/on_foot.h"
 #include "kits/vehicle/autopilot.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 using namespace engine;
+
+void LevelAutopilot::reflect(TypeBuilder<LevelAutopilot> t) {
+    t.name("LevelAutopilot")
+        .field("cruise_speed", &LevelAutopilot::cruise_speed)
+        .field("tow_speed", &LevelAutopilot::tow_speed);
+}
 
 GamePlay* LevelAutopilot::controller() const {
     auto* v = kits::vehicle::VehicleKit::of(engine()).active_player_vehicle();
@@ -28,15 +34,19 @@ void LevelAutopilot::start() {
     if (route_.empty()) log_error("Autopilot: the level has no route to drive");
 }
 
-void LevelAutopilot::finish(bool completed, std::string reason) {
-    if (done_) return;
+LevelOutcome outcome_of(const LevelController& level, const std::vector<int>& time_limits) {
+    LevelOutcome o;
+    o.completed = level.ending.won();
+    o.level = level.LevelCheck;
+    o.time_limit = size_t(level.LevelCheck) < time_limits.size() ? time_limits[size_t(level.LevelCheck)] : 0;
+    o.time_used = level.drive_started() ? level.ending.at - level.started_at() : 0;
+    if (!o.completed) o.reason = level.ending.reason.empty() ? "the level failed" : level.ending.reason;
+    return o;
+}
+
+void LevelAutopilot::finish(const GamePlay& gp) {
     done_ = true;
-    GamePlay* gp = controller();
-    outcome_.completed = completed;
-    outcome_.level = keys::Level.get(engine().prefs());
-    outcome_.time_limit = gp && size_t(gp->LevelCheck) < gp->SetLevelTime.size() ? gp->SetLevelTime[size_t(gp->LevelCheck)] : 0;
-    outcome_.time_used = began_ >= 0 && ended_ >= 0 ? ended_ - began_ : 0;
-    outcome_.reason = std::move(reason);
+    outcome_ = outcome_of(gp, gp.SetLevelTime);
     Input::of(engine()).feed_axis("Vertical", 0);
     Input::of(engine()).feed_axis("Mouse X", 0);
     if (on_done) on_done(outcome_);
@@ -44,20 +54,12 @@ void LevelAutopilot::finish(bool completed, std::string reason) {
 
 void LevelAutopilot::fixed_update() {
     GamePlay* gp = controller();
-    if (!gp || done_) return;
-    Engine& e = engine();
-    const double now = e.time().time;
-    if (began_ < 0) {
-        if (shown(gp->InstructionPanel) && e.time().time < close_instructions_after) return;
+    if (!gp || done_ || gp->ending.ended()) return;
+    if (!gp->drive_started()) {
+        if (shown(gp->InstructionPanel) && engine().time().time < close_instructions_after) return;
         gp->InstExit();
-        began_ = now;
     }
-    if (GamePlay::StopCo && ended_ < 0) ended_ = now;
-    if (shown(gp->LevelCompletePanel)) return finish(true, "");
-    if (shown(gp->GameOverPanel)) {
-        return finish(false, gp->LevelTime <= 0 ? "the time ran out" : !gp->fail ? "the truck went into the water" : "the level failed");
-    }
-    if (!GamePlay::StopCo) drive(*gp);
+    drive(*gp);
 }
 
 void LevelAutopilot::drive(GamePlay& gp) {
@@ -110,8 +112,12 @@ void LevelAutopilot::drive(GamePlay& gp) {
     v->set_external_input(in);
 }
 
+// Per frame: at the end of a sequence the time scale stands, and physics steps stop with it.
 void LevelAutopilot::update() {
-    if (!done_ && !GamePlay::StopCo) walk();
+    GamePlay* gp = controller();
+    if (!gp || done_) return;
+    if (gp->ending.shown) return finish(*gp);
+    if (!gp->ending.ended()) walk();
 }
 
 void LevelAutopilot::walk() {

@@ -4,7 +4,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/graphic.h"
 #include "game/flow/prefs_keys.h"
+#include "game/missions/drivable_area.h"
+#include "game/missions/game_play.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 using kits::vehicle::MobileInputMode;
@@ -16,10 +21,58 @@ int checked_level_index(int stored, std::size_t count, std::string_view who) {
     return 0;
 }
 
-engine::Routine show_completion(engine::Engine& engine, engine::Ref<engine::Object> next_button,
+bool LevelEnd::end(State s, double now, std::string why) {
+    if (ended() || s == State::playing) return false;
+    state = s;
+    at = now;
+    reason = std::move(why);
+    return true;
+}
+
+bool LevelController::start_drive() {
+    if (drive_started()) return false;
+    started_at_ = engine().time().time;
+    return true;
+}
+
+bool LevelController::end_as(LevelEnd::State state, std::string reason, engine::Text* fail_line) {
+    if (!ending.end(state, engine().time().time, std::move(reason))) return false;
+    if (ending.won()) return true;
+    engine::log_info(ending.reason.empty() ? "Level failed" : "Level failed: " + ending.reason);
+    if (fail_line && !ending.reason.empty()) fail_line->set_text(ending.reason);
+    return true;
+}
+
+void LevelController::fixed_update() {
+    if (ending.ended()) return;
+    if (!drive_started()) {
+        // Held on the handbrake with no throttle: the player's keys do nothing until START.
+        if (auto* v = get_component<kits::vehicle::VehicleController>()) v->set_external_input({.handbrake = true});
+        return;
+    }
+    const engine::Object* root = level_root();
+    const auto* area = root ? root->get_component<DrivableArea>() : nullptr;
+    if (!area) return;
+    const std::string_view why = area->outside(object().position());
+    if (!why.empty()) fail_level(std::string(why));
+}
+
+LevelController* level_controller(engine::Engine& engine) { return engine.find_component<LevelController>(); }
+
+engine::Object* player_vehicle_object(engine::Engine& engine) {
+    auto* v = kits::vehicle::VehicleKit::of(engine).active_player_vehicle();
+    return v ? &v->object() : nullptr;
+}
+
+bool player_vehicle_parked(engine::Engine& engine) {
+    engine::Object* v = player_vehicle_object(engine);
+    auto* rb = v ? v->get_component<engine::Rigidbody>() : nullptr;
+    return rb && rb->is_kinematic && !GamePlay::StopCo;
+}
+
+engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
                                 engine::Ref<engine::Object> panel) {
-    const int level = keys::Level.get(engine.prefs());
-    if (level == 13) set_shown(next_button, false);
+    if (last_level) set_shown(next_button, false);
     if (keys::MissionCheck.get(engine.prefs()) == level) {
         keys::MissionCheck.set(engine.prefs(), level + 1);
         engine::log_info(std::to_string(level + 1) + " is the next mission ");

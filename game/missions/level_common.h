@@ -2,15 +2,18 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "ads/admob_ads_manager.h"
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
 namespace engine {
 class Engine;
+class Text;
 }
 
 // Near zero: physics and scaled timers stand while real-time waits go on.
@@ -33,10 +36,61 @@ inline AdmobAdsManager* ads() { return AdmobAdsManager::instance; }
 // line and entry 0, instead of reading past the array.
 int checked_level_index(int stored, std::size_t count, std::string_view who);
 
+// How a level ended. A level ends once: whichever ending comes first holds, and nothing after it
+// (a trigger, a boarding, a button) completes a failed level or fails a completed one.
+struct LevelEnd {
+    enum class State { playing, won, lost };
+    State state = State::playing;
+    double at = -1;      // scaled seconds of game time when it ended
+    std::string reason;  // why a lost level was lost, as the failure panel says it
+    bool shown = false;  // the ending's sequence has run to its end: panel shown, events logged
+
+    bool ended() const { return state != State::playing; }
+    bool won() const { return state == State::won; }
+    // True for the first ending only.
+    bool end(State s, double now, std::string why = {});
+};
+
+// The base of both level controllers (GamePlay, GamePlay1): the level played, checked against
+// the scene's levels; the truck held until START closes the start panel; the level's one ending;
+// and the drivable area, which fails the level the moment the truck leaves it.
+class LevelController : public engine::Component {
+public:
+    int LevelCheck = 0;  // the level played, used for everything the level decides
+    LevelEnd ending;
+
+    bool drive_started() const { return started_at_ >= 0; }
+    double started_at() const { return started_at_; }  // scaled seconds of START; -1 before
+    void fixed_update() override;
+
+protected:
+    // START pressed: the truck is free from here on. False when it was already.
+    bool start_drive();
+    // The level's ending, when it is the first: a loss is logged with its reason, which goes over
+    // the panel's own hint on `fail_line` when there is one. False when the level had ended.
+    bool end_as(LevelEnd::State state, std::string reason = {}, engine::Text* fail_line = nullptr);
+    // The root of the level played (its DrivableArea), null when the scene has none.
+    virtual engine::Object* level_root() const = 0;
+    // Fails the level through its own failure sequence, with `reason` on the panel.
+    virtual void fail_level(std::string reason) = 0;
+
+private:
+    double started_at_ = -1;
+};
+
+// The active player vehicle's object; null when there is none.
+engine::Object* player_vehicle_object(engine::Engine& engine);
+// True once the active player vehicle has been parked in a bay: its body made kinematic while
+// the level still runs.
+bool player_vehicle_parked(engine::Engine& engine);
+
+// The controller of the level being played (on the active truck); null in another scene.
+LevelController* level_controller(engine::Engine& engine);
+
 // The end of a checkpoint level's completion, shared by the end point and the finish cube: the
-// last level hides "next", the frontier moves when this level was it (the log line, then 3 s),
+// last level hides "next", the frontier moves when `level` was it (the log line, then 3 s),
 // then the panel shows and, a second later, time stands.
-engine::Routine show_completion(engine::Engine& engine, engine::Ref<engine::Object> next_button,
+engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
                                 engine::Ref<engine::Object> panel);
 
 // "Control" to the vehicle kit's input mode: 0 steering wheel, 1 tilt, 2 touch buttons; any

@@ -1,6 +1,8 @@
 #include "game/missions/level_records.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <tuple>
 
 #include "engine/core/engine.h"
@@ -49,15 +51,54 @@ json placed(const std::string& name, Pose p, float y = 0) {
     return {{"name", name}, {"position", vec(p.x, y, p.z)}, {"rotation", vec(0, p.heading, 0)}};
 }
 
-// Reads [x, z] or [x, z, heading] (and more numbers into `extra`).
+// Limits no designer meets, so that a damaged or runaway file is an error line instead of
+// minutes of building and gigabytes of objects (the sets hold tens of kilobytes, 20 levels, 44
+// props, 19 route steps).
+constexpr std::size_t max_file_bytes = 4 << 20;
+constexpr std::size_t max_levels = 1000;
+constexpr std::size_t max_steps = 2000;  // route steps, road points
+constexpr std::size_t max_items = 2000;  // props, pools
+constexpr std::size_t max_passengers = 100;
+constexpr double world_extent = 10000;  // metres from the centre, either way
+constexpr double min_size = 0.01, max_size = 1000;  // metres: a pool, a prop, a road's width
+constexpr int max_time = 3600;                      // seconds
+
+// A number within [lo, hi] (finite), or an error naming `what`.
+double number_in(const json& v, double lo, double hi, const std::string& what) {
+    if (!v.is_number()) throw SceneError(what + " is not a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi) {
+        char line[96];
+        std::snprintf(line, sizeof line, " %g is outside %g to %g", d, lo, hi);
+        throw SceneError(what + line);
+    }
+    return d;
+}
+
+// rec[key] as a list of at most `limit` entries (empty when the record has none).
+const json& list_of(const json& rec, const char* key, std::size_t limit) {
+    static const json none = json::array();
+    if (!rec.contains(key)) return none;
+    const json& l = rec[key];
+    if (!l.is_array()) throw SceneError(std::string("'") + key + "' must be a list");
+    if (l.size() > limit)
+        throw SceneError(std::string("'") + key + "' has " + std::to_string(l.size()) + " entries; at most " +
+                         std::to_string(limit));
+    return l;
+}
+
+// Reads [x, z] or [x, z, heading] (and more numbers, sizes, into `extra`): a place within the
+// world, a heading within a turn either way, sizes above nothing.
 Pose read_pose(const json& j, size_t first, const std::string& what, std::vector<float>* extra = nullptr) {
-    if (!j.is_array() || j.size() < first + 2) throw SceneError(what + ": expected [x, z, ...] numbers");
-    for (size_t k = first; k < j.size(); ++k)
-        if (!j[k].is_number()) throw SceneError(what + ": item " + std::to_string(k) + " is not a number");
-    Pose p{j[first].get<float>(), j[first + 1].get<float>(), 0};
-    if (j.size() > first + 2) p.heading = j[first + 2].get<float>();
+    if (!j.is_array() || j.size() < first + 2 || j.size() > first + 8) throw SceneError(what + ": expected [x, z, ...] numbers");
+    auto item = [&](size_t k, double limit) {
+        return static_cast<float>(number_in(j[k], -limit, limit, what + ": item " + std::to_string(k)));
+    };
+    Pose p{item(first, world_extent), item(first + 1, world_extent), 0};
+    if (j.size() > first + 2) p.heading = item(first + 2, 360);
     if (extra)
-        for (size_t k = first + 3; k < j.size(); ++k) extra->push_back(j[k].get<float>());
+        for (size_t k = first + 3; k < j.size(); ++k)
+            extra->push_back(static_cast<float>(number_in(j[k], min_size, max_size, what + ": item " + std::to_string(k))));
     return p;
 }
 
@@ -196,18 +237,20 @@ json road(const json& points, float width) {
 
 json level_object(const json& rec, int index, const json& file) {
     if (!rec.is_object()) throw SceneError("a record must be an object");
-    static const char* known[] = {"time", "start", "park", "road", "road_width", "route", "water", "fail", "props", "walk", "passengers", "note"};
+    static const char* known[] = {"time", "start", "park", "road", "road_width", "route", "water",
+                                  "fail", "props", "walk", "passengers", "note", "drivable_margin"};
     for (auto& [k, v] : rec.items()) {
         bool ok = false;
         for (const char* n : known) ok = ok || k == n;
         if (!ok) throw SceneError("unknown key '" + k + "'");
     }
-    if (!rec.contains("time") || !rec["time"].is_number_integer() || rec["time"].get<int>() <= 0)
-        throw SceneError("'time' must be a whole number of seconds above 0");
+    if (!rec.contains("time") || !rec["time"].is_number_integer() || rec["time"].get<double>() <= 0 ||
+        rec["time"].get<double>() > max_time)
+        throw SceneError("'time' must be a whole number of seconds above 0, at most " + std::to_string(max_time));
     if (!rec.contains("start")) throw SceneError("needs a 'start' [x, z, heading]");
-    if (!rec.contains("route") || !rec["route"].is_array() || rec["route"].empty())
-        throw SceneError("needs a 'route' of steps");
-    const float width = rec.value("road_width", file.value("road_width", 10.0f));
+    if (list_of(rec, "route", max_steps).empty()) throw SceneError("needs a 'route' of steps");
+    const float width = static_cast<float>(
+        number_in(rec.value("road_width", file.value("road_width", json(10))), min_size, max_size, "'road_width'"));
     const Pose start = read_pose(rec["start"], 0, "start");
 
     json children = json::array();
@@ -215,6 +258,7 @@ json level_object(const json& rec, int index, const json& file) {
     children.push_back(start_obj);
 
     json cps = json::array(), route = json::array(), open_bays = json::array();
+    json course = json::array({json::array({start.x, start.z})});  // the route as a line, for the drivable area
     std::optional<Pose> park;
     Pose prev = start;
     int chain = 0;
@@ -257,6 +301,7 @@ json level_object(const json& rec, int index, const json& file) {
         }
         json w = placed(kind, p);
         route.push_back(std::move(w));
+        course.push_back(json::array({p.x, p.z}));
         prev = p;
     }
     if (chain == 0 && !has_goal) throw SceneError("the route has no checkpoint, bay, end, finish or goal");
@@ -265,7 +310,7 @@ json level_object(const json& rec, int index, const json& file) {
     if (rec.contains("park")) park = read_pose(rec["park"], 0, "park");
     children.push_back(placed("Park", park.value_or(start), 1.0f));
     if (rec.contains("road")) {
-        if (!rec["road"].is_array() || rec["road"].size() < 2) throw SceneError("'road' needs at least two points");
+        if (list_of(rec, "road", max_steps).size() < 2) throw SceneError("'road' needs at least two points");
         children.push_back(road(rec["road"], width));
     }
     // Water the checkpoint controller fails on ("Water"), and the timed drive's fail zones
@@ -273,7 +318,7 @@ json level_object(const json& rec, int index, const json& file) {
     for (const auto& [key, tag, group] : {std::tuple{"water", "Water", "Water"}, std::tuple{"fail", "Fail", "FailZones"}}) {
         if (!rec.contains(key)) continue;
         json pools = json::array();
-        for (size_t k = 0; k < rec[key].size(); ++k) {
+        for (size_t k = 0; k < list_of(rec, key, max_items).size(); ++k) {
             const std::string where = std::string(key) + " item " + std::to_string(k);
             std::vector<float> size;
             const Pose p = read_pose(rec[key][k], 0, where, &size);
@@ -299,7 +344,7 @@ json level_object(const json& rec, int index, const json& file) {
     }
     if (rec.contains("props")) {
         json props = json::array();
-        for (size_t k = 0; k < rec["props"].size(); ++k) props.push_back(prop(rec["props"][k], int(k)));
+        for (size_t k = 0; k < list_of(rec, "props", max_items).size(); ++k) props.push_back(prop(rec["props"][k], int(k)));
         children.push_back({{"name", "Props"}, {"children", std::move(props)}});
     }
     if (rec.contains("walk")) {
@@ -325,7 +370,7 @@ json level_object(const json& rec, int index, const json& file) {
     }
     if (rec.contains("passengers")) {
         json figures = json::array(), refs = json::array();
-        for (size_t k = 0; k < rec["passengers"].size(); ++k) {
+        for (size_t k = 0; k < list_of(rec, "passengers", max_passengers).size(); ++k) {
             const Pose p = read_pose(rec["passengers"][k], 0, "passenger " + std::to_string(k));
             const std::string n = "Passenger" + std::to_string(k);
             json f = placed(n, p, 0.05f);
@@ -336,14 +381,27 @@ json level_object(const json& rec, int index, const json& file) {
         children.push_back({{"name", "Passengers"}, {"children", std::move(figures)}});
         children.push_back({{"name", "Boarding"}, {"components", json::array({{{"type", "Boarding"}, {"passengers", refs}}})}});
     }
-    const json& towing = file.contains("towing") ? file["towing"] : json::array();
-    for (auto& t : towing)
-        if (t.is_number_integer() && t.get<int>() == index) children.push_back({{"name", "TowedCar"}, {"template", "towed_car"}, {"active", false}});
+    for (auto& t : list_of(file, "towing", max_levels))
+        if (t == index) children.push_back({{"name", "TowedCar"}, {"template", "towed_car"}, {"active", false}});
     children.push_back({{"name", "Route"}, {"children", std::move(route)}});
+
+    // Where the truck may go: the road and the route with a margin round them.
+    json paths = json::array({std::move(course)});
+    if (rec.contains("road")) {
+        json line = json::array();
+        for (size_t k = 0; k < rec["road"].size(); ++k) {
+            const Pose p = read_pose(rec["road"][k], 0, "road point " + std::to_string(k));
+            line.push_back(json::array({p.x, p.z}));
+        }
+        paths.push_back(std::move(line));
+    }
+    const float margin = static_cast<float>(
+        number_in(rec.value("drivable_margin", file.value("drivable_margin", json(50))), min_size, max_size, "'drivable_margin'"));
 
     return {{"name", "Level" + std::to_string(index)},
             {"active", false},
-            {"components", json::array({{{"type", "LevelInfo"}, {"index", index}, {"time", rec["time"]}}})},
+            {"components", json::array({{{"type", "LevelInfo"}, {"index", index}, {"time", rec["time"]}},
+                                        {{"type", "DrivableArea"}, {"paths", std::move(paths)}, {"margin", margin}}})},
             {"children", std::move(children)}};
 }
 
@@ -351,10 +409,22 @@ json level_object(const json& rec, int index, const json& file) {
 
 json level_set_objects(const std::string& path) {
     std::string text;
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > max_file_bytes && !ec)
+        throw SceneError("level set " + path + " is larger than " + std::to_string(max_file_bytes >> 20) + " MB");
     if (!engine::read_text_file(path, text)) throw SceneError("level set " + path + " cannot be read");
     json file = json::parse(text, nullptr, false, true);  // comments allowed: designers explain choices
     if (file.is_discarded() || !file.is_object()) throw SceneError("level set " + path + " is not a JSON object");
     if (!file.contains("levels") || !file["levels"].is_array()) throw SceneError("level set " + path + " has no 'levels' list");
+    try {
+        const std::size_t count = list_of(file, "levels", max_levels).size();
+        if (count == 0) throw SceneError("the 'levels' list is empty");
+        for (const json& t : list_of(file, "towing", max_levels))
+            if (!t.is_number_integer() || t.get<double>() < 0 || t.get<double>() >= static_cast<double>(count))
+                throw SceneError("'towing' names level " + t.dump() + "; the levels are 0 to " + std::to_string(count - 1));
+    } catch (const SceneError& e) {
+        throw SceneError("level set " + path + ": " + e.what());
+    }
     json out = json::array();
     for (size_t k = 0; k < file["levels"].size(); ++k) {
         try {
@@ -373,6 +443,8 @@ json generate_level_set(const std::string& assets_dir, const json& value) {
         throw SceneError("bad level set name '" + name + "'");
     return level_set_objects(assets_dir + "/levels/" + name + ".json");
 }
+
+void LevelTable::reflect(engine::TypeBuilder<LevelTable> t) { t.name("LevelTable"); }
 
 void LevelTable::awake() {
     std::vector<engine::Ref<engine::Object>> levels, starts, parks, cars;
@@ -404,4 +476,10 @@ void LevelTable::awake() {
         }
     }
     if (filled == 0) engine::log_error("LevelTable: no level controller in the scene to give the levels to");
+}
+
+void LevelInfo::reflect(engine::TypeBuilder<LevelInfo> t) {
+    t.name("LevelInfo")
+        .field("index", &LevelInfo::index)
+        .field("time", &LevelInfo::time);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/scenes/reflect.h"
 
 // The object entries of every level of the set file `path`; throws engine::SceneError with the
 // level and the problem when a record is malformed.
@@ -19,6 +20,8 @@ nlohmann::json generate_level_set(const std::string& assets_dir, const nlohmann:
 // On each generated level root: what the controller's per-level arrays need.
 class LevelInfo : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<LevelInfo> t);
+
     int index = 0;
     int time = 0;  // seconds
 };
@@ -28,5 +31,7 @@ public:
 // cars), so the records are the one place those values live.
 class LevelTable : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<LevelTable> t);
+
     void awake() override;
 };

@@ -24,6 +24,27 @@ void set_interactable(const Ref<Object>& button, bool on) {
 
 }  // namespace
 
+void PauseGame::reflect(TypeBuilder<PauseGame> t) {
+    t.name("PauseGame")
+        .field("Paused", &PauseGame::Paused)
+        .field("LoadingAd", &PauseGame::LoadingAd)
+        .field("ster", &PauseGame::ster)
+        .field("tillt", &PauseGame::tillt)
+        .field("Both", &PauseGame::Both)
+        .field("SettingPannel", &PauseGame::SettingPannel)
+        .method("Steer", &PauseGame::Steer)
+        .method("Tilt", &PauseGame::Tilt)
+        .method("BothWay", &PauseGame::BothWay)
+        .method("OpenSettingPannel", &PauseGame::OpenSettingPannel)
+        .method("CloseSettingPannel", &PauseGame::CloseSettingPannel)
+        .method("PauesGame", &PauseGame::PauesGame)
+        .method("ResumeGame", &PauseGame::ResumeGame)
+        .method("RetryGame", &PauseGame::RetryGame)
+        .method("Home", &PauseGame::Home)
+        .method("Next", &PauseGame::Next)
+        .method("OpenUrl", &PauseGame::OpenUrl);
+}
+
 void PauseGame::start() {
     engine().set_time_scale(1);
     switch (keys::Control.get(engine().prefs())) {
@@ -42,6 +63,7 @@ void PauseGame::update() {
     start_was_down_ = start_down;
     // The pause panel's own back action may have answered this key already.
     if (!pressed || changed_frame_ == engine().time().frame_count) return;
+    if (level_ended()) return;
     if (Paused && Paused->active_self()) ResumeGame();
     else PauesGame();
 }
@@ -64,7 +86,15 @@ void PauseGame::CloseSettingPannel() {
     engine().set_time_scale(1);
 }
 
+// A result panel is not paused: the ended level's time stands already, and resuming would
+// start it again.
+bool PauseGame::level_ended() {
+    const LevelController* level = level_controller(engine());
+    return level && level->ending.ended();
+}
+
 void PauseGame::PauesGame() {
+    if (level_ended()) return;
     changed_frame_ = engine().time().frame_count;
     set_shown(Paused, true);
     if (ads()) ads()->ShowBottomRightLargeBanner();
@@ -90,44 +120,31 @@ void PauseGame::ResumeGame() {
     engine().set_time_scale(1);
 }
 
-void PauseGame::RetryGame() {
+// Each of the three acts once: a second press while the scene loads does nothing.
+bool PauseGame::leave() {
+    if (leaving_) return false;
+    leaving_ = true;
     if (ads()) ads()->HideMediumBannerEvent();
-    engine().load_scene(level_scene);
+    return true;
+}
+
+void PauseGame::RetryGame() {
+    if (leave()) engine().load_scene(level_scene);
 }
 
 void PauseGame::Home() {
-    if (ads()) ads()->HideMediumBannerEvent();
-    engine().load_scene(menu_scene);
+    if (leave()) engine().load_scene(menu_scene);
 }
 
+// The level after the one played, as its controller checked it against the scene's levels.
 void PauseGame::Next() {
-    if (ads()) ads()->HideMediumBannerEvent();
-    keys::Level.set(engine().prefs(), keys::Level.get(engine().prefs()) + 1);
+    if (!leave()) return;
+    const LevelController* level = level_controller(engine());
+    keys::Level.set(engine().prefs(), (level ? level->LevelCheck : keys::Level.get(engine().prefs())) + 1);
     engine().load_scene(level_scene);
 }
 
 void PauseGame::OpenUrl(std::string url) {
     auto* net = engine().system<net::Net>();
     if (!net || !net->opener.open(url)) log_error("PauseGame: could not open " + url);
-}
-
-void register_pause_types(Registry& registry) {
-    registry.add<PauseGame>("PauseGame")
-        .field("Paused", &PauseGame::Paused)
-        .field("LoadingAd", &PauseGame::LoadingAd)
-        .field("ster", &PauseGame::ster)
-        .field("tillt", &PauseGame::tillt)
-        .field("Both", &PauseGame::Both)
-        .field("SettingPannel", &PauseGame::SettingPannel)
-        .method("Steer", &PauseGame::Steer)
-        .method("Tilt", &PauseGame::Tilt)
-        .method("BothWay", &PauseGame::BothWay)
-        .method("OpenSettingPannel", &PauseGame::OpenSettingPannel)
-        .method("CloseSettingPannel", &PauseGame::CloseSettingPannel)
-        .method("PauesGame", &PauseGame::PauesGame)
-        .method("ResumeGame", &PauseGame::ResumeGame)
-        .method("RetryGame", &PauseGame::RetryGame)
-        .method("Home", &PauseGame::Home)
-        .method("Next", &PauseGame::Next)
-        .method("OpenUrl", &PauseGame::OpenUrl);
 }

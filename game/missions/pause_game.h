@@ -7,13 +7,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-
-namespace engine {
-class Registry;
-}
+#include "engine/scenes/reflect.h"
 
 class PauseGame : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<PauseGame> t);
+
     engine::Ref<engine::Object> Paused;
     engine::Ref<engine::Object> LoadingAd;
     engine::Ref<engine::Object> ster, tillt, Both;  // control-mode buttons
@@ -37,10 +36,11 @@ public:
 
 private:
     void select_mode(int control);
+    bool level_ended();
+    bool leave();
     engine::Routine PauseAdCheck();
     bool start_was_down_ = false;
+    bool leaving_ = false;
     int pause_checks_ = 0;
     std::int64_t changed_frame_ = -1;  // frame of the last pause or resume
 };
-
-void register_pause_types(engine::Registry& registry);

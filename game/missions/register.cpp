@@ -1,13 +1,29 @@
 #include "game/missions/register.h"
 
+#include "engine/scenes/registry.h"
+#include "game/missions/button_keys.h"
+#include "game/missions/car_active.h"
+#include "game/missions/drivable_area.h"
+#include "game/missions/effects_manager.h"
+#include "game/missions/finish_points.h"
+#include "game/missions/game_play.h"
 #include "game/missions/game_play1.h"
-#include "game/missions/checkpoint_register.h"
+#include "game/missions/level_autopilot.h"
+#include "game/missions/level_records.h"
+#include "game/missions/on_foot.h"
+#include "game/missions/passengers.h"
 #include "game/missions/pause_game.h"
-#include "game/missions/vehicle_props.h"
+#include "game/missions/slider_props.h"
+#include "game/missions/terrain_swap.h"
+#include "game/missions/towing.h"
+#include "game/missions/turntables.h"
+#include "game/missions/view_cameras.h"
+#include "game/missions/wheel_visuals.h"
 
 void register_mission_types(engine::Registry& registry) {
-    register_prop_types(registry);
-    register_pause_types(registry);
-    register_game_play1_types(registry);
-    register_checkpoint_types(registry);
+    registry.add<GamePlay, GamePlay1, PauseGame, LevelInfo, LevelTable, DrivableArea, LevelAutopilot>();
+    registry.add<LevelComplete, ParkedSwitch, ThirdScript, CharacterControl, MobileControl, TouchPadsSwitch>();
+    registry.add<Passanger, Boarding, TowHitch, TowBar, KeyClick, LateTaps, CarActive>();
+    registry.add<TractorUpDown, AnimControl, CarMovenment, SteeringWheelRotation, SteeringWheelFollow, WheelRotation>();
+    registry.add<Rotate, RotateCar, Rotation, CheckWheel, OrbitCam, check, EffectsManager>();
 }

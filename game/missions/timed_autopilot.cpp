@@ -23,27 +23,25 @@ void TimedAutopilot::start() {
     if (route_.empty()) log_error("Autopilot: the level has no route to drive");
 }
 
-void TimedAutopilot::finish(GamePlay1& gp, bool completed) {
+// Breaks included: the drive's whole length from START to the moment the level ended.
+void TimedAutopilot::finish(const GamePlay1& gp) {
     done_ = true;
-    outcome_.completed = completed;
-    outcome_.level = keys::Level.get(engine().prefs());
-    outcome_.time_limit = size_t(gp.LevelCheck) < gp.SetLevelTime.size() ? gp.SetLevelTime[size_t(gp.LevelCheck)] : 0;
-    // Breaks included: the drive's whole length from the start to the end of the countdown.
-    outcome_.time_used = ended_ - began_;
-    outcome_.reason = completed ? "" : gp.LevelTime <= 0 ? "the time ran out" : "the truck drove into a fail zone";
+    outcome_ = outcome_of(gp, gp.SetLevelTime);
     if (on_done) on_done(outcome_);
+}
+
+// Per frame: at the end of a sequence the time scale stands, and physics steps stop with it.
+void TimedAutopilot::update() {
+    GamePlay1* gp = controller();
+    if (gp && !done_ && gp->ending.shown) finish(*gp);
 }
 
 void TimedAutopilot::fixed_update() {
     GamePlay1* gp = controller();
-    if (!gp || done_) return;
-    const double now = engine().time().time;
-    if (began_ < 0) began_ = now;
-    if (!gp->ADS && ended_ < 0) ended_ = now;
-    if (shown(gp->LevelCompletePanel)) return finish(*gp, true);
-    if (shown(gp->LevelFailPanel)) return finish(*gp, false);
+    if (!gp || done_ || gp->ending.ended()) return;
+    if (!gp->drive_started()) gp->InstExit();
     auto* v = kits::vehicle::VehicleKit::of(engine()).active_player_vehicle();
-    if (!v || !gp->ADS) return;
+    if (!v) return;
     while (next_ < route_.size() && (!route_[next_] || flat_distance(route_[next_]->position(), v->object().position()) < 5.0f))
         ++next_;
     kits::vehicle::DriveInput in;

@@ -1,5 +1,6 @@
-// TimedAutopilot: plays the timed drive that is loaded: drives the level's "Route" to its goal,
-// waits out the advertisement breaks (the truck is held), and reports how the level ended.
+// TimedAutopilot: plays the timed drive that is loaded: presses START, drives the level's "Route"
+// to its goal, waits out the advertisement breaks (the truck is held), and reports how the level
+// ended once the ending's sequence has run.
 #pragma once
 #include <functional>
 #include <vector>
@@ -15,6 +16,7 @@ public:
     float corner_speed = 8.0f;
 
     void start() override;
+    void update() override;
     void fixed_update() override;
 
     const LevelOutcome& outcome() const { return outcome_; }
@@ -22,10 +24,9 @@ public:
 
 private:
     GamePlay1* controller() const;
-    void finish(GamePlay1& gp, bool completed);
+    void finish(const GamePlay1& gp);
     std::vector<engine::Ref<engine::Object>> route_;
     size_t next_ = 0;
-    double began_ = -1, ended_ = -1;
     bool done_ = false;
     LevelOutcome outcome_;
 };

@@ -92,7 +92,7 @@ void AdsSdk::set_auto_close_after(double seconds) {
 
 std::shared_ptr<FullScreenAd> AdsSdk::showing() const {
     std::lock_guard lock(core_->mutex);
-    return core_->showing.lock();
+    return core_->showing;
 }
 
 VisibleState AdsSdk::visible_state() const {
@@ -100,7 +100,7 @@ VisibleState AdsSdk::visible_state() const {
     std::vector<std::shared_ptr<BannerView>> banners;
     {
         std::lock_guard lock(core_->mutex);
-        if (auto ad = core_->showing.lock())
+        if (const auto& ad = core_->showing)
             v.full_screen = VisibleFullScreen{ad->format(), ad->unit(), std::string("Test Ad: ") + to_string(ad->format())};
         for (const auto& w : core_->banners)
             if (auto b = w.lock()) banners.push_back(std::move(b));

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <type_traits>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -56,20 +58,54 @@ namespace {
 
 using nlohmann::json;
 
-template <class T>
-void read(const json& j, const char* key, T& out) {
-    if (j.contains(key)) out = j.at(key).get<T>();
+// One key of a configuration object and the member it sets; a key left out keeps the member.
+template <class S>
+struct Field {
+    const char* key;
+    std::variant<bool S::*, int S::*, double S::*, std::string S::*> member;
+};
+
+template <class S, std::size_t N>
+void read_fields(const json& j, S& out, const Field<S> (&fields)[N]) {
+    for (const Field<S>& f : fields)
+        if (j.contains(f.key))
+            std::visit([&](auto m) { out.*m = j.at(f.key).template get<std::remove_reference_t<decltype(out.*m)>>(); }, f.member);
 }
+
+constexpr Field<UnitBehaviour> behaviour_fields[] = {
+    {"fill", &UnitBehaviour::fill},
+    {"error_code", &UnitBehaviour::error_code},
+    {"error", &UnitBehaviour::error},
+    {"latency", &UnitBehaviour::latency},
+    {"reward", &UnitBehaviour::reward},
+    {"fail_to_show", &UnitBehaviour::fail_to_show},
+    {"show_error", &UnitBehaviour::show_error},
+};
+
+constexpr Field<SdkConfig> sdk_fields[] = {
+    {"init_latency", &SdkConfig::init_latency},
+    {"show_latency", &SdkConfig::show_latency},
+    {"reward_after", &SdkConfig::reward_after},
+    {"auto_close_after", &SdkConfig::auto_close_after},
+    {"banner_click_return_after", &SdkConfig::banner_click_return_after},
+    {"screen_width", &SdkConfig::screen_width},
+};
+
+constexpr Field<ConsentConfig> consent_fields[] = {
+    {"in_eea", &ConsentConfig::in_eea},
+    {"device_id", &ConsentConfig::device_id},
+    {"form_available", &ConsentConfig::form_available},
+    {"update_error", &ConsentConfig::update_error},
+    {"load_error", &ConsentConfig::load_error},
+    {"show_error", &ConsentConfig::show_error},
+    {"dismissals_until_obtained", &ConsentConfig::dismissals_until_obtained},
+    {"latency", &ConsentConfig::latency},
+    {"auto_dismiss_after", &ConsentConfig::auto_dismiss_after},
+};
 
 UnitBehaviour parse_behaviour(const json& j, UnitBehaviour b) {
     if (!j.is_object()) throw std::runtime_error("a unit behaviour must be an object");
-    read(j, "fill", b.fill);
-    read(j, "error_code", b.error_code);
-    read(j, "error", b.error);
-    read(j, "latency", b.latency);
-    read(j, "reward", b.reward);
-    read(j, "fail_to_show", b.fail_to_show);
-    read(j, "show_error", b.show_error);
+    read_fields(j, b, behaviour_fields);
     if (b.latency < 0) throw std::runtime_error("latency must not be negative");
     return b;
 }
@@ -81,12 +117,7 @@ std::optional<SdkConfig> SdkConfig::from_json_text(const std::string& text, std:
         json j = json::parse(text);
         if (!j.is_object()) throw std::runtime_error("the configuration must be an object");
         SdkConfig c;
-        read(j, "init_latency", c.init_latency);
-        read(j, "show_latency", c.show_latency);
-        read(j, "reward_after", c.reward_after);
-        read(j, "auto_close_after", c.auto_close_after);
-        read(j, "banner_click_return_after", c.banner_click_return_after);
-        read(j, "screen_width", c.screen_width);
+        read_fields(j, c, sdk_fields);
         if (j.contains("latency")) {
             double l = j.at("latency").get<double>();
             c.test_unit_behaviour.latency = l;
@@ -118,19 +149,7 @@ std::optional<SdkConfig> SdkConfig::from_json_text(const std::string& text, std:
                 c.units[unit] = std::move(seq);
             }
         }
-        if (j.contains("consent")) {
-            const json& k = j["consent"];
-            ConsentConfig& cc = c.consent;
-            read(k, "in_eea", cc.in_eea);
-            read(k, "device_id", cc.device_id);
-            read(k, "form_available", cc.form_available);
-            read(k, "update_error", cc.update_error);
-            read(k, "load_error", cc.load_error);
-            read(k, "show_error", cc.show_error);
-            read(k, "dismissals_until_obtained", cc.dismissals_until_obtained);
-            read(k, "latency", cc.latency);
-            read(k, "auto_dismiss_after", cc.auto_dismiss_after);
-        }
+        if (j.contains("consent")) read_fields(j["consent"], c.consent, consent_fields);
         return c;
     } catch (const std::exception& e) {
         if (error) *error = e.what();

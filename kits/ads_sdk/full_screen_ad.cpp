@@ -46,13 +46,19 @@ bool FullScreenAd::destroyed() const {
     return state_ == State::destroyed;
 }
 
-void FullScreenAd::deliver(double delay, std::function<void(const FullScreenHandlers&)> fn) {
+void FullScreenAd::deliver(double delay, std::function<void(const FullScreenHandlers&)> fn, bool once_destroyed) {
     auto core = core_.lock();
     if (!core) return;
-    core->thread.post_after(delay, [self = shared_from_this(), fn = std::move(fn)] {
-        if (self->destroyed()) return;
+    core->thread.post_after(delay, [self = shared_from_this(), fn = std::move(fn), once_destroyed] {
+        if (self->destroyed() && !once_destroyed) return;
         fn(self->handlers());
     });
+}
+
+void FullScreenAd::report_closed() {
+    deliver(0, [](const FullScreenHandlers& h) {
+        if (h.on_closed) h.on_closed();
+    }, true);
 }
 
 void FullScreenAd::show_with(std::function<void(Reward)> on_reward) {
@@ -70,13 +76,13 @@ void FullScreenAd::show_with(std::function<void(Reward)> on_reward) {
         fails = behaviour_.fail_to_show;
         if (state_ != State::ready) {
             refused = AdError{1, "The ad has already been shown or is no longer available."};
-        } else if (auto other = core->showing.lock(); other && other.get() != this) {
+        } else if (core->showing && core->showing.get() != this) {
             refused = AdError{2, "Another full-screen ad is already showing."};
         } else if (fails) {
             state_ = State::spent;
         } else {
             state_ = State::showing;
-            core->showing = weak_from_this();
+            core->showing = shared_from_this();
         }
     }
     if (refused || fails) {
@@ -110,16 +116,15 @@ void FullScreenAd::show_with(std::function<void(Reward)> on_reward) {
 void FullScreenAd::close() {
     auto core = core_.lock();
     if (!core) return;
+    std::shared_ptr<FullScreenAd> off_screen;  // may be the last hold on this ad: released last
     {
         std::lock_guard core_lock(core->mutex);
         std::lock_guard lock(mutex_);
         if (state_ != State::showing) return;
         state_ = State::spent;
-        if (core->showing.lock().get() == this) core->showing.reset();
+        if (core->showing.get() == this) off_screen = std::move(core->showing);
     }
-    deliver(0, [](const FullScreenHandlers& h) {
-        if (h.on_closed) h.on_closed();
-    });
+    report_closed();
 }
 
 void FullScreenAd::click() {
@@ -131,11 +136,18 @@ void FullScreenAd::click() {
 
 void FullScreenAd::destroy() {
     auto core = core_.lock();
-    std::unique_lock<std::mutex> core_lock;
-    if (core) core_lock = std::unique_lock(core->mutex);
-    std::lock_guard lock(mutex_);
-    if (core && core->showing.lock().get() == this) core->showing.reset();
-    state_ = State::destroyed;
+    bool was_showing;
+    std::shared_ptr<FullScreenAd> off_screen;  // may be the last hold on this ad: released last
+    {
+        std::unique_lock<std::mutex> core_lock;
+        if (core) core_lock = std::unique_lock(core->mutex);
+        std::lock_guard lock(mutex_);
+        if (core && core->showing.get() == this) off_screen = std::move(core->showing);
+        was_showing = state_ == State::showing;
+        state_ = State::destroyed;
+    }
+    // Destroyed on screen, it leaves the screen: that is a close too.
+    if (was_showing) report_closed();
 }
 
 }  // namespace ads_sdk

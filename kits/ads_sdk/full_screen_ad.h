@@ -50,7 +50,9 @@ protected:
 private:
     enum class State { ready, showing, spent, destroyed };
     FullScreenHandlers handlers() const;
-    void deliver(double delay, std::function<void(const FullScreenHandlers&)> fn);
+    // `once_destroyed`: delivered even when the ad has been destroyed by then.
+    void deliver(double delay, std::function<void(const FullScreenHandlers&)> fn, bool once_destroyed = false);
+    void report_closed();
 
     const std::weak_ptr<detail::Core> core_;
     const Format format_;

@@ -59,7 +59,9 @@ struct Core {
     std::map<std::string, std::size_t> sequence_pos;  // next answer of each unit's list
     std::vector<LoadRecord> load_log;
     std::uint64_t response_seq = 0;
-    std::weak_ptr<FullScreenAd> showing;
+    // The shown full-screen ad, held here as a platform's ad screen holds its ad: a host that lets
+    // go of it (a reload filling its field) must not take it off the screen unreported.
+    std::shared_ptr<FullScreenAd> showing;
     std::vector<std::weak_ptr<BannerView>> banners;
     // consent module
     ConsentState consent = ConsentState::unknown;

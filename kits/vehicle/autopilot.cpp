@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 #include "engine/core/log.h"
@@ -25,6 +26,21 @@ float angle_between(Vec3 a, Vec3 b) {
     return std::acos(std::clamp(engine::dot(a, b), -1.0f, 1.0f));
 }
 }  // namespace
+
+void Autopilot::reflect(engine::TypeBuilder<Autopilot> t) {
+    t.name("Autopilot")
+        .field("target", &Autopilot::target)
+        .field("route", &Autopilot::route)
+        .field("vehicle", &Autopilot::vehicle)
+        .field("arrive_radius", &Autopilot::arrive_radius)
+        .field("cruise_speed", &Autopilot::cruise_speed)
+        .field("corner_speed", &Autopilot::corner_speed)
+        .field("brake_decel", &Autopilot::brake_decel)
+        .field("steer_gain", &Autopilot::steer_gain)
+        .field("stop_at_end", &Autopilot::stop_at_end)
+        .field("announce", &Autopilot::announce)
+        .field("quit_when_done", &Autopilot::quit_when_done);
+}
 
 engine::Object* Autopilot::current() const {
     if (route.empty()) return reached_ == 0 ? target.get() : nullptr;

@@ -4,6 +4,7 @@
 // next route point) asks for. Headless demos, end-to-end tests and benchmarks play with it.
 #pragma once
 #include "engine/core/component.h"
+#include "engine/scenes/reflect.h"
 #include "kits/vehicle/vehicle_controller.h"
 
 #include <functional>
@@ -13,6 +14,8 @@ namespace kits::vehicle {
 
 class Autopilot : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<Autopilot> t);
+
     engine::Ref<engine::Object> target;             // used when the route is empty
     std::vector<engine::Ref<engine::Object>> route;  // driven in order
     engine::Ref<VehicleController> vehicle;         // empty: the active player vehicle

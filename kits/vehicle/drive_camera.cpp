@@ -4,9 +4,19 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 namespace kits::vehicle {
+
+void DriveCamera::reflect(engine::TypeBuilder<DriveCamera> t) {
+    t.name("DriveCamera")
+        .field("target", &DriveCamera::target)
+        .field("distance", &DriveCamera::distance)
+        .field("height", &DriveCamera::height)
+        .field("look_height", &DriveCamera::look_height)
+        .field("follow", &DriveCamera::follow);
+}
 
 void DriveCamera::late_update() {
     engine::Object* t = target.get();

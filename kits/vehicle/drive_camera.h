@@ -3,11 +3,14 @@
 // looks at a point above the vehicle.
 #pragma once
 #include "engine/core/component.h"
+#include "engine/scenes/reflect.h"
 
 namespace kits::vehicle {
 
 class DriveCamera : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<DriveCamera> t);
+
     engine::Ref<engine::Object> target;  // empty: the active player vehicle
     float distance = 9.0f;               // metres behind
     float height = 3.6f;                 // metres above

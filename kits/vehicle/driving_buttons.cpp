@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/rect_transform.h"
 #include "kits/vehicle/vehicle_kit.h"
 
@@ -13,8 +14,16 @@ namespace kits::vehicle {
 using engine::Object;
 using engine::Ref;
 
+void DrivingButton::reflect(engine::TypeBuilder<DrivingButton> t) { t.name("DrivingButton"); }
+
 void DrivingButton::on_pointer_down(const engine::PointerEvent&) { pressed_ = true; }
 void DrivingButton::on_pointer_up(const engine::PointerEvent&) { pressed_ = false; }
+
+void SteeringWheelControl::reflect(engine::TypeBuilder<SteeringWheelControl> t) {
+    t.name("SteeringWheelControl")
+        .field("max_angle", &SteeringWheelControl::max_angle)
+        .field("return_speed", &SteeringWheelControl::return_speed);
+}
 
 float SteeringWheelControl::pointer_angle(engine::Vec2 screen) const {
     engine::Vec2 centre{};
@@ -56,6 +65,23 @@ void SteeringWheelControl::update() {
         angle_ = angle_ > 0 ? std::max(0.0f, angle_ - step) : std::min(0.0f, angle_ + step);
     }
     object().set_local_rotation(engine::Quat::angle_axis(-angle_, engine::Vec3::forward()));
+}
+
+void MobileDrivingButtons::Set::reflect(engine::FieldTable<Set>& t) {
+    t.field("gas", &Set::gas)
+        .field("brake", &Set::brake)
+        .field("steer_left", &Set::steer_left)
+        .field("steer_right", &Set::steer_right)
+        .field("steering_wheel", &Set::steering_wheel);
+}
+
+void MobileDrivingButtons::reflect(engine::TypeBuilder<MobileDrivingButtons> t) {
+    t.name("MobileDrivingButtons")
+        .field("left_panel", &MobileDrivingButtons::left_panel)
+        .field("right_panel", &MobileDrivingButtons::right_panel)
+        .field("left", &MobileDrivingButtons::left)
+        .field("right", &MobileDrivingButtons::right)
+        .field("input_mode", &MobileDrivingButtons::input_mode);
 }
 
 void MobileDrivingButtons::awake() {

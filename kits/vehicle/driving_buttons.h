@@ -1,20 +1,18 @@
 // The mobile driving controls: press-and-hold buttons, an on-screen steering wheel and the
 // driving-button component that owns a left-hand and a right-hand set of them.
 #pragma once
-#include "engine/core/component.h"
-
 #include <string>
 
-namespace engine {
-template <class R>
-class FieldTable;
-}
+#include "engine/core/component.h"
+#include "engine/scenes/reflect.h"
 
 namespace kits::vehicle {
 
 // A hold button: pressed from pointer down until pointer up.
 class DrivingButton : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<DrivingButton> t);
+
     void on_pointer_down(const engine::PointerEvent& e) override;
     void on_pointer_up(const engine::PointerEvent& e) override;
     void on_disable() override { pressed_ = false; }
@@ -27,6 +25,8 @@ private:
 // A steering wheel turned by dragging around its centre; it springs back when let go.
 class SteeringWheelControl : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<SteeringWheelControl> t);
+
     float max_angle = 270.0f;     // degrees each way
     float return_speed = 540.0f;  // degrees per second back to the centre
 
@@ -53,6 +53,8 @@ private:
 // slots, which the kit reads, and the kit's input mode decides which controls show.
 class MobileDrivingButtons : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<MobileDrivingButtons> t);
+
     struct Set {
         engine::Ref<engine::Object> gas, brake, steer_left, steer_right, steering_wheel;
         static void reflect(engine::FieldTable<Set>& t);  // a record in scene files

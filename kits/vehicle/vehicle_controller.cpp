@@ -32,6 +32,13 @@ void VehicleTuning::reflect(engine::FieldTable<VehicleTuning>& t) {
         .field("rear_drive", &VehicleTuning::rear_drive);
 }
 
+void VehicleController::reflect(engine::TypeBuilder<VehicleController> t) {
+    t.name("VehicleController")
+        .field("tuning", &VehicleController::tuning)
+        .field("is_player", &VehicleController::is_player)
+        .field("wheel_models", &VehicleController::wheel_models);
+}
+
 void VehicleController::on_enable() {
     if (is_player) VehicleKit::of(engine()).set_active_player_vehicle(this);
 }

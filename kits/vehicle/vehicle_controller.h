@@ -9,6 +9,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scenes/reflect.h"
 #include "kits/vehicle/vehicle_tuning.h"
 
 #include <vector>
@@ -28,6 +29,8 @@ struct DriveInput {
 
 class VehicleController : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<VehicleController> t);
+
     VehicleTuning tuning;
     bool is_player = true;  // becomes the kit's active player vehicle when enabled
     // Wheel models turned and spun to follow their wheel colliders (optional, same order).

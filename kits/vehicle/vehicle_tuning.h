@@ -2,11 +2,7 @@
 // drive, soft springs, a low centre of mass). Units: newton-metres per wheel, metres per
 // second, degrees, newtons per metre.
 #pragma once
-
-namespace engine {
-template <class R>
-class FieldTable;
-}
+#include "engine/scenes/reflect.h"
 
 namespace kits::vehicle {
 

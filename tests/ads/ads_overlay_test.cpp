@@ -6,6 +6,7 @@
 
 #include "ads/ads_overlay.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 #include "tests/ads/shown_ads.h"
 
 namespace {
@@ -119,6 +120,47 @@ TEST_F(AdsOverlayTest, BannersSitAtTheirAnchorAndScaleWithTheWindow) {
     }
 }
 
+// A banner along the top or bottom edge reserves its strip: the UI lays out in the rest of the
+// window while it is shown, and has it back once it is hidden. Corner banners reserve nothing.
+TEST_F(AdsOverlayTest, ShownStripBannersBecomeTheUisSafeAreaInsets) {
+    auto& ui = engine::UiSystem::of(engine);
+    const Vec2 window = overlay.screen_size();
+    sdk().set_unit("b/top", {{.fill = true, .latency = 0.1}});
+    auto top = sdk().create_banner("b/top", AdSize::anchored_adaptive(1280), AdPosition::top);
+    auto corner = sdk().create_banner("b/corner", AdSize::medium_rectangle(), AdPosition::bottom_right);
+    top->show();
+    corner->show();
+    frame();
+    const float strip = item("ads.banner.b/top@top").rect.size().y;
+    EXPECT_GT(strip, 40);
+    const engine::Rect area = ui.safe_area();
+    EXPECT_FLOAT_EQ(area.y, 0) << "the corner banner insets nothing";
+    EXPECT_FLOAT_EQ(area.height, window.y - strip);
+    EXPECT_FLOAT_EQ(area.width, window.x);
+
+    top->hide();
+    frame();
+    EXPECT_FLOAT_EQ(ui.safe_area().height, window.y);
+
+    struct Case {
+        AdPosition position;
+        AdSize size;
+        float scale;
+        engine::EdgeInsets insets;
+    } cases[] = {
+        {AdPosition::top, AdSize::banner(), 1, {0, 0, 50, 0}},
+        {AdPosition::bottom, AdSize::banner(), 1.5f, {0, 0, 0, 75}},
+        {AdPosition::top_left, AdSize::banner(), 1, {}},
+        {AdPosition::bottom_right, AdSize::medium_rectangle(), 1, {}},
+        {AdPosition::center, AdSize::medium_rectangle(), 1, {}},
+    };
+    for (const Case& c : cases) {
+        ads_sdk::VisibleState state;
+        state.banners.push_back({"u", c.size, c.position, false, {}});
+        EXPECT_EQ(banner_insets(state, c.scale), c.insets) << ads_sdk::to_string(c.position);
+    }
+}
+
 TEST_F(AdsOverlayTest, TheCardTakesClicksAndItsCloseButtonClosesTheAd) {
     auto ad = ads_test::load_interstitial(sdk(), framer());
     ASSERT_TRUE(ad);
@@ -137,6 +179,16 @@ TEST_F(AdsOverlayTest, TheCardTakesClicksAndItsCloseButtonClosesTheAd) {
     EXPECT_TRUE(overlay.click(item("ads.full_screen.close").rect.centre()));
     EXPECT_FALSE(sdk().visible_state().full_screen);
     ASSERT_TRUE(ads_test::frames_until(framer(), [&] { return closed == 1; }));
+
+    // The keys and pad buttons that leave a screen close it as well (the next ad here).
+    auto next = ads_test::load_interstitial(sdk(), framer());
+    ASSERT_TRUE(next);
+    next->set_handlers(h);
+    next->show();
+    frame();
+    EXPECT_TRUE(overlay.dismiss());
+    EXPECT_FALSE(sdk().visible_state().full_screen);
+    ASSERT_TRUE(ads_test::frames_until(framer(), [&] { return closed == 2; }));
     frame();  // the close may land before any frame ran; the overlay is rebuilt at a frame's end
     EXPECT_EQ(clicked, 1) << "the close button is no click on the ad";
     EXPECT_EQ(overlay.find("ads.full_screen"), nullptr);
@@ -173,6 +225,11 @@ TEST_F(AdsOverlayTest, TheConsentFormsButtonDismissesItAndTheBackdropTakesOtherP
     EXPECT_FALSE(sdk().consent().form_showing());
     frame();
     EXPECT_TRUE(overlay.empty());
+    // A keyboard or pad player answers it with the keys that confirm or leave.
+    ASSERT_TRUE(ads_test::show_consent_form(sdk(), framer()));
+    frame();
+    EXPECT_TRUE(overlay.dismiss());
+    EXPECT_FALSE(sdk().consent().form_showing());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(Rewarded, NoCallbackWithoutAShownAdOrWithoutTheReward) {
              w.run(0.25);  // started, rewarded request still under way
              w.m->ShowRewardedVideo(p.make());
              w.run(4);
-             EXPECT_TRUE(static_cast<bool>(M::NotifyReward)) << "the delegate stays stored";
+             EXPECT_FALSE(static_cast<bool>(M::NotifyReward)) << "a request that showed nothing keeps no delegate";
          }},
         {"closed before the reward point",
          [](World& w, RewardProbe& p) {
@@ -88,6 +88,27 @@ TEST(Rewarded, NoCallbackWithoutAShownAdOrWithoutTheReward) {
         RewardProbe p;
         c.act(w, p);
         EXPECT_EQ(p.calls, 0);
+    }
+}
+
+// While a video plays, a second request finds nothing to show (no new video was loaded): the
+// reward of the video on screen still goes to the request that showed it.
+TEST(Rewarded, ARequestThatCannotShowLeavesThePlayingVideosRewardToItsOwnRequest) {
+    for (bool interstitial : {false, true}) {
+        SCOPED_TRACE(interstitial ? "then a rewarded interstitial request" : "then a rewarded video request");
+        World w;
+        w.run(2);
+        RewardProbe watched, late;
+        w.m->ShowRewardedVideo(watched.make());
+        w.run(0.3);
+        if (interstitial)
+            w.m->ShowRewardedInterstitialAd(late.make());
+        else
+            w.m->ShowRewardedVideo(late.make());
+        w.run(2);
+        w.close_ad();
+        EXPECT_EQ(watched.calls, 1);
+        EXPECT_EQ(late.calls, 0);
     }
 }
 
@@ -216,8 +237,9 @@ TEST(Interstitial, ShownHighClosesIntoANewHighRequestAndTheReloadWaitsForScaledT
     w.engine.set_time_scale(1);
 }
 
-// The reload each show schedules usually fills while the shown ad is still up; its close must
-// destroy the ad that closed, not that fresh fill.
+// The reload each show schedules usually fills while the shown ad is still up: the shown ad stays
+// on screen until it is closed and reports its close, which destroys the ad that closed, not
+// that fresh fill.
 TEST(Interstitial, CloseDestroysTheAdThatClosedNotTheFillThatArrivedMeanwhile) {
     World w;
     w.run(2);
@@ -226,7 +248,9 @@ TEST(Interstitial, CloseDestroysTheAdThatClosedNotTheFillThatArrivedMeanwhile) {
     ASSERT_EQ(w.requests("iad/H"), 2);
     auto fresh = w.m->interstitial;
     ASSERT_TRUE(fresh && fresh->can_show());
+    EXPECT_TRUE(w.ads->sdk.visible_state().full_screen) << "the fresh fill took the shown ad off the screen";
     w.close_ad();
+    EXPECT_TRUE(w.logged("QZ >> Admob:iad:Closed_H_Ecpm"));
     w.run(0.5);
     EXPECT_EQ(w.m->interstitial.get(), fresh.get());
     EXPECT_FALSE(fresh->destroyed());

@@ -1,4 +1,5 @@
-// The checkpoint levels through the real level scene, played by the autopilot.
+// The checkpoint levels through the real level scene, mostly played by the autopilot, and the
+// menu's level panel that opens them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,28 +9,30 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/game.h"
-#include "app/level_runs.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/camera.h"
 #include "game/flow/prefs_keys.h"
+#include "game/menu/menu_links.h"
+#include "game/menu/mian_menu.h"
 #include "game/missions/game_play.h"
-#include "game/missions/level_props.h"
+#include "game/missions/level_common.h"
+#include "game/missions/on_foot.h"
+#include "game/missions/towing.h"
 #include "kits/vehicle/vehicle_kit.h"
+#include "tests/app/level_game.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
-namespace {
+using level_test::LevelGame;
+using level_test::TempDir;
 
-struct TempDir {
-    fs::path path = [] {
-        char tmpl[] = "/tmp/pickup-levels-XXXXXX";
-        return fs::path(mkdtemp(tmpl));
-    }();
-    ~TempDir() { fs::remove_all(path); }
-};
+namespace {
 
 // The command line of a headless run of `level` on the data folder `dir`.
 Options headless_level(const TempDir& dir, int level) {
@@ -41,46 +44,11 @@ Options headless_level(const TempDir& dir, int level) {
     return o;
 }
 
-// The game in this process on a fresh data folder, at level `level` of the level scene.
-struct LevelGame {
-    TempDir dir;
-    Game game;
-    AutopilotRun pilot;
-
-    // `saved` writes the garage's choices first, as the menu would have.
-    Engine& start(int level, const std::function<void(Prefs&)>& saved = {}) {
-        Options o = headless_level(dir, level);
-        std::string error;
-        EXPECT_TRUE(game.init(o, error)) << error;
-        Engine& e = game.engine();
-        keys::Level.set(e.prefs(), level);
-        if (saved) saved(e.prefs());
-        EXPECT_TRUE(e.load_scene_now(2));
-        write_garage_defaults(e);
-        e.tick(0);
-        pilot.watch(e);
-        return e;
-    }
-    // Frames until the level has ended (or `seconds` of game time passed).
-    void play(double seconds, const std::function<void()>& each_frame = {}) {
-        Engine& e = game.engine();
-        const double end = e.time().unscaled_time + seconds;
-        while (!pilot.outcome() && e.time().unscaled_time < end) {
-            e.tick(1.0f / 60);
-            pilot.watch(e);
-            if (each_frame) each_frame();
-        }
-    }
-    Object* truck() {
-        auto* v = kits::vehicle::VehicleKit::of(game.engine()).active_player_vehicle();
-        return v ? &v->object() : nullptr;
-    }
-};
-
 }  // namespace
 
 // One level of each kind: a drive to the end point, a tow, a bay with passengers, a finish
-// cube, two bays, and the on-foot segment.
+// cube, an open bay on the way to the bay, and the on-foot segment. The autopilot reports once
+// the ending's sequence has run (the panel up, time standing), and every step was counted.
 TEST(Levels, EachKindOfLevelIsCompletedByTheAutopilot) {
     struct Case {
         int level;
@@ -88,7 +56,7 @@ TEST(Levels, EachKindOfLevelIsCompletedByTheAutopilot) {
     };
     for (Case c : {Case{0, "1 is the next mission "}, Case{1, "in trigger check"}, Case{4, "Boarding: all 3 passengers are on board"},
                    Case{5, "in trigger check"}, Case{8, "Boarding: all 2 passengers are on board"},
-                   Case{6, "in trigger check"}}) {
+                   Case{6, "in trigger check"}, Case{9, "in trigger check"}}) {
         LevelGame g;
         LogCapture log;
         Engine& e = g.start(c.level);
@@ -100,9 +68,103 @@ TEST(Levels, EachKindOfLevelIsCompletedByTheAutopilot) {
         EXPECT_GE(o.time_limit - o.time_used, 0.15 * o.time_limit) << c.level;
         EXPECT_TRUE(log.contains(c.shows)) << c.level;
         EXPECT_TRUE(e.find("ResultUI/LevelCompletePanel")->active_self());
+        EXPECT_FLOAT_EQ(e.time_scale(), 0.0001f) << c.level << ": the sequence ran to its end";
+        const int steps = g.truck()->get_component<GamePlay>()->count;
+        EXPECT_EQ(g.text("HudUI/Progress/Value"), std::to_string(steps) + " / " + std::to_string(steps)) << c.level;
         // A fresh store: level 0 is the frontier, so only it opens the next level.
         EXPECT_EQ(keys::MissionCheck.get(e.prefs()), c.level == 0 ? 1 : 0) << c.level;
     }
+}
+
+// Replaying the level below the frontier opens nothing; finishing the frontier opens one more.
+TEST(Levels, OnlyTheFrontierLevelOpensTheNext) {
+    for (int level : {0, 1}) {
+        LevelGame g;
+        Engine& e = g.start(level, [](Prefs& p) { keys::MissionCheck.set(p, 1); });
+        g.play(200);
+        ASSERT_TRUE(g.pilot.outcome() && g.pilot.outcome()->completed) << level;
+        EXPECT_EQ(keys::MissionCheck.get(e.prefs()), level == 0 ? 1 : 2) << level;
+    }
+}
+
+// Level 8's open bay lies on the way: staying in it adds to the parking time, but it neither
+// parks the truck nor moves it on to the level's own bay.
+TEST(Levels, TheOpenBayHoldsNoTruck) {
+    LevelGame g;
+    g.autopilot = false;
+    Engine& e = g.start(8);
+    g.press_start();
+    Object* open_bay = e.find("Levels/Level8/OpenBays")->child(0);
+    auto* body = g.truck()->get_component<Rigidbody>();
+    body->move_to(open_bay->position() + Vec3{0, 0.6f, 0}, open_bay->rotation());
+    g.run(4);
+    EXPECT_FALSE(body->is_kinematic) << "not parked";
+    EXPECT_LT(flat_distance(g.truck()->position(), open_bay->position()), 2.0f) << "still in the open bay";
+    EXPECT_EQ(g.text("HudUI/Progress/Value"), "0 / 3");
+    EXPECT_GT(g.truck()->get_component<GamePlay>()->time, 3.5f) << "its time counts";
+}
+
+namespace {
+// The camera drawn: the active one of the highest depth.
+Object* drawn_camera(Engine& e) {
+    Camera* best = nullptr;
+    for (Object* root : e.root_objects())
+        for (Camera* c : root->get_components_in_children<Camera>(false))
+            if (c->is_active_and_enabled() && (!best || c->depth > best->depth)) best = c;
+    return best ? &best->object() : nullptr;
+}
+}  // namespace
+
+// On foot the clock stays on screen; the walker walks as fast on the touch pads as on the keys;
+// at the spot it stands, whatever is held; CAMERA changes the view that is drawn, and back.
+TEST(Levels, OnFootTheClockStaysTheWalkerStandsAtTheSpotAndCameraChangesTheView) {
+    LevelGame g;
+    Engine& e = g.start(6);
+    ASSERT_TRUE(g.run_until([&] { return g.shown("OnFootUI"); }, 60)) << "the driver gets out";
+    e.destroy(e.find("Autopilot"));  // walked by hand from here
+    Input& in = Input::of(e);
+    in.feed_axis("Vertical", 0);
+    in.feed_axis("Mouse X", 0);
+    g.run(0.1);
+    EXPECT_TRUE(g.shown("HudUI/Timer"));
+    const std::string clock = g.text("HudUI/Timer/Value");
+    g.run(1.5);
+    EXPECT_NE(g.text("HudUI/Timer/Value"), clock) << "and it counts";
+
+    Object* walker = e.find("Driver");
+    auto* mover = walker->get_component<CharacterController>();
+    in.feed_key(Key::w, true);
+    g.run(0.5);
+    const float by_keys = mover->velocity().length();
+    in.feed_key(Key::w, false);
+    auto* pads = e.find("OnFootUI/TouchArea")->get_component<MobileControl>();
+    walker->get_component<CharacterControl>()->set_enabled(false);
+    pads->set_enabled(true);
+    pads->inputVectorAnalogic = {0, 0, 1};  // the move pad pushed right up
+    g.run(0.5);
+    EXPECT_NEAR(mover->velocity().length(), by_keys, 0.05f) << "one walking speed";
+    EXPECT_GT(by_keys, 3.0f);
+    pads->inputVectorAnalogic = {};
+    pads->set_enabled(false);
+    walker->get_component<CharacterControl>()->set_enabled(true);
+
+    walker->set_position(e.find("Levels/Level6/ThirdCheck")->position());
+    ASSERT_TRUE(g.run_until([&] { return g.shown("OnFootUI/ButonHand"); }, 2)) << "arrived";
+    const Vec3 there = walker->position();
+    in.feed_key(Key::w, true);
+    g.run(2);
+    in.feed_key(Key::w, false);
+    EXPECT_LT(flat_distance(walker->position(), there), 0.05f) << "the walker stands at the spot";
+
+    Object* eyes = drawn_camera(e);
+    ASSERT_EQ(eyes, e.find("Driver/Camera"));
+    const Vec3 eye = eyes->position();
+    g.tap("OnFootUI/Buton1");
+    g.run(0.1);
+    EXPECT_GT(distance(drawn_camera(e)->position(), eye), 3.0f) << "CAMERA: the view from behind";
+    g.tap("OnFootUI/Buton1");
+    g.run(0.1);
+    EXPECT_LT(distance(drawn_camera(e)->position(), eye), 0.05f) << "and back to the eyes";
 }
 
 // The towed car hangs on the hitch: it follows the truck at the bar's length and swings out
@@ -210,6 +272,29 @@ TEST(Levels, SteppedGamePlaysTheLevelAndSettingsTheCommandLineNames) {
     }
     EXPECT_LT(frames, 200 * 60) << "the autopilot ends the run when the level is done";
     EXPECT_TRUE(e.find("ResultUI/LevelCompletePanel")->active_self());
+}
+
+// Each level set keeps its own frontier, and the menu's level panel of each set opens up to it.
+TEST(Levels, TheLevelPanelOfEachSetOpensUpToItsOwnFrontier) {
+    LevelGame g;
+    g.autopilot = false;
+    Engine& e = g.start(0, [](Prefs& p) {
+        keys::MissionCheck.set(p, 5);
+        keys::MissionTimed.set(p, 2);
+    });
+    ASSERT_TRUE(e.load_scene_now(1));
+    e.tick(1.0f / 60);
+    LevelSets* sets = nullptr;
+    for (Object* root : e.root_objects())
+        if (auto* s = root->get_component_in_children<LevelSets>(true)) sets = s;
+    ASSERT_TRUE(sets && sets->Menu);
+    for (auto [set, frontier] : {std::pair{1, 2}, std::pair{0, 5}}) {
+        sets->Select_Set(set);
+        const auto& levels = sets->Menu->Levels;
+        ASSERT_GT(levels.size(), size_t(frontier + 1));
+        for (size_t i = 0; i < levels.size(); ++i)
+            EXPECT_EQ(levels[i]->get_component<Button>()->enabled(), int(i) <= frontier) << "set " << set << " level " << i;
+    }
 }
 
 // A drive scripted with held keys, as a designer writes one: START pressed, Up held, a short

@@ -2,66 +2,22 @@
 // a rewarded video's coins pay for a wheel style), mode, level 1, time of day, weather, and the
 // level scene with the truck and the wheels chosen.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "ads/admob_ads_manager.h"
-#include "app/game.h"
-#include "engine/core/log.h"
-#include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
 #include "game/menu/change_wheels.h"
 #include "game/menu/mian_menu.h"
+#include "tests/app/shipped_game.h"
 
-namespace fs = std::filesystem;
 using engine::Engine;
 using engine::Object;
 
 namespace {
 
-class MenuWalk : public ::testing::Test {
+class MenuWalk : public ::testing::Test, public shipped::Game {
 protected:
-    void SetUp() override {
-        engine::log_set_stdout(false);
-        Options o;
-        o.headless = true;
-        o.assets_dir = PICKUP_ASSETS_DIR;
-        o.data_dir = dir.path.string();
-        std::string error;
-        ASSERT_TRUE(game.init(o, error)) << error;
-        ASSERT_TRUE(game.engine().load_scene_now(game.start_scene()));
-    }
-    Engine& e() { return game.engine(); }
-    void run(double seconds) { e().run_for(seconds, 1.0f / 60); }
-    // A tap: the button must be on screen and take taps, as for a person.
-    void tap(const std::string& path) {
-        Object* o = e().find(path);
-        ASSERT_TRUE(o) << path << " is not on screen";
-        auto* b = o->get_component<engine::Button>();
-        ASSERT_TRUE(b && b->is_interactable()) << path << " does not take taps";
-        b->click();
-        e().tick(1.0f / 60);
-    }
-    bool takes_taps(const std::string& path) {
-        Object* o = e().find(path);
-        auto* b = o ? o->get_component<engine::Button>() : nullptr;
-        return b && b->is_interactable();
-    }
-    bool shown(const std::string& path) {
-        Object* o = e().find(path);
-        return o && o->active_in_hierarchy();
-    }
-
-    struct TempDir {
-        fs::path path = [] {
-            char tmpl[] = "/tmp/pickup-menu-flow-XXXXXX";
-            return fs::path(mkdtemp(tmpl));
-        }();
-        ~TempDir() { fs::remove_all(path); }
-    } dir;
-    Game game;
+    void SetUp() override { ASSERT_TRUE(start("")); }
 };
 
 }  // namespace

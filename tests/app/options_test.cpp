@@ -25,6 +25,7 @@
 #include "engine/net/net_system.h"
 #include "game/flow/prefs_keys.h"
 #include "engine/media/texture.h"
+#include "tests/app/run_game.h"
 #include "tests/engine/net/test_server.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,10 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     ASSERT_TRUE(parse_options({"--level", "13", "--autopilot"}, l, error));
     EXPECT_EQ(l.level, 13);
     EXPECT_TRUE(l.autopilot);
+    EXPECT_FALSE(o.show_fps);
+    Options c;
+    ASSERT_TRUE(parse_options({"--show-fps", "--check-layout"}, c, error)) << error;
+    EXPECT_TRUE(c.show_fps && c.check_layout);
     ASSERT_TRUE(parse_options({"--press", "MenuCanvas/Main/Play@2.5", "--press", "A/B@0"}, o, error)) << error;
     EXPECT_EQ(o.presses.size(), 2u);
     ASSERT_TRUE(parse_options({"--key", "Up@1-40", "--key", "left shift@0-0.5", "--key", "W@2.5-3"}, o, error)) << error;
@@ -75,6 +80,7 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--level", "two"}, "--level takes a level number"},
         {{"--level", "-1"}, "--level takes a level number"},
         {{"--check-levels", "--level", "3"}, "--check-levels plays every level"},
+        {{"--check-layout", "--scene", "Menu"}, "--check-layout lays out every scene"},
         {{"--press", "MenuCanvas/Main/Play"}, "--press takes PATH@SECONDS"},
         {{"--press", "@3"}, "--press takes PATH@SECONDS"},
         {{"--press", "MenuCanvas/Main/Play@soon"}, "--press takes PATH@SECONDS"},
@@ -92,7 +98,21 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--set", "MenuCanvas:MoreAppsHandler.logOn"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", "/MenuCanvas:MoreAppsHandler.logOn=1"}, "--set takes Object/Path:Component.field=value"},
         {{"--set", ":MoreAppsHandler.logOn=1"}, "--set takes Object/Path:Component.field=value"},
+        // A saved value within its key's range, of its kind; another key's within 32 bits.
+        {{"--pref", "TotalCoins=2147483648"}, "--pref TotalCoins=2147483648: \"TotalCoins\" takes a whole number from 0 to 2147483647"},
+        {{"--pref", "MissionCheck=-1"}, "\"MissionCheck\" takes a whole number from 0 to"},
+        {{"--pref", "Weather=1.5"}, "\"Weather\" takes a whole number from 0 to 2"},
+        {{"--pref", "Sound=2"}, "\"Sound\" takes a float from 0 to 1"},
+        {{"--pref", "PIckUp2FrontSusp=1e30"}, "\"PIckUp2FrontSusp\" takes a float from 0 to 1"},
+        {{"--pref", "Other=3000000000"}, "\"Other\" takes a whole number from -2147483648 to 2147483647"},
+        {{"--pref", "Other=1e39"}, "\"Other\" takes a float from"},
     };
+    Options prefs;
+    ASSERT_TRUE(parse_options({"--pref", "Sound=1", "--pref", "TotalCoins=2147483647", "--pref", "Other=0.5"}, prefs, error)) << error;
+    ASSERT_EQ(prefs.prefs.size(), 3u);
+    EXPECT_TRUE(prefs.prefs[0].is_float) << "a float key takes a whole number as a float";
+    EXPECT_FALSE(prefs.prefs[1].is_float);
+    EXPECT_TRUE(prefs.prefs[2].is_float);
     Options set;
     ASSERT_TRUE(parse_options({"--set", "MenuCanvas/MoreApps:MoreAppsHandler.configFileUrl=http://h/d.json?a=b",
                                "--set", "Root:T.f=3"}, set, error)) << error;
@@ -145,21 +165,6 @@ TEST(ScriptedKeys, HoldKeysOverTheirTimesThroughTheKeyboardsPath) {
         EXPECT_EQ(in.get_key(engine::Key::left_shift), s.shift) << s.at << " s";
     }
 }
-
-namespace {
-// Runs the game binary, returning its exit status and standard output.
-int run_game(const std::string& args, std::string& out) {
-    std::string cmd = std::string(PICKUP_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf{};
-    out.clear();
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-}  // namespace
 
 TEST(Game, HeadlessRunFromAFreshDataFolderShowsTheLoadingScreenThenTheMenu) {
     char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
@@ -412,17 +417,27 @@ TEST(Game, BadCommandLinesExitWithStatusTwo) {
     EXPECT_NE(out.find("no scene 'Nowhere'"), std::string::npos) << out;
     EXPECT_EQ(run_game("--headless --scene 99999999999999999999 --data-dir /tmp", out), 2);
     EXPECT_NE(out.find("no scene '99999999999999999999'"), std::string::npos) << out;
+    // A level outside its set, named with the set's range (it used to play level 0 and pay for
+    // the level asked for).
+    EXPECT_EQ(run_game("--headless --seconds 3 --level 999 --level-set timed --autopilot --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("--level 999: the timed drives are levels 0 to 19"), std::string::npos) << out;
+    EXPECT_EQ(run_game("--headless --seconds 3 --level 14 --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("--level 14: the checkpoint missions are levels 0 to 13"), std::string::npos) << out;
+    EXPECT_EQ(run_game("--headless --seconds 3 --pref TotalCoins=2147483648 --data-dir /tmp", out), 2);
+    EXPECT_NE(out.find("takes a whole number from 0 to 2147483647"), std::string::npos) << out;
     EXPECT_EQ(run_game("--help", out), 0);
     EXPECT_NE(out.find("--data-dir"), std::string::npos);
 }
 
 // A timed drive through the real level scene: the autopilot reaches the goal, the level pays
-// its coins, moves the frontier, shows the result panel and writes its events.
+// its coins, moves its own frontier (not the checkpoint missions'), and the autopilot reports
+// once the result panel is shown and the events are written.
 TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
     engine::Engine& e = start("Gameplay");
     e.system<engine::net::Net>()->reachability.set_mode(engine::net::ReachabilityMode::force_online);
     keys::LevelSet.set(e.prefs(), 1);
     keys::Level.set(e.prefs(), 2);
+    keys::MissionTimed.set(e.prefs(), 2);
     keys::MissionCheck.set(e.prefs(), 2);
     ASSERT_TRUE(e.load_scene_now(2));
     AutopilotRun pilot;
@@ -432,9 +447,9 @@ TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
     }
     ASSERT_TRUE(pilot.outcome());
     EXPECT_TRUE(pilot.outcome()->completed) << pilot.outcome()->reason;
-    e.run_for(4, 1.0f / 60);  // the rest of the result sequence
     EXPECT_EQ(keys::TotalCoins.get(e.prefs()), 300);
-    EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 3);
+    EXPECT_EQ(keys::MissionTimed.get(e.prefs()), 3);
+    EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 2);
     EXPECT_TRUE(e.find("ResultUI")->find_child("Complete")->active_self());
     const std::string events = engine::net::read_text(dir.path.string() + "/analytics_events.jsonl").value_or("");
     for (const char* line : {"level_start", "level_up", "\"Level 3\"", "GameComplete 3"})

@@ -13,7 +13,7 @@
 #include "engine/media/texture.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
-#include "game/missions/vehicle_props.h"
+#include "game/missions/view_cameras.h"
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 
 namespace {
 
@@ -79,6 +80,19 @@ void MRS_Manager::ScaleProperties::reflect(engine::FieldTable<ScaleProperties>& 
         .field("randomScaleDelay", &ScaleProperties::randomScaleDelay)
         .field("minScaleDelayValue", &ScaleProperties::minScaleDelayValue)
         .field("maxScaleDelayValue", &ScaleProperties::maxScaleDelayValue);
+}
+
+void MRS_Manager::reflect(engine::TypeBuilder<MRS_Manager> t) {
+    t.name("MRS_Manager")
+        .field("isOnEnable", &MRS_Manager::isOnEnable)
+        .field("movementProps", &MRS_Manager::movementProps)
+        .field("rotationProps", &MRS_Manager::rotationProps)
+        .field("scaleProps", &MRS_Manager::scaleProps)
+        .method("InitializeMove", &MRS_Manager::InitializeMove)
+        .method("InitializeRotate", &MRS_Manager::InitializeRotate)
+        .method("InitializeScale", &MRS_Manager::InitializeScale)
+        .method("MovementHandler", &MRS_Manager::MovementHandler)
+        .method("ScaleHandler", &MRS_Manager::ScaleHandler);
 }
 
 void MRS_Manager::on_enable() {
@@ -238,17 +252,4 @@ float MRS_Manager::draw_pause(float lo, float hi) {
     if (hi < lo) std::swap(lo, hi);
     std::uniform_real_distribution<float> d(lo, std::nextafter(hi, std::numeric_limits<float>::infinity()));
     return d(rng_);
-}
-
-void register_mrs_manager(engine::Registry& registry) {
-    registry.add<MRS_Manager>("MRS_Manager")
-        .field("isOnEnable", &MRS_Manager::isOnEnable)
-        .field("movementProps", &MRS_Manager::movementProps)
-        .field("rotationProps", &MRS_Manager::rotationProps)
-        .field("scaleProps", &MRS_Manager::scaleProps)
-        .method("InitializeMove", &MRS_Manager::InitializeMove)
-        .method("InitializeRotate", &MRS_Manager::InitializeRotate)
-        .method("InitializeScale", &MRS_Manager::InitializeScale)
-        .method("MovementHandler", &MRS_Manager::MovementHandler)
-        .method("ScaleHandler", &MRS_Manager::ScaleHandler);
 }

@@ -15,6 +15,8 @@
 
 class MRS_Manager : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<MRS_Manager> t);
+
     // Ease and loop member names go to the tween kit as text, so they are spelled as the
     // kit reads them. Each record nests its own copy; scene data gives them as numbers.
     struct MovementProperties {
@@ -159,5 +161,3 @@ private:
 
     std::mt19937 rng_{std::random_device{}()};
 };
-
-void register_mrs_manager(engine::Registry& registry);

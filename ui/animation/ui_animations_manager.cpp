@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/graphic.h"
 #include "kits/tween/tween.h"
 
@@ -20,6 +21,27 @@ const char* scale_type_text(UIAnimationsManager::ScaleType t) {
 engine::Image* image_of(engine::Object& o) { return o.get_component<engine::Image>(); }
 
 }  // namespace
+
+void UIAnimationsManager::reflect(engine::TypeBuilder<UIAnimationsManager> t) {
+    t.name("UIAnimationsManager")
+        .field("scaleAbleItems", &UIAnimationsManager::scaleAbleItems)
+        .field("nonScaleAbleItems", &UIAnimationsManager::nonScaleAbleItems)
+        .field("isInitialDelay", &UIAnimationsManager::isInitialDelay)
+        .field("initialDelay", &UIAnimationsManager::initialDelay)
+        .field("scaleTime", &UIAnimationsManager::scaleTime)
+        .field("nextScaleDelay", &UIAnimationsManager::nextScaleDelay)
+        .field("appearTime", &UIAnimationsManager::appearTime)
+        .field("noOfRotations", &UIAnimationsManager::noOfRotations)
+        .field("alphaChange", &UIAnimationsManager::alphaChange)
+        .field("fromTo", &UIAnimationsManager::fromTo)
+        .field("scaleFrom", &UIAnimationsManager::scaleFrom)
+        .field("scaleTo", &UIAnimationsManager::scaleTo)
+        .field("ignoreTime", &UIAnimationsManager::ignoreTime)
+        .field("inLoop", &UIAnimationsManager::inLoop)
+        .field("scaleType", &UIAnimationsManager::scaleType)
+        .field("animationType", &UIAnimationsManager::animationType)
+        .field("reFresh", &UIAnimationsManager::reFresh);
+}
 
 void UIAnimationsManager::on_enable() {
     // initialDelay counts even when isInitialDelay is off.
@@ -99,25 +121,4 @@ engine::Routine UIAnimationsManager::TransparencyManager(engine::Ref<engine::Obj
             img->color = engine::Color(1, 1, 1, std::min(1.0f, img->color.a + appearDelta));
         }
     }
-}
-
-void register_ui_animations_manager(engine::Registry& registry) {
-    registry.add<UIAnimationsManager>("UIAnimationsManager")
-        .field("scaleAbleItems", &UIAnimationsManager::scaleAbleItems)
-        .field("nonScaleAbleItems", &UIAnimationsManager::nonScaleAbleItems)
-        .field("isInitialDelay", &UIAnimationsManager::isInitialDelay)
-        .field("initialDelay", &UIAnimationsManager::initialDelay)
-        .field("scaleTime", &UIAnimationsManager::scaleTime)
-        .field("nextScaleDelay", &UIAnimationsManager::nextScaleDelay)
-        .field("appearTime", &UIAnimationsManager::appearTime)
-        .field("noOfRotations", &UIAnimationsManager::noOfRotations)
-        .field("alphaChange", &UIAnimationsManager::alphaChange)
-        .field("fromTo", &UIAnimationsManager::fromTo)
-        .field("scaleFrom", &UIAnimationsManager::scaleFrom)
-        .field("scaleTo", &UIAnimationsManager::scaleTo)
-        .field("ignoreTime", &UIAnimationsManager::ignoreTime)
-        .field("inLoop", &UIAnimationsManager::inLoop)
-        .field("scaleType", &UIAnimationsManager::scaleType)
-        .field("animationType", &UIAnimationsManager::animationType)
-        .field("reFresh", &UIAnimationsManager::reFresh);
 }

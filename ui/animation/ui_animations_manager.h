@@ -18,6 +18,8 @@ class Object;
 
 class UIAnimationsManager : public engine::Component {
 public:
+    static void reflect(engine::TypeBuilder<UIAnimationsManager> t);
+
     // Member names go to the tween kit as ease names.
     enum class ScaleType { linear, easeOutBack, easeInBack, easeInBounce, easeOutBounce, easeOutElastic, easeInElastic };
     // firstAnimType: no spin; second, third, forth: spin about x, y, z.
@@ -60,5 +62,3 @@ private:
     engine::Routine TransparencyManager(engine::Ref<engine::Object> refItem);
     engine::WaitSeconds wait(float seconds) const;
 };
-
-void register_ui_animations_manager(engine::Registry& registry);

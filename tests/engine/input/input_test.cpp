@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/overlay.h"
+
 #include <functional>
 
 using namespace engine;
@@ -292,4 +294,25 @@ TEST_F(InputToUi, KeysAndPadButtonsWalkThePanelOncePerPress) {
     engine.tick(0.02f);
     engine.tick(0.02f);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Right", "Back"})) << "Escape is the panel's back button";
+
+    // A modal overlay box (a shown ad) takes back and submit, and the panel under it stays put.
+    in.feed_key(Key::escape, false);  // the script's key
+    engine.tick(0.02f);
+    int dismissed = 0;
+    OverlayItem card;
+    card.id = "card";
+    card.place = OverlayPlacement::fill();
+    card.modal = true;
+    card.on_dismiss = [&] { ++dismissed; };
+    Overlay::of(engine).set_layer("ads", {card});
+    clicks.clear();
+    tap(Key::escape);
+    tap(Key::enter);
+    tap(Key::left_arrow);
+    in.feed_gamepad_button(GamepadButton::b, true);
+    engine.tick(0.02f);
+    in.feed_gamepad_button(GamepadButton::b, false);
+    EXPECT_EQ(dismissed, 3);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(focused(), "Right");
 }

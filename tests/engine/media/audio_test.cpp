@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/media/assets.h"
 #include "engine/media/audio.h"
@@ -24,6 +30,43 @@ TEST_F(Audio, ClipLengthComesFromTheFileWithoutADevice) {
     ASSERT_TRUE(click);
     EXPECT_NEAR(click->length, 0.12f, 0.001f);
     EXPECT_FALSE(AudioSystem::of(engine).device_open());
+}
+
+// A WAV cut in its samples plays the part that is there, with one line naming the file; one
+// that cannot be read at all is refused naming it.
+TEST(AudioClip, ADamagedWavIsNamedAndACutOnePlaysWhatIsThere) {
+    std::ifstream in(std::string(PICKUP_ASSETS_DIR) + "/sounds/click.wav", std::ios::binary);
+    const std::string wav{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(wav.size(), 100u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        float length;  // seconds; 0: refused
+    };
+    const Case cases[] = {
+        {"whole", wav, 0.12f},
+        {"cut in its samples", wav.substr(0, wav.size() / 2), 0.06f},
+        {"cut by one byte", wav.substr(0, wav.size() - 1), 0.12f},
+        {"cut in its header", wav.substr(0, 30), 0},
+        {"not a WAV", std::string(wav.size(), 'x'), 0},
+    };
+    char tmpl[] = "/tmp/wav-XXXXXX";
+    const std::string path = std::string(mkdtemp(tmpl)) + "/damaged.wav";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        LogCapture log;
+        std::string error;
+        auto clip = AudioClip::load(path, error);
+        EXPECT_EQ(clip != nullptr, c.length > 0);
+        if (clip) {
+            EXPECT_NEAR(clip->length, c.length, 0.002f);
+            EXPECT_EQ(log.count("Audio: " + path + " is cut short"), c.bytes.size() < wav.size() ? 1 : 0);
+        } else {
+            EXPECT_NE(error.find(path), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 TEST_F(Audio, OneShotsOverlapAndEachEndsAfterItsLength) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,13 @@ TEST(Model, DamagedFilesAreRefusedWithTheReason) {
         {"missing buffer view", [](auto& j) { j["accessors"][2]["bufferView"] = 40; }, "buffer view 40 does not exist"},
         {"integer positions", [](auto& j) { j["accessors"][0]["componentType"] = 5125; }, "unsupported component type"},
         {"unknown mesh", [](auto& j) { j["nodes"][1]["mesh"] = 5; }, "mesh 5 does not exist"},
+        {"mesh -1", [](auto& j) { j["nodes"][1]["mesh"] = -1; }, "nodes 1 mesh -1 does not exist"},
+        {"material -1", [](auto& j) { j["meshes"][0]["primitives"][0]["material"] = -1; }, "material -1 does not exist"},
+        {"picture -1", [](auto& j) { j["textures"][0]["source"] = -1; }, "textures 0 source -1 does not exist"},
+        // The parser quotes the address it could not decode: megabytes of it, cut from the line.
+        {"undecodable embedded buffer",
+         [](auto& j) { j["buffers"][0]["uri"] = "data:application/octet-stream;base64," + std::string(1 << 20, 'A') + "!"; },
+         "Failed to decode 'uri' : data:... in Buffer"},
         {"unknown material", [](auto& j) { j["meshes"][0]["primitives"][0]["material"] = 9; }, "material 9 does not exist"},
         {"shared child", [](auto& j) { j["nodes"][1]["children"] = {2}; }, "two parents"},
         {"loop", [](auto& j) { j["nodes"][1]["children"] = {0}; }, "its own ancestor"},
@@ -141,8 +149,41 @@ TEST(Model, DamagedFilesAreRefusedWithTheReason) {
         EXPECT_FALSE(r.model) << c.what;
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.what << ": " << r.error;
         EXPECT_EQ(r.error.rfind("models/quad.gltf: ", 0), 0u) << "names the file: " << r.error;
+        EXPECT_LT(r.error.size(), 260u) << c.what << ": one short line";
     }
     EXPECT_TRUE(parse(quad_json()).model) << "the unedited file loads";
+}
+
+// The buffer file's own place decides, not its name: a link inside the assets folder to a file
+// outside it is refused, one to a file inside it is followed.
+TEST(Model, ABufferFileIsJudgedWhereItReallyIs) {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/model-links-XXXXXX";
+    const fs::path top = mkdtemp(tmpl);
+    fs::create_directories(top / "assets/models");
+    fs::create_directories(top / "assets/buffers");
+    fs::create_directories(top / "outside");
+    auto j = quad_json();
+    j["buffers"][0]["uri"] = "quad.bin";
+    std::ofstream(top / "assets/models/quad.gltf") << j.dump();
+    for (const char* dir : {"outside", "assets/buffers"})
+        std::ofstream(top / dir / "quad.bin", std::ios::binary) << std::string(j["buffers"][0]["byteLength"].get<std::size_t>(), '\0');
+    const fs::path bin = top / "assets/models/quad.bin";
+    struct Case {
+        const char* link_to;  // empty: a plain file
+        bool loads;
+    };
+    for (Case c : {Case{"", true}, Case{"../../outside/quad.bin", false}, Case{"../buffers/quad.bin", true}}) {
+        fs::remove(bin);
+        if (*c.link_to) fs::create_symlink(c.link_to, bin);
+        else fs::copy_file(top / "outside/quad.bin", bin);
+        auto r = load_model((top / "assets").string(), "models/quad.gltf");
+        EXPECT_EQ(r.model != nullptr, c.loads) << c.link_to << ": " << r.error;
+        if (!c.loads) {
+            EXPECT_NE(r.error.find("quad.bin"), std::string::npos) << r.error;
+        }
+    }
+    fs::remove_all(top);
 }
 
 TEST(Model, EveryShippedModelLoadsAndTheFiguresWalk) {
@@ -254,6 +295,19 @@ TEST_F(ModelScene, AMissingOrDamagedModelIsAnErrorLineAndAMagentaStandIn) {
         engine.destroy(crate);
         engine.tick(0);
     }
+}
+
+// A damaged model used by many objects, in scene after scene, is read and reported once.
+TEST_F(ModelScene, ADamagedModelIsReadAndReportedOnce) {
+    LogCapture logs;
+    std::string error;
+    for (int load_count = 0; load_count < 3; ++load_count) {
+        ASSERT_TRUE(load(R"({"objects": [{"name": "A", "model": "models/broken.gltf"},
+                                         {"name": "B", "model": "models/broken.gltf"}]})", error)) << error;
+        for (const char* name : {"A", "B"}) engine.destroy(engine.find(name));
+        engine.tick(0);
+    }
+    EXPECT_EQ(logs.count("models/broken.gltf: "), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "tests/engine/prefs/kill_at_write.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -73,6 +74,47 @@ TEST(Prefs, AKilledProcessLosesNoAcknowledgedWrite) {
     waitpid(child, &status, 0);
     auto p = Prefs::open(db);
     EXPECT_EQ(p->get_int("TotalCoins"), 200);
+}
+
+// A purchase's three values in one transaction (one of them in a nested one): killed right
+// after each write to the file in turn, the reopened store holds all of them or none.
+TEST(Prefs, ATransactionKilledAtAnyWriteLeavesAllOfItsValuesOrNone) {
+    TempDir dir;
+    const std::string db = (dir.path / "prefs.db").string();
+    Prefs::open(db)->set_int("TotalCoins", 1000);
+    const fs::path before = dir.path / "before";
+    fs::create_directory(before);
+    fs::copy(db, before / "prefs.db");
+    struct State {
+        int coins, owned, vehicle;
+        bool operator==(const State&) const = default;
+    };
+    const State was{1000, 0, 0}, bought{200, 1, 1};
+    bool saw_was = false, saw_bought = false;
+    const int killed = kill_at_write::at_each_write(
+        [&](int n) {
+            fs::remove(db + "-wal");
+            fs::remove(db + "-shm");
+            fs::copy(before / "prefs.db", db, fs::copy_options::overwrite_existing);
+            auto p = Prefs::open(db);
+            kill_at_write::arm(n);
+            p->transaction([&] {
+                p->set_int("TotalCoins", p->get_int("TotalCoins") - 800);
+                if (p->get_int("TotalCoins") != 200) _exit(3);  // reads see the new value at once
+                p->transaction([&] { p->set_int("R2_Buy", 1); });
+                p->set_int("Vehicle", 1);
+            });
+        },
+        [&](int n, bool) {
+            auto p = Prefs::open(db);
+            const State s{p->get_int("TotalCoins"), p->get_int("R2_Buy"), p->get_int("Vehicle")};
+            EXPECT_TRUE(s == was || s == bought) << "killed at write " << n << ": " << s.coins << " coins, owned "
+                                                 << s.owned << ", vehicle " << s.vehicle;
+            saw_was |= s == was;
+            saw_bought |= s == bought;
+        });
+    EXPECT_GT(killed, 0) << "no child was killed inside the transaction (or one failed)";
+    EXPECT_TRUE(saw_was && saw_bought);
 }
 
 TEST(Prefs, ACorruptFileIsKeptAsideAndAFreshStoreStarts) {
@@ -193,22 +235,79 @@ TEST(Prefs, ADamagedIndexIsFoundAtOpenAndEveryReadableRowIsKept) {
 }
 
 // Damage that appears while the store is open: a write answered "corrupt" is handled the same
-// way, and the write itself is not lost.
+// way, and the write itself is not lost; the writes of a transaction move over together.
 TEST(Prefs, AWriteAnsweredCorruptMovesTheRowsIntoAFreshStore) {
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "in one transaction" : "one by one");
+        TempDir dir;
+        std::string db = (dir.path / "prefs.db").string();
+        fill_store(db, 3000);
+        LogCapture log;
+        auto p = Prefs::open(db);
+        damage_key_index(db);
+        auto writes = [&] {
+            p->set_int("TotalCoins", 500);
+            p->set_int("Level", 4);
+        };
+        if (together)
+            p->transaction(writes);
+        else
+            writes();
+        EXPECT_TRUE(log.contains(together ? "a write of TotalCoins, Level was refused" : "a write of TotalCoins was refused"));
+        EXPECT_TRUE(log.contains(together ? "kept 3002 values" : "kept 3001 values"));
+        p.reset();
+        auto q = Prefs::open(db);
+        EXPECT_EQ(q->get_int("TotalCoins"), 500);
+        EXPECT_EQ(q->get_int("Level"), 4);
+        EXPECT_EQ(q->get_int("K2999"), 2999);
+    }
+}
+
+// Rows another program (or a damaged disk) left in a shape the game never writes: each reads as
+// the default asked for, with one error line per key however often it is read; the other keys
+// are untouched, and writing the key mends it.
+TEST(Prefs, AValueOfTheWrongKindReadsAsTheDefaultWithOneLinePerKey) {
     TempDir dir;
     std::string db = (dir.path / "prefs.db").string();
-    fill_store(db, 3000);
+    Prefs::open(db)->set_int("Control", 2);
+    struct Case {
+        const char* row;  // key, kind (0 integer, 1 float), value
+        bool as_float;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"'First', 0, 'yes'", false, "holds a text"},
+        {"'FirstN', 1, 1.0", false, "holds a float, not an integer"},
+        {"'Sound', 0, 1", true, "holds an integer, not a float"},
+        {"'Level', 0, 4294967297", false, "holds an integer past 32 bits"},
+        {"'Weather', 0, x'01ff'", false, "holds a blob"},
+        {"'PIckUp1FrontSusp', 1, 1e300", true, "holds a number past a float's range"},
+        {"'Time', 0, 2.5", false, "holds a fraction marked as an integer"},
+        {"'Vehicle', 7, 1", false, "holds a value of unknown kind"},
+    };
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    for (const Case& c : cases)
+        ASSERT_EQ(sqlite3_exec(raw, (std::string("INSERT INTO prefs VALUES(") + c.row + ")").c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK) << c.row;
+    sqlite3_close(raw);
+
     LogCapture log;
     auto p = Prefs::open(db);
-    damage_key_index(db);
-    p->set_int("TotalCoins", 500);
-    p->set_int("Level", 4);
-    EXPECT_TRUE(log.contains("kept 3001 values"));
+    for (const Case& c : cases) {
+        const std::string key = std::string(c.row).substr(1, std::string(c.row).find('\'', 1) - 1);
+        for (int read = 0; read < 2; ++read) {
+            if (c.as_float) EXPECT_EQ(p->get_float(key, 0.25f), 0.25f) << c.row;
+            else EXPECT_EQ(p->get_int(key, 42), 42) << c.row;
+        }
+        EXPECT_EQ(log.count("\"" + key + "\" " + c.held), 1) << c.row;
+        EXPECT_TRUE(p->has_key(key)) << c.row;
+    }
+    EXPECT_EQ(p->get_int("Control"), 2) << "the other keys are as they were";
+    p->set_int("First", 1);
+    EXPECT_EQ(p->get_int("First"), 1) << "a write mends the key";
     p.reset();
-    auto q = Prefs::open(db);
-    EXPECT_EQ(q->get_int("TotalCoins"), 500);
-    EXPECT_EQ(q->get_int("Level"), 4);
-    EXPECT_EQ(q->get_int("K2999"), 2999);
+    EXPECT_EQ(Prefs::open(db)->get_int("First"), 1);
 }
 
 // A data folder the game may read but not write: the saved progress is played with, in one

@@ -149,6 +149,56 @@ TEST(OverlayKeys, AModalBoxTakesKeyPressesButNotTheReleaseOfAHeldKey) {
     EXPECT_TRUE(in.get_key(Key::a));
 }
 
+// Escape, Enter and the pad's B or A answer the topmost modal box that has an answer (a shown
+// ad closes), and reach neither the UI nor the game; other keys do nothing to it.
+TEST(OverlayKeys, EscapeEnterAndThePadsBOrAAnswerTheTopmostModalBox) {
+    Engine engine;
+    engine.tick(0);
+    Input& in = Input::of(engine);
+    DesktopInput desktop;
+    std::vector<std::string> answered;
+    auto modal = [&](const char* id) {
+        OverlayItem i = box(id, {0.5f, 0.5f}, {400, 300});
+        i.modal = true;
+        i.on_dismiss = [&answered, id] { answered.push_back(id); };
+        return i;
+    };
+    Overlay::of(engine).set_layer("ads", {modal("card")}, 1000);
+    Overlay::of(engine).set_layer("forms", {modal("form")}, 2000);
+    auto send = [&](SDL_Event e) {
+        desktop.handle(engine, e, Overlay::reference_resolution, 1);
+        engine.tick(0.02f);
+    };
+    auto key = [&](SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        send(e);
+    };
+    auto pad = [&](Uint8 button) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = button;
+        send(e);
+    };
+    key(SDL_SCANCODE_SPACE);
+    pad(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_TRUE(answered.empty());
+    key(SDL_SCANCODE_ESCAPE);
+    key(SDL_SCANCODE_RETURN);
+    key(SDL_SCANCODE_KP_ENTER);
+    pad(SDL_CONTROLLER_BUTTON_B);
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(answered, std::vector<std::string>(5, "form")) << "the box on top answers";
+    EXPECT_FALSE(in.get_key(Key::escape) || in.get_key(Key::enter) || in.get_gamepad_button(GamepadButton::b));
+
+    Overlay::of(engine).clear_layer("forms");
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(answered.back(), "card");
+    Overlay::of(engine).clear_layer("ads");
+    EXPECT_FALSE(Overlay::of(engine).dismiss()) << "no box up";
+}
+
 // A device accelerometer's reading (m/s^2, pushing away from the earth) becomes the tilt, in g
 // along gravity.
 TEST(DesktopSensors, AnAccelerometerUpdateFeedsTheTilt) {

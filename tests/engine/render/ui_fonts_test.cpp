@@ -4,9 +4,17 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
 
 #include "engine/core/log.h"
+#include "engine/core/read_file.h"
 #include "engine/render/ui_fonts.h"
 
 namespace engine {
@@ -89,6 +97,79 @@ TEST_F(Fonts, MissingFontFilesFallBackToTheBuiltInFontWithOneLineEach) {
     UiFonts none({"/nonexistent/a.ttf", "/nonexistent/b.ttf"});
     none.prepare({text(30, true)});
     EXPECT_NE(none.font(true, 30), nullptr) << "the built-in font stands in";
+}
+
+// A damaged font file is refused with one line naming it before ImGui reads it (its reader
+// trusts every offset in the file: these crashed it or aborted its atlas build), and the text
+// is drawn in the built-in font; the other face is unaffected.
+TEST_F(Fonts, ADamagedFontFileIsOneErrorLineAndTheBuiltInFontStandsIn) {
+    const std::string good = read_file(UiFonts::default_files().regular).value_or("");
+    ASSERT_GT(good.size(), 10000u);
+    auto u16 = [](const std::string& d, std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(d[at]) << 8 | static_cast<unsigned char>(d[at + 1]));
+    };
+    auto u32 = [&](const std::string& d, std::size_t at) { return u16(d, at) << 16 | u16(d, at + 2); };
+    auto put32 = [](std::string& d, std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) d[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (24 - 8 * k));
+    };
+    // The directory entry of a table.
+    auto entry = [&](const std::string& d, const char* tag) {
+        for (std::size_t i = 0, n = u16(d, 4); i < n; ++i)
+            if (d.compare(12 + 16 * i, 4, tag) == 0) return 12 + 16 * i;
+        return std::size_t{0};
+    };
+    using Edit = std::function<void(std::string&)>;
+    struct Case {
+        const char* what;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"cut to 100 bytes", [](std::string& d) { d.resize(100); }},
+        {"cut in half", [](std::string& d) { d.resize(d.size() / 2); }},
+        {"all zeros", [](std::string& d) { d.assign(d.size(), '\0'); }},
+        {"a picture", [](std::string& d) { d = "\x89PNG\r\n\x1a\n" + std::string(4000, 'x'); }},
+        {"65535 tables", [](std::string& d) { d[4] = d[5] = '\xff'; }},
+        {"character map past the end", [&](std::string& d) { put32(d, entry(d, "cmap") + 8, 0x7ffffff0); }},
+        {"character maps of an unknown format", [&](std::string& d) {
+             const std::size_t cmap = u32(d, entry(d, "cmap") + 8);
+             for (std::size_t i = 0, n = u16(d, cmap + 2); i < n; ++i) {
+                 const std::size_t sub = cmap + u32(d, cmap + 4 + 8 * i + 4);
+                 d[sub] = 0, d[sub + 1] = 2;
+             }
+         }},
+        {"glyph index past the glyph table", [&](std::string& d) { put32(d, entry(d, "loca") + 8, u32(d, entry(d, "glyf") + 8)); }},
+    };
+    char tmpl[] = "/tmp/fonts-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string path = dir + "/Damaged.ttf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.edit(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        LogCapture log;
+        UiFonts fonts({path, UiFonts::default_files().bold});
+        EXPECT_EQ(log.count("UI font: " + path + " cannot be used ("), 1);
+        EXPECT_TRUE(fonts.fallback(false));
+        EXPECT_FALSE(fonts.fallback(true));
+        EXPECT_TRUE(fonts.prepare({text(30, false), text(30, true), text(90, false)}));
+        ASSERT_NE(fonts.font(false, 30), nullptr);
+        EXPECT_NE(fonts.font(false, 30), fonts.font(true, 30));
+        EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+    }
+    // Bytes changed at random where the reader looks first (the directory and the small tables
+    // that follow it): each file is either refused or baked.
+    std::mt19937 random(26);
+    for (int k = 0; k < 40; ++k) {
+        std::string bytes = good;
+        for (int n = 0; n < 6; ++n) bytes[random() % 4096] = static_cast<char>(random());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        LogCapture log;
+        UiFonts fonts({path, path});
+        fonts.prepare({text(30, false), text(90, true)});
+        EXPECT_NE(fonts.font(false, 30), nullptr) << k;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

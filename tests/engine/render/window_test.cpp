@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "ads/ads_overlay.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/read_file.h"
 #include "engine/media/register.h"
 #include "engine/media/terrain.h"
 #include "engine/media/texture.h"
@@ -519,6 +521,55 @@ TEST_F(Window, RoundedPanelsAndBakedOutlinedTitlesLookAsDrawnDirectly) {
         }
     EXPECT_GT(outlined, 500) << "the direct picture has its outline";
     EXPECT_EQ(differ, 0) << "pixels where the baked title differs from the one drawn copy by copy";
+}
+
+// Damaged UI font files in a window: one error line each, and the texts are drawn in the
+// built-in font (ImGui's font reader crashed on such files, or aborted building its atlas).
+TEST_F(Window, DamagedUiFontsAreAnErrorLineEachAndTheTextIsDrawnInTheBuiltInFont) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "fonts", "objects": [
+      {"name": "Camera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Back", "components": [{"type": "RectTransform", "layout": "stretch"}, {"type": "Image", "color": [0.1, 0.1, 0.2, 1]}]},
+        {"name": "Title", "components": [{"type": "RectTransform", "anchored_position": [0, 100], "size_delta": [800, 160]},
+          {"type": "Text", "text": "PICKUP", "font_size": 80, "bold": true, "color": [1, 0.8, 0.2, 1]}]},
+        {"name": "Label", "components": [{"type": "RectTransform", "anchored_position": [0, -100], "size_delta": [800, 60]},
+          {"type": "Text", "text": "Press the button", "font_size": 30, "color": [1, 0.8, 0.2, 1]}]}]}]})",
+                     "fonts.json", error))
+        << error;
+    auto dir = std::filesystem::temp_directory_path() / ("pickup_fonts_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    DesktopOptions o;
+    o.open_audio = false;
+    o.vsync = false;
+    o.fonts = {(dir / "Zeros.ttf").string(), (dir / "Cut.ttf").string()};
+    std::ofstream(o.fonts.regular, std::ios::binary) << std::string(50000, '\0');
+    std::ofstream(o.fonts.bold, std::ios::binary) << read_file(UiFonts::default_files().bold).value_or("").substr(0, 3000);
+    LogCapture log;
+    auto fe = make_desktop_front_end(o);
+    if (!fe) {
+        std::filesystem::remove_all(dir);
+        if (display_expected()) FAIL() << "no window although the suite runs under Xvfb";
+        GTEST_SKIP() << "no display and no xvfb-run";
+    }
+    for (int i = 0; i < 3; ++i) frame(*fe);
+    auto shot = shoot(*fe, "fonts");
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(log.count("UI font: " + o.fonts.regular + " cannot be used"), 1);
+    EXPECT_EQ(log.count("UI font: " + o.fonts.bold + " cannot be used"), 1);
+    ASSERT_TRUE(shot);
+    // Yellow text pixels in each text's box (screen y from the top).
+    auto yellow = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const auto* p = &shot->rgba[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4];
+                n += p[0] > 200 && p[1] > 150 && p[2] < 120;
+            }
+        return n;
+    };
+    EXPECT_GT(yellow(240, 180, 1040, 340), 500) << "the title";
+    EXPECT_GT(yellow(240, 430, 1040, 490), 100) << "the label";
 }
 
 TEST_F(Window, FocusLossAndGainPauseAndResumeAndQuitEndsTheLoop) {

@@ -22,6 +22,17 @@ struct Tuning {
 };
 
 struct Menu : Component {
+    static void reflect(TypeBuilder<Menu> t) {
+        t.name("MianMenu")
+            .field("level", &Menu::level)
+            .field("panels", &Menu::panels)
+            .field("title", &Menu::title)
+            .field("tuning", &Menu::tuning)
+            .field("tint", &Menu::tint)
+            .method("Select_Level", &Menu::Select_Level)
+            .method("SetVolume", &Menu::SetVolume)
+            .method("Back", &Menu::Back);
+    }
     int level = -1;
     float volume = 0;
     std::vector<Ref<Object>> panels;
@@ -36,6 +47,12 @@ struct Menu : Component {
     void Back() { calls.push_back("back"); }
 };
 
+// A reflect that forgets the type's name.
+struct Nameless : Component {
+    int n = 0;
+    static void reflect(TypeBuilder<Nameless> t) { t.field("n", &Nameless::n); }
+};
+
 struct Clicker : Component {
     Event onClick;
     EventOf<float> onValueChanged;
@@ -47,15 +64,7 @@ struct Fixture : ::testing::Test {
     JsonSceneLoader loader{registry, TEST_ASSETS_DIR};
     Fixture() {
         registry.add<Label>("Label").field("text", &Label::text);
-        registry.add<Menu>("MianMenu")
-            .field("level", &Menu::level)
-            .field("panels", &Menu::panels)
-            .field("title", &Menu::title)
-            .field("tuning", &Menu::tuning)
-            .field("tint", &Menu::tint)
-            .method("Select_Level", &Menu::Select_Level)
-            .method("SetVolume", &Menu::SetVolume)
-            .method("Back", &Menu::Back);
+        registry.add<Menu>();
         registry.add<Clicker>("Clicker").field("onClick", &Clicker::onClick).field("onValueChanged", &Clicker::onValueChanged);
         engine.set_scene_loader(&loader);
     }
@@ -63,6 +72,17 @@ struct Fixture : ::testing::Test {
 };
 
 }  // namespace
+
+// A name registered twice would load as whichever class came last; a type without a name could
+// never be loaded.
+TEST(SelfDescribedTypes, NeedOneNameEach) {
+    Registry registry;
+    registry.add<Menu>();
+    ASSERT_NE(registry.find("MianMenu"), nullptr);
+    EXPECT_TRUE(registry.find("MianMenu")->methods.contains("Select_Level"));
+    EXPECT_THROW(registry.add<Menu>(), std::logic_error);
+    EXPECT_THROW(registry.add<Nameless>(), std::logic_error);
+}
 
 TEST_F(Fixture, FieldsReferencesAndBindingsAreFilledBeforeAwake) {
     std::string error;
@@ -176,7 +196,9 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
          "names no component"},
         {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "menu.json: A: transform: expected a 3-vector of 3 numbers"},
         {R"({"objects": [{"name": "A", "position": {"x": 1, "q": 2}}]})", "menu.json: A: transform: a 3-vector has no member 'q'"},
-        {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "nested too deep"},
+        {R"({"objects": [{"name": "A", "template": "self_loop"}]})", "templates form a cycle: self_loop -> self_loop"},
+        {R"({"objects": [{"name": "A", "template": "cycle_a"}]})", "templates form a cycle: cycle_a -> cycle_b -> cycle_a"},
+        {R"({"objects": [{"name": "A", "template": "base_a"}]})", "templates form a cycle: base_a -> base_b -> base_a"},
         {R"({"objects": [{"name": "A", "template": "../secrets"}]})", "bad template name"},
         {R"({"objects": [{"name": "A", "template": "ui/../../secrets"}]})", "bad template name"},
         {R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "bad template name"},
@@ -211,8 +233,8 @@ TEST_F(Fixture, ATemplateBuildsOnAnotherAndOverridesReachChildrenKeysAndRecordMe
       {"template": "ui/level_button", "name": "L3", "position": [0, 40, 0],
        "set": {"Label#Label.text": "3", "Lock.active": true, "Lock.position": [1, 2, 3], "#MianMenu.tuning.speed": 5}},
       {"template": "ui/level_button", "name": "L4"},
-      {"template": "ui/button", "name": "Plain"}
-    ]})", error)) << error;
+      {"template": "ui/button", "name": "Plain", "children": [{"template": "ui/button", "name": "Inner"}]}
+    ]})", error)) << error << ": a copy may hold a copy of the same template (no cycle)";
     Object* l3 = engine.find("L3");
     ASSERT_NE(l3, nullptr);
     EXPECT_EQ(l3->local_position(), Vec3(0, 40, 0));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/overlay.h"
 #include "engine/ui/panel.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -139,6 +140,33 @@ TEST_F(Focus, EnterPressesTheFocusedWidgetAndBackUsesThePanelsBinding) {
     EXPECT_FALSE(ui.navigate(D::up)) << "no panel: the keys are the game's";
     EXPECT_FALSE(ui.submit());
     EXPECT_FALSE(ui.cancel());
+}
+
+// The focus goes only where a player can see: not to a widget under a card drawn above it, off
+// the screen or under an overlay box (a banner), and a hidden focused widget takes no Enter.
+TEST_F(Focus, TheKeysSkipWidgetsAPlayerCannotSee) {
+    auto names = [&] {
+        std::string out;
+        for (Selectable* s : ui.focus_candidates()) out += s->object().name();
+        return out;
+    };
+    EXPECT_EQ(names(), "ABCDEF");
+    hover("C");
+    element("Card", {200, 100}, {160, 100}, panel);  // drawn above C
+    button("Gone", {900, 100});                       // off the screen's right edge
+    ui.layout();
+    EXPECT_EQ(names(), "ABDEF");
+    EXPECT_FALSE(ui.submit()) << "C is under the card";
+    EXPECT_TRUE(clicks.empty());
+
+    OverlayItem banner;
+    banner.id = "banner";
+    banner.place = OverlayPlacement::at({0.5f, 0.5f}, {300, 100}, {-200, 0});  // over D
+    Overlay::of(engine).set_layer("ads", {banner});
+    EXPECT_EQ(names(), "ABEF");
+    hover("B");
+    EXPECT_TRUE(ui.navigate(D::down));
+    EXPECT_EQ(focused(), "F") << "down from B, past D under the banner";
 }
 
 }  // namespace

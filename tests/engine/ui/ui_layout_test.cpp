@@ -62,6 +62,36 @@ TEST_F(Layout, CanvasScalesWithTheWindowAndChildrenFollowTheirParent) {
     EXPECT_NEAR(canvas->scale_factor(ui.screen_size()), std::sqrt(2.0f), 1e-5f);
 }
 
+// Safe-area insets: the canvas lays out in the screen less the widest inset of each edge, as in
+// a window of that size, and the strip it leaves takes no UI presses.
+TEST_F(Layout, CanvasesLayOutInTheScreenLessTheWidestInsetOfEachSource) {
+    Object* backdrop = element("Backdrop", {0, 0}, {0, 0});
+    auto* br = backdrop->get_component<RectTransform>();
+    br->apply_layout(*find_layout_preset("stretch"));
+    Object* corner = element("Corner", {0, 0}, {100, 50});
+    corner->get_component<RectTransform>()->apply_layout(*find_layout_preset("top_right"));
+    auto* cr = corner->get_component<RectTransform>();
+
+    ui.set_safe_area_insets("banner", {0, 0, 90, 0});
+    ui.set_safe_area_insets("notch", {40, 0, 30, 0});
+    ui.layout();
+    const float k = canvas->scale_factor({1240, 630});
+    EXPECT_NEAR(k, std::sqrt((1240.0f / 1280) * (630.0f / 720)), 1e-5f);
+    expect_rect(*br, 40, 0, 1280, 630);
+    expect_rect(*cr, 1280 - 100 * k, 630 - 50 * k, 1280, 630);
+    EXPECT_FALSE(ui.is_over_ui({640, 700})) << "a press in the banner's strip";
+    EXPECT_FALSE(ui.is_over_ui({20, 300})) << "a press beside the notch";
+    EXPECT_TRUE(ui.is_over_ui({640, 600}));
+
+    ui.set_safe_area_insets("banner", {});  // the banner is hidden
+    ui.layout();
+    expect_rect(*br, 40, 0, 1280, 690);
+    ui.set_safe_area_insets("notch", {});
+    ui.layout();
+    expect_rect(*br, 0, 0, 1280, 720);
+    expect_rect(*cr, 1180, 670, 1280, 720);
+}
+
 TEST_F(Layout, MovingTheObjectIsKeptAndANewAnchoredPositionWins) {
     Object* o = element("Knob", {0, 0}, {50, 50});
     auto* r = o->get_component<RectTransform>();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,43 @@ struct PadRecorder : Component {
 };
 
 using Pointer = UiFixture;
+
+// A panel's backdrop dims its whole canvas under the panel and takes the presses that miss the
+// panel: the button below it shows through but cannot be pressed; the panel's own still can.
+TEST_F(Pointer, ABackdropTakesThePressesThatMissItsPanel) {
+    int below = 0, inside = 0;
+    Object* under = element("Below", {-500, 0}, {160, 80});
+    under->add_component<Button>()->on_click.add_listener([&] { ++below; });
+    Object* panel = element("Panel", {0, 0}, {400, 300});
+    auto* dim = panel->add_component<Backdrop>();
+    dim->color = {0, 0, 0, 0.5f};
+    Object* ok = element("Ok", {0, 0}, {160, 80}, panel);
+    ok->add_component<Button>()->on_click.add_listener([&] { ++inside; });
+    auto tap = [&](Object* o) {
+        const auto c = o->get_component<RectTransform>()->world_corners();
+        const Vec2 p{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        ui.pointer_down(0, p);
+        ui.pointer_up(0, p);
+    };
+    ui.set_safe_area_insets("ads", {0, 0, 90, 0});
+    ui.layout();
+    tap(under);
+    tap(ok);
+    EXPECT_EQ(below, 0);
+    EXPECT_EQ(inside, 1);
+    EXPECT_TRUE(ui.is_over_ui({20, 20})) << "a touch there is not the game's";
+
+    const auto commands = ui.draw_list();
+    auto quad = std::find_if(commands.begin(), commands.end(), [](const UiDrawCommand& c) { return c.color.a == 0.5f; });
+    ASSERT_NE(quad, commands.end());
+    EXPECT_EQ(quad->corners[0], (Vec2{0, 0}));
+    EXPECT_EQ(quad->corners[2], (Vec2{1280, 630})) << "the canvas's area, under the banner's strip";
+    EXPECT_LT(quad - commands.begin(), std::ptrdiff_t(commands.size()) - 2) << "under the panel and its button";
+
+    dim->set_enabled(false);
+    tap(under);
+    EXPECT_EQ(below, 1);
+}
 
 TEST_F(Pointer, ClickNeedsDownAndUpOverTheSameInteractableButton) {
     Object* o = element("Play", {0, 0}, {200, 80});

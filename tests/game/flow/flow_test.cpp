@@ -122,6 +122,7 @@ TEST(LevelSet, TheSavedSetPicksTheLevelSceneFile) {
         if (c.stored != -2) keys::LevelSet.set(*prefs, c.stored);
         LogCapture log;
         EXPECT_EQ(level_scene_file(*prefs), c.file) << c.stored;
-        EXPECT_EQ(log.contains("names no level set"), c.error) << c.stored;
+        EXPECT_EQ(log.contains("\"LevelSet\" holds " + std::to_string(c.stored) + ", outside 0 to 1; read as 0"), c.error)
+            << c.stored;
     }
 }

@@ -68,7 +68,7 @@ TEST(TimeOfDay, TheSavedTimeSetsSunSkyAndHeadlights) {
         EXPECT_EQ(w.sky->horizon, look.horizon);
         EXPECT_EQ(w.lit_spots(), look.headlights ? 2u : 0u);
         EXPECT_EQ(w.lamp->emission != Color::black(), look.headlights);
-        EXPECT_EQ(log.contains("TimeOfDay: time"), c.error);
+        EXPECT_EQ(log.contains("\"Time\" holds " + std::to_string(c.saved) + ", outside 0 to 2; read as 0"), c.error);
     }
     // Night is darker than evening, evening than day, and only night needs the headlights.
     EXPECT_GT(TimeOfDay::look(0).sun_intensity, TimeOfDay::look(2).sun_intensity);

@@ -108,7 +108,11 @@ TEST_F(Pickup, AStoredWheelStylePastTheModelsIsLoggedAndShowsTheFirstStyle) {
     LogCapture log;
     truck->set_active(true);
     EXPECT_EQ(shown_style(), 0);
-    EXPECT_TRUE(log.contains("has no wheel style 7"));
+    EXPECT_TRUE(log.contains("\"PIckUp2\" holds 7, outside 0 to 4; read as 0"));
+    LogCapture models;
+    cw->Change_Wheel(7);
+    EXPECT_EQ(shown_style(), 0);
+    EXPECT_TRUE(models.contains("has no wheel style 7"));
 }
 
 TEST_F(Pickup, PrefsArePerVehicleAndTheLastEnabledPickupIsTheInstance) {

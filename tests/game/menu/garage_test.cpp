@@ -31,7 +31,7 @@ TEST_F(Garage, BrowsingShowsEachVehicleWithItsStatsAndPriceAndStopsAtTheEnds) {
     EXPECT_EQ(m.R_Num, 1);
     EXPECT_FALSE(on(m.Vehicle1));
     EXPECT_TRUE(on(m.Vehicle2));
-    EXPECT_EQ(keys::Vehicle.get(r.prefs), 1);
+    EXPECT_EQ(keys::Vehicle.get(r.prefs), 0) << "a truck not owned is only browsed";
     EXPECT_EQ(m.SpeedText->text, "45");
     EXPECT_FLOAT_EQ(m.Brake_Bdry->get_component<Image>()->fill_amount, 0.4f);
     EXPECT_TRUE(on(m.Buy2));
@@ -50,8 +50,8 @@ TEST_F(Garage, BrowsingShowsEachVehicleWithItsStatsAndPriceAndStopsAtTheEnds) {
     EXPECT_TRUE(on(m.Buy3));
     EXPECT_EQ(m.PriceText->text, "2500");
     EXPECT_EQ(m.AccelerationText->text, "50");
-    EXPECT_EQ(keys::Vehicle.get(r.prefs), 2);
-    EXPECT_EQ(m.Vehicle, "PIckUp1") << "browsing leaves the customization name alone";
+    EXPECT_EQ(keys::Vehicle.get(r.prefs), 0);
+    EXPECT_EQ(m.Vehicle, "PIckUp3") << "the customization acts on the truck shown";
 
     m.Back_Vehicle();
     m.Back_Vehicle();
@@ -105,7 +105,7 @@ TEST_F(Garage, ABoughtVehicleShowsAsOwnedWhenBrowsedAgain) {
     keys::TotalCoins.set(r.prefs, 1000);
     m.Next_Vehicle();
     m.Buy_Vehicle(1);
-    EXPECT_EQ(m.PriceText->text, "800") << "the price text stays until the vehicle is shown again";
+    EXPECT_EQ(m.PriceText->text, "0") << "a bought truck costs nothing more";
     m.Back_Vehicle();
     m.Next_Vehicle();
     EXPECT_EQ(m.PriceText->text, "0");

@@ -68,8 +68,9 @@ TEST_F(QuickPlay, FirstStartTurnsTheSoundOnAndOpensOnlyTheFirstLevel) {
     for (int i = 1; i < 8; ++i) EXPECT_FALSE(open(i)) << i;
 }
 
-TEST_F(QuickPlay, FrontierFiveOpensLevelsOneToFiveAndTheSecondTruck) {
+TEST_F(QuickPlay, FrontierFiveOpensLevelsOneToFiveAndOnlyTheTrucksOwnedAreOpen) {
     keys::MissionCheck.set(*prefs, 5);
+    keys::R2_Buy.set(*prefs, 1);
     start();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(open(i), i <= 5) << i;
     ls->setlevel(3);
@@ -110,7 +111,7 @@ TEST_F(QuickPlay, PlayShowsTheOverlayAndLoadsTheLevelSceneByNameThreeSecondsLate
     EXPECT_TRUE(log.contains("loading main scene"));
 }
 
-TEST_F(QuickPlay, SoundToggleTwiceReturnsToTheStartAndAnInBetweenVolumeIsLeftAlone) {
+TEST_F(QuickPlay, SoundToggleTwiceReturnsToTheStartingVolume) {
     start();
     ls->SetSound();
     EXPECT_FLOAT_EQ(volume(), 0.0f);
@@ -122,9 +123,13 @@ TEST_F(QuickPlay, SoundToggleTwiceReturnsToTheStartAndAnInBetweenVolumeIsLeftAlo
     EXPECT_FLOAT_EQ(keys::Sound.get(*prefs), 1.0f);
     EXPECT_TRUE(ls->SoundOn->active_self());
     EXPECT_FALSE(ls->SoundOff->active_self());
-    ls->Sound(0.6f);
+    ls->Sound(0.6f);  // a volume between: the toggle mutes it and brings it back
+    ls->SetSound();
+    EXPECT_FLOAT_EQ(volume(), 0.0f);
+    EXPECT_TRUE(ls->SoundOff->active_self());
     ls->SetSound();
     EXPECT_FLOAT_EQ(volume(), 0.6f);
+    EXPECT_FLOAT_EQ(keys::Sound.get(*prefs), 0.6f);
     EXPECT_TRUE(ls->SoundOn->active_self());
 }
 

@@ -47,7 +47,7 @@ TEST(MenuStartUp, FirstStartWritesTheDefaultsAndSelectsLeftDriveAndTheSteeringWh
     EXPECT_EQ(events[1].name, "GameStart");
 }
 
-TEST(MenuStartUp, LaterStartsRestoreTheSavedSettingsAndKeepSceneStateForUnknownValues) {
+TEST(MenuStartUp, LaterStartsRestoreTheSavedSettingsAndReadUnknownValuesAsTheDefaults) {
     struct Case {
         int control, drive_side;
         bool steer, tilt, arrow, left, right;  // interactable after start-up
@@ -55,7 +55,7 @@ TEST(MenuStartUp, LaterStartsRestoreTheSavedSettingsAndKeepSceneStateForUnknownV
     const Case cases[] = {
         {2, 1, true, true, false, true, false},
         {1, 0, true, false, true, false, true},
-        {7, 5, true, true, true, true, true},  // out of range: buttons as the scene has them
+        {7, 5, false, true, true, false, true},  // out of range: read as the defaults, steering and left-hand
     };
     for (const Case& c : cases) {
         Rig r;
@@ -73,8 +73,8 @@ TEST(MenuStartUp, LaterStartsRestoreTheSavedSettingsAndKeepSceneStateForUnknownV
         EXPECT_EQ(r.interactable(m.Arrow_Btn), c.arrow) << c.control;
         EXPECT_EQ(r.interactable(m.LeftDrive), c.left) << c.drive_side;
         EXPECT_EQ(r.interactable(m.RightDrive), c.right) << c.drive_side;
-        EXPECT_EQ(keys::Control.get(r.prefs), c.control);
-        EXPECT_EQ(keys::DriveSide.get(r.prefs), c.drive_side);
+        EXPECT_EQ(keys::Control.get(r.prefs), c.control < 3 ? c.control : 0);
+        EXPECT_EQ(keys::DriveSide.get(r.prefs), c.drive_side < 2 ? c.drive_side : 0);
         EXPECT_FLOAT_EQ(m.SoundSlider->value, 0.4f);
         EXPECT_FLOAT_EQ(volume(r), 0.4f);
         EXPECT_EQ(m.TotalCoin[1]->text, "1234567");
@@ -105,7 +105,7 @@ TEST(MenuLevels, ModeChoiceUnlocksUpToTheFrontierAndMarksItAfterTheAdSequence) {
         MianMenu& m = *r.menu;
         m.Mode_Pannel->set_active(true);
         m.Select_Mode(c.mode);
-        EXPECT_EQ(keys::Mode.get(r.prefs), c.mode);
+        EXPECT_EQ(r.prefs.get_int("Mode"), c.mode) << "written as chosen";
         EXPECT_FALSE(on(m.Mode_Pannel));
         for (int i = 0; i < 5; ++i) {
             const bool open = i < c.unlocked;

@@ -3,7 +3,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
-#include "game/missions/vehicle_props.h"
+#include "game/missions/view_cameras.h"
 #include "kits/vehicle/pickup_builder.h"
 
 using namespace engine;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/media/particles.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/prefs.h"
 #include "game/flow/prefs_keys.h"
-#include "engine/media/particles.h"
+#include "game/missions/effects_manager.h"
 #include "game/missions/game_play.h"
-#include "game/missions/vehicle_props.h"
 #include "kits/vehicle/pickup_builder.h"
 
 using namespace engine;
@@ -192,19 +192,20 @@ TEST_F(Mission, ATakenCheckpointPlaysTheFirstEffectWhereItStood) {
     }
 }
 
-// The frontier: the end point raises it past a replayed level, the completion raises the
-// frontier level itself, and only then does the panel wait 3 s longer.
-TEST_F(Mission, EndPointAndCompletionMoveTheFrontierOnce) {
+// The frontier moves only at the completion, and only from the frontier level itself (a replay
+// opens nothing); only then does the panel wait 3 s longer.
+TEST_F(Mission, OnlyTheCompletionOfTheFrontierLevelMovesTheFrontier) {
     struct Case {
-        int level, frontier, after_end_point, after_completion;
+        int level, frontier, after_completion;
         double panel_at;  // scaled seconds after the end point
     };
-    for (Case c : {Case{5, 5, 5, 6, 4.5}, Case{4, 5, 6, 6, 1.5}, Case{2, 7, 7, 7, 1.5}, Case{13, 13, 13, 14, 4.5}}) {
+    for (Case c : {Case{5, 5, 6, 4.5}, Case{4, 5, 5, 1.5}, Case{2, 7, 7, 1.5}, Case{13, 13, 14, 4.5}}) {
         MissionWorld m;
         keys::MissionCheck.set(*m.prefs, c.frontier);
         m.start(c.level);
+        m.gp->InstExit();
         m.gp->on_trigger_enter(*m.tagged("EndPoint"));
-        EXPECT_EQ(keys::MissionCheck.get(*m.prefs), c.after_end_point) << c.level;
+        EXPECT_EQ(keys::MissionCheck.get(*m.prefs), c.frontier) << c.level;
         EXPECT_TRUE(GamePlay::StopCo);
         m.run(c.panel_at - 0.05);
         EXPECT_FALSE(m.shown(m.gp->LevelCompletePanel)) << c.level;
@@ -232,24 +233,31 @@ TEST_F(Mission, WaterFailsTheLevelOnce) {
     EXPECT_TRUE(shown(gp->GameOverPanel)) << "2.5 s after the first touch";
 }
 
-TEST_F(Mission, TimeInEveryBayAddsUpAndParksInTheSecond) {
+// Time in every bay adds up, but only the bay the route has reached parks the truck: an open bay
+// on the way (no step of the route) neither parks it nor counts, however long the truck stays.
+TEST_F(Mission, TimeInEveryBayAddsUpAndOnlyTheRoutesBayParks) {
     start(7, 2);
-    Object* first = tagged("Bus_Park");
-    Object* second = tagged("Bus_Park");
+    gp->InstExit();
+    Object* open_bay = tagged("Bus_Park");
+    Object* bay = checkpoint(0);
+    bay->set_tag("Bus_Park");
     auto* rb = truck->get_component<Rigidbody>();
     // One call per physics step, as the engine makes them while the truck is inside; a bay
     // that parked the truck is gone and calls no more.
-    auto stay = [&](Object* bay, double seconds) {
-        for (int k = 0; k < int(seconds / 0.02 + 0.5) && !bay->destroying(); ++k) gp->on_trigger_stay(*bay);
+    auto stay = [&](Object* in, double seconds) {
+        for (int k = 0; k < int(seconds / 0.02 + 0.5) && !in->destroying(); ++k) gp->on_trigger_stay(*in);
     };
-    stay(first, 1.5);
-    EXPECT_FALSE(rb->is_kinematic);
-    stay(second, 0.6);
-    EXPECT_TRUE(rb->is_kinematic);
+    const Vec3 before = truck->position();
+    stay(open_bay, 3.0);
+    EXPECT_FALSE(rb->is_kinematic) << "an open bay does not park";
+    EXPECT_FALSE(open_bay->destroying());
+    EXPECT_EQ(gp->counter, 0);
+    EXPECT_NEAR(distance(truck->position(), before), 0, 0.01f);
+    stay(bay, 0.02);
+    EXPECT_TRUE(rb->is_kinematic) << "the time in the open bay counts";
     EXPECT_EQ(rb->constraints, physics::freeze_all);
     EXPECT_NEAR(truck->position().z, 60, 0.01f) << "snapped to the level's park pose";
-    EXPECT_TRUE(second->destroying());
-    EXPECT_FALSE(first->destroying());
+    EXPECT_TRUE(bay->destroying());
     EXPECT_EQ(gp->counter, 1);
     EXPECT_TRUE(checkpoint(1)->active_self());
     run(2.05);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/scenes/registry.h"
+#include "game/missions/drivable_area.h"
 #include "game/missions/level_records.h"
 
 using engine::SceneError;
@@ -73,6 +74,19 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
         {R"({"time": 9, "start": [0], "route": [["end", 0, 9]]})", "start: expected [x, z, ...]"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": [["statue", 1, 1]]})", "unknown prop 'statue'"},
         {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "lava": 1})", "unknown key 'lava'"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": "wide"})", "'drivable_margin' is not a number"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 0})", "'drivable_margin' 0 is outside"},
+        // Numbers: finite, within the world, headings within a turn, sizes above nothing.
+        {R"({"time": 9, "start": [1e30, 0], "route": [["end", 0, 9]]})", "level 0: start: item 0 1e+30 is outside -10000 to 10000"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 1e300]]})", "level 0: route step 0: item 2 1e+300 is outside"},
+        {R"({"time": 9, "start": [0, 0], "route": [["checkpoint", 0, 9, 1e30], ["end", 0, 20]]})", "route step 0: item 3 1e+30 is outside -360 to 360"},
+        {R"({"time": 99999, "start": [0, 0], "route": [["end", 0, 9]]})", "'time' must be a whole number of seconds above 0, at most 3600"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "water": [[5, 5, 0, -4, 10]]})", "water item 0: item 3 -4 is outside 0.01 to 1000"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": [["ramp", 5, 5, 0, 1e9]]})", "props item 0: item 4 1e+09 is outside"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "road_width": "wide"})", "'road_width' is not a number"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "props": 5})", "'props' must be a list"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "passengers": {"a": 1}})", "'passengers' must be a list"},
+        {R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 1e300})", "'drivable_margin' 1e+300 is outside"},
     };
     for (const Case& c : cases) {
         try {
@@ -83,6 +97,34 @@ TEST(LevelRecords, AMalformedRecordNamesTheLevelAndTheProblem) {
         }
     }
     EXPECT_THROW(generate_level_set("/nowhere", json("../escape")), SceneError);
+}
+
+// A file's lists have limits no designer meets (a million checkpoints took minutes and gigabytes
+// to build), a set has levels, and towing names levels of the set.
+TEST(LevelRecords, AMalformedSetNamesTheFileAndTheProblem) {
+    const std::string level = R"({"time": 9, "start": [0, 0], "route": [["end", 0, 9]]})";
+    std::string steps;
+    for (int k = 0; k <= 2000; ++k) steps += std::string(k ? ", " : "") + "[\"via\", 0, " + std::to_string(k) + "]";
+    struct Case {
+        std::string file;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"levels": []})", "set.json: the 'levels' list is empty"},
+        {R"({"towing": [1], "levels": [)" + level + "]}", "set.json: 'towing' names level 1; the levels are 0 to 0"},
+        {R"({"towing": [-1], "levels": [)" + level + "]}", "'towing' names level -1"},
+        {R"({"towing": ["1"], "levels": [)" + level + "]}", "'towing' names level \"1\""},
+        {R"({"levels": [{"time": 9, "start": [0, 0], "route": [)" + steps + R"(, ["end", 0, 9]]}]})",
+         "set.json: level 0: 'route' has 2002 entries; at most 2000"},
+    };
+    for (const Case& c : cases) {
+        try {
+            objects_of(c.file);
+            ADD_FAILURE() << "accepted: " << c.file.substr(0, 120);
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
 }
 
 // What lies flat on the ground casts no shadow (it could not be seen, and a software
@@ -117,4 +159,33 @@ TEST(LevelRecords, RoadsAndPoolsLieFlatWithNothingUnderTheWater) {
         const float overlap = std::max(0.0f, std::min(x1, sx1) - std::max(x0, sx0)) * std::max(0.0f, std::min(z1, sz1) - std::max(z0, sz0));
         EXPECT_LT(overlap, 1e-3f) << c["name"] << " lies under the water";
     }
+}
+
+// Each level's drivable area is its route (from the start) and its road, with a margin round
+// them: the file's or the record's, else 50 m.
+TEST(LevelRecords, EveryLevelGetsItsDrivableArea) {
+    const json levels = objects_of(R"({"drivable_margin": 30, "levels": [
+        {"time": 9, "start": [0, -5], "road": [[0, -10], [0, 40]], "route": [["via", 0, 20], ["end", 10, 40]]},
+        {"time": 9, "start": [0, 0], "route": [["end", 0, 9]], "drivable_margin": 12.5}]})");
+    const json& area = levels[0]["components"][1];
+    EXPECT_EQ(area["type"], "DrivableArea");
+    EXPECT_EQ(area["paths"], json::parse("[[[0, -5], [0, 20], [10, 40]], [[0, -10], [0, 40]]]"));
+    EXPECT_EQ(area["margin"], 30);
+    EXPECT_EQ(levels[1]["components"][1]["margin"], 12.5);
+    EXPECT_EQ(objects_of(R"({"levels": [{"time": 9, "start": [0, 0], "route": [["end", 0, 9]]}]})")[0]["components"][1]["margin"], 50);
+}
+
+TEST(DrivableArea, InsideWithinTheMarginOfAPathAndAboveTheFloor) {
+    DrivableArea a;
+    EXPECT_EQ(a.outside({900, 0, 900}), "") << "no paths: no edge";
+    a.paths = {{{0, 0}, {0, 100}}, {{0, 100}, {50, 150}}};
+    a.margin = 10;
+    struct Case {
+        engine::Vec3 at;
+        std::string_view says;
+    };
+    for (Case c : {Case{{9, 0.5f, 50}, ""}, Case{{11, 0.5f, 50}, DrivableArea::left_text}, Case{{0, 0.5f, -9}, ""},
+                   Case{{0, 0.5f, -11}, DrivableArea::left_text}, Case{{30, 0.5f, 125}, ""}, Case{{0, 0.5f, 140}, DrivableArea::left_text},
+                   Case{{0, -6, 50}, DrivableArea::fell_text}, Case{{0, 30, 50}, ""}})
+        EXPECT_EQ(a.outside(c.at), c.says) << c.at.x << ", " << c.at.y << ", " << c.at.z;
 }

@@ -8,9 +8,12 @@
 #include "engine/physics/colliders.h"
 #include "engine/prefs/prefs.h"
 #include "game/flow/prefs_keys.h"
+#include "game/missions/button_keys.h"
+#include "game/missions/car_active.h"
 #include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
-#include "game/missions/level_props.h"
+#include "game/missions/on_foot.h"
+#include "game/missions/passengers.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 using namespace engine;
@@ -256,7 +259,7 @@ TEST(CarActive, ShowsOnlyTheSavedVehicleAndCarZeroForAValueWithNoCar) {
         sw->set_active(true);
         const int shown = saved >= 0 && saved < 3 ? saved : 0;
         for (int k = 0; k < 3; ++k) EXPECT_EQ(cars[size_t(k)]->active_self(), k == shown) << saved;
-        EXPECT_EQ(log.contains("\"Vehicle\" " + std::to_string(saved) + " has no car"), shown != saved);
+        EXPECT_EQ(log.contains("\"Vehicle\" holds " + std::to_string(saved) + ", outside 0 to 2; read as 0"), shown != saved);
     }
 }
 

@@ -61,11 +61,13 @@ TEST(Pause, TheSavedControlModePicksItsButtonAndTheKitsMode) {
     }
 }
 
-TEST_F(PauseMenu, AnUnknownControlLeavesTheScenesModeAndAButtonPressSavesTheChoice) {
+TEST_F(PauseMenu, AnUnknownControlReadsAsTheSteeringWheelAndAButtonPressSavesTheChoice) {
     VehicleKit::of(w.engine).set_mobile_input_mode(MobileInputMode::gyro);
+    LogCapture log;
     start(7);
-    EXPECT_EQ(VehicleKit::of(w.engine).mobile_input_mode(), MobileInputMode::gyro);
-    EXPECT_TRUE(interactable(ster) && interactable(tillt) && interactable(both));
+    EXPECT_TRUE(log.contains("\"Control\" holds 7, outside 0 to 2; read as 0"));
+    EXPECT_EQ(VehicleKit::of(w.engine).mobile_input_mode(), MobileInputMode::steering_wheel);
+    EXPECT_TRUE(!interactable(ster) && interactable(tillt) && interactable(both));
     menu->BothWay();
     EXPECT_EQ(keys::Control.get(*w.prefs), 2);
     EXPECT_FALSE(interactable(both));

@@ -5,7 +5,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "game/missions/vehicle_props.h"
+#include "game/missions/effects_manager.h"
+#include "game/missions/slider_props.h"
+#include "game/missions/turntables.h"
+#include "game/missions/view_cameras.h"
+#include "game/missions/wheel_visuals.h"
 
 using namespace engine;
 

@@ -78,9 +78,47 @@ TEST(AdsSdk, UnitScriptAnswersInOrderAndRepeatsItsLastEntry) {
     EXPECT_EQ(answers, (std::vector<std::string>{"nothing for you", "fill", "fill"}));
 }
 
+TEST(AdsSdk, EveryConfigurationKeySetsItsField) {
+    std::string err;
+    auto cfg = SdkConfig::from_json_text(R"({
+        "init_latency": 1.5, "show_latency": 0.25, "reward_after": 3, "auto_close_after": 4,
+        "banner_click_return_after": 0.75, "screen_width": 640,
+        "default": {"fill": true, "error_code": 7, "error": "e", "latency": 0.5, "reward": false,
+                    "fail_to_show": true, "show_error": "s"},
+        "consent": {"in_eea": true, "device_id": "d", "form_available": false, "update_error": "u",
+                    "load_error": "l", "show_error": "x", "dismissals_until_obtained": 3, "latency": 0.4,
+                    "auto_dismiss_after": 2.5}
+    })", &err);
+    ASSERT_TRUE(cfg) << err;
+    EXPECT_EQ(cfg->init_latency, 1.5);
+    EXPECT_EQ(cfg->show_latency, 0.25);
+    EXPECT_EQ(cfg->reward_after, 3);
+    EXPECT_EQ(cfg->auto_close_after, 4);
+    EXPECT_EQ(cfg->banner_click_return_after, 0.75);
+    EXPECT_EQ(cfg->screen_width, 640);
+    const UnitBehaviour& b = cfg->default_behaviour;
+    EXPECT_TRUE(b.fill);
+    EXPECT_EQ(b.error_code, 7);
+    EXPECT_EQ(b.error, "e");
+    EXPECT_EQ(b.latency, 0.5);
+    EXPECT_FALSE(b.reward);
+    EXPECT_TRUE(b.fail_to_show);
+    EXPECT_EQ(b.show_error, "s");
+    const ConsentConfig& c = cfg->consent;
+    EXPECT_TRUE(c.in_eea);
+    EXPECT_EQ(c.device_id, "d");
+    EXPECT_FALSE(c.form_available);
+    EXPECT_EQ(c.update_error, "u");
+    EXPECT_EQ(c.load_error, "l");
+    EXPECT_EQ(c.show_error, "x");
+    EXPECT_EQ(c.dismissals_until_obtained, 3);
+    EXPECT_EQ(c.latency, 0.4);
+    EXPECT_EQ(c.auto_dismiss_after, 2.5);
+}
+
 TEST(AdsSdk, MalformedConfigurationsAreRefusedWithAReason) {
     for (const char* text : {"[1,2]", "{\"units\": {\"u\": []}}", "{\"units\": {\"u\": {\"latency\": -1}}}",
-                             "{\"latency\": \"soon\"}", "not json"}) {
+                             "{\"latency\": \"soon\"}", "{\"consent\": {\"in_eea\": 1}}", "not json"}) {
         std::string err;
         EXPECT_FALSE(SdkConfig::from_json_text(text, &err)) << text;
         EXPECT_FALSE(err.empty()) << text;
@@ -176,6 +214,31 @@ TEST(AdsSdk, AutoCloseClosesAShownAdOnSchedule) {
     f.step(0.2);
     EXPECT_FALSE(f.sdk.visible_state().full_screen);
     EXPECT_EQ(f.seen().back(), "closed");
+}
+
+// The host may let go of a shown ad (a reload puts a fresh fill in its field) or destroy it: the
+// ad stays on screen until it is closed, or leaves it at the destroy, and reports closed either way.
+TEST(AdsSdk, AShownAdTheHostLetsGoOfOrDestroysStillReportsClosed) {
+    for (bool destroy : {false, true}) {
+        Fixture f;
+        std::shared_ptr<InterstitialAd> ad;
+        f.sdk.load_interstitial(test_units::interstitial, {}, [&](auto a, auto) { ad = a; });
+        f.step(1);
+        ASSERT_TRUE(ad);
+        ad->set_handlers(recorder(f));
+        ad->show();
+        f.step(0.1);
+        if (destroy) ad->destroy();
+        ad.reset();
+        f.step(2);
+        if (!destroy) {
+            EXPECT_TRUE(f.sdk.visible_state().full_screen) << "the ad left the screen when the host let go of it";
+            EXPECT_TRUE(f.sdk.close_full_screen());
+            f.step(0);
+        }
+        EXPECT_FALSE(f.sdk.visible_state().full_screen);
+        EXPECT_EQ(f.seen(), (std::vector<std::string>{"opened", "impression", "paid", "closed"})) << "destroy " << destroy;
+    }
 }
 
 TEST(AdsSdk, BannerLoadsHiddenShowsMovesAndReportsImpressionOnceVisible) {

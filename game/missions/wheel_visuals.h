@@ -1,0 +1,40 @@
+// The look of turning wheels: the cab's steering wheel and the front wheels' yaw, a steering
+// wheel following the truck's input, and wheels spinning in the showroom. Amounts given per
+// frame depend on the frame rate, as designed.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
+
+class SteeringWheelRotation : public engine::Component {
+public:
+    static void reflect(engine::TypeBuilder<SteeringWheelRotation> t);
+
+    float steeringWheelRotationAmount = 0;
+    float wheelRotationDampening = 0.5f;
+    engine::Ref<engine::Object> frontLeftWheel, frontRightWheel;
+
+    void update() override;
+};
+
+// Ours: turns a cab's steering wheel with the truck's steering input (full lock = `turn` degrees).
+class SteeringWheelFollow : public engine::Component {
+public:
+    static void reflect(engine::TypeBuilder<SteeringWheelFollow> t);
+
+    engine::Ref<SteeringWheelRotation> wheel;
+    float turn = 270;
+
+    void update() override;
+};
+
+class WheelRotation : public engine::Component {
+public:
+    static void reflect(engine::TypeBuilder<WheelRotation> t);
+
+    static inline bool Flag = true;  // every wheel spins while set
+    float rotspeed = 100;            // degrees per second
+
+    void update() override;
+};
