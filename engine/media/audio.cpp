@@ -96,7 +96,16 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::set_listener_volume(float v) {
     listener_volume_ = std::clamp(v, 0.0f, 1.0f);
-    if (device_open_) mix_->MasterVolume(static_cast<int>(listener_volume_ * MIX_MAX_VOLUME + 0.5f));
+    apply_volume();
+}
+
+void AudioSystem::application_paused(Engine&, bool paused) {
+    app_paused_ = paused;
+    apply_volume();
+}
+
+void AudioSystem::apply_volume() {
+    if (device_open_) mix_->MasterVolume(static_cast<int>(output_volume() * MIX_MAX_VOLUME + 0.5f));
 }
 
 bool AudioSystem::open_device() {
@@ -118,7 +127,7 @@ bool AudioSystem::open_device() {
     }
     mix_->AllocateChannels(32);
     device_open_ = true;
-    set_listener_volume(listener_volume_);
+    apply_volume();
     return true;
 }
 

@@ -57,6 +57,13 @@ void levelSelection::reflect(TypeBuilder<levelSelection> t) {
 }
 
 void levelSelection::awake() {
+    // The buttons are made from the level records: a scene that lists none has them on its
+    // three sub-pages, in order.
+    if (b.empty())
+        for (const ObjectRef* page : {&one, &two, &three})
+            if (*page)
+                for (Object* button : (*page)->children())
+                    if (button->get_component<Button>()) b.push_back(button->ref());
     for (size_t i = 1; i < b.size(); ++i) enable_button(b[i], false);
     engine().set_time_scale(1);
     Prefs& p = engine().prefs();

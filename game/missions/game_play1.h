@@ -60,7 +60,7 @@ public:
     void OnGameOver();
     void SetAdTimmer();
 
-    bool is_last_level() const { return LevelCheck + 1 >= int(Level.size()); }
+    bool is_last_level() const override { return LevelCheck + 1 >= int(Level.size()); }
     static int reward(int level) { return 100 * (level + 1); }
     static constexpr const char* time_text = "The time ran out";
     static constexpr const char* fail_zone_text = "You drove into the water";

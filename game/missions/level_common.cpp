@@ -73,8 +73,10 @@ bool player_vehicle_parked(engine::Engine& engine) {
 engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
                                 engine::Ref<engine::Object> panel) {
     if (last_level) set_shown(next_button, false);
-    if (keys::MissionCheck.get(engine.prefs()) == level) {
-        keys::MissionCheck.set(engine.prefs(), level + 1);
+    // Each set moves its own frontier: "MissionCheck", "MissionPark" or "MissionStunt".
+    const keys::IntKey& frontier = keys::FrontierOf(keys::LevelSet.get(engine.prefs()));
+    if (frontier.get(engine.prefs()) == level) {
+        frontier.set(engine.prefs(), level + 1);
         engine::log_info(std::to_string(level + 1) + " is the next mission ");
         co_await engine::wait_seconds(3);
     }

@@ -60,6 +60,8 @@ public:
     LevelEnd ending;
 
     bool drive_started() const { return started_at_ >= 0; }
+    // The level played is the set's last: its completion offers no next level.
+    virtual bool is_last_level() const = 0;
     double started_at() const { return started_at_; }  // scaled seconds of START; -1 before
     void fixed_update() override;
 
