@@ -71,7 +71,8 @@ void register_media_types(Registry& r) {
         .field("materials", &MeshRenderer::materials)
         .field("visible", &MeshRenderer::visible)
         .field("casts_shadows", &MeshRenderer::casts_shadows)
-        .field("receives_shadows", &MeshRenderer::receives_shadows);
+        .field("receives_shadows", &MeshRenderer::receives_shadows)
+        .field("see_through_shell", &MeshRenderer::see_through_shell);
     r.add<ModelInstance>("ModelInstance").field("path", &ModelInstance::path);
     r.add<Terrain>("Terrain")
         .field("size", &Terrain::size)

@@ -3,6 +3,8 @@
 // LevelSetSceneLoader wraps the scene loader and swaps the file in.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
@@ -15,6 +17,15 @@ inline constexpr const char* timed_levels_file = "timed_levels.json";
 // The scene file (a name inside assets/scenes) of the level set the store asks for. An unknown
 // value is an error line and the checkpoint missions.
 std::string level_scene_file(const engine::Prefs& prefs);
+
+// The name of the level set "LevelSet" = `set` names, its record file's in assets/levels
+// ("checkpoint", "timed"): what its best times are kept under. An unknown value names the
+// checkpoint missions, which the level scene then loads.
+std::string level_set_name(int set);
+
+// The time limit of each level of the set `set` in {assets_dir}/levels, seconds, in order;
+// empty (with an error line) when the records cannot be read.
+std::vector<int> level_time_limits(const std::string& assets_dir, std::string_view set);
 
 class LevelSetSceneLoader : public engine::SceneLoader {
 public:

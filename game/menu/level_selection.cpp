@@ -8,8 +8,10 @@
 #include "engine/net/net_system.h"
 #include "engine/scenes/registry.h"
 #include "engine/ui/widgets.h"
+#include "game/flow/level_set.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
+#include "game/menu/level_buttons.h"
 #include "game/menu/menu_util.h"
 
 using namespace engine;
@@ -84,6 +86,7 @@ void levelSelection::start() {
         enable_button(b[i], true);
         set_child_on(b[i], 0, false);
     }
+    level_buttons::show_records(engine(), b, level_set_name(0));  // the checkpoint missions, whose frontier opens them
 }
 
 void levelSelection::ActiveMissionFromMain() {

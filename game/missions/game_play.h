@@ -67,6 +67,7 @@ public:
     // False when the level had already ended.
     bool reach_finish_marker();
     bool is_last_level() const { return LevelCheck + 1 >= int(Level.size()); }
+    int time_limit() const override { return size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0; }
 
     static constexpr const char* towing_text = "PULL THE CAR\nFOLLOW CHECKPOINT \nGO TO FINAL POINT ";
     static constexpr const char* driving_text = "GO TO LOCATION\nFOLLOW CHECKPOINT ";

@@ -23,12 +23,13 @@ public:
     static void reflect(engine::TypeBuilder<LevelInfo> t);
 
     int index = 0;
-    int time = 0;  // seconds
+    int time = 0;     // seconds
+    std::string set;  // the level set's name: its record file's ("timed")
 };
 
 // On the root that holds a generated level set: when the scene is created it hands its levels
 // to every checkpoint controller of the scene (levels, time limits, start and park poses, towed
-// cars), so the records are the one place those values live.
+// cars, the set's name), so the records are the one place those values live.
 class LevelTable : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<LevelTable> t);
