@@ -9,6 +9,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/run_time_library.h"
+#include "engine/media/asset_codecs.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
 
@@ -94,7 +96,16 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::set_listener_volume(float v) {
     listener_volume_ = std::clamp(v, 0.0f, 1.0f);
-    if (device_open_) mix_->MasterVolume(static_cast<int>(listener_volume_ * MIX_MAX_VOLUME + 0.5f));
+    apply_volume();
+}
+
+void AudioSystem::application_paused(Engine&, bool paused) {
+    app_paused_ = paused;
+    apply_volume();
+}
+
+void AudioSystem::apply_volume() {
+    if (device_open_) mix_->MasterVolume(static_cast<int>(output_volume() * MIX_MAX_VOLUME + 0.5f));
 }
 
 bool AudioSystem::open_device() {
@@ -116,7 +127,7 @@ bool AudioSystem::open_device() {
     }
     mix_->AllocateChannels(32);
     device_open_ = true;
-    set_listener_volume(listener_volume_);
+    apply_volume();
     return true;
 }
 
@@ -177,6 +188,17 @@ void AudioSystem::prune() {
     });
 }
 
+void AudioSource::reflect(TypeBuilder<AudioSource> t) {
+    t.name("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("play_on_awake", &AudioSource::play_on_awake)
+        .field("mute", &AudioSource::mute)
+        .method("play", &AudioSource::play)
+        .method("stop", &AudioSource::stop);
+}
+
 void AudioSource::play() {
     auto& audio = AudioSystem::of(engine());
     audio.stop_voices(*this, false);
@@ -201,6 +223,10 @@ bool AudioSource::is_playing() const {
 int AudioSource::one_shots_playing() const {
     auto* audio = engine().system<AudioSystem>();
     return audio ? audio->playing_voices(*this, true) : 0;
+}
+
+void AudioListener::reflect(TypeBuilder<AudioListener> t) {
+    t.name("AudioListener");
 }
 
 }  // namespace engine

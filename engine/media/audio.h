@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio_clip.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -21,13 +22,17 @@ class AudioSource;
 
 class AudioSystem : public System {
 public:
-    explicit AudioSystem(Engine& engine) : engine_(engine) {}
+    explicit AudioSystem(Engine& engine) : engine_(engine), app_paused_(engine.application_paused()) {}
     ~AudioSystem() override;
     static AudioSystem& of(Engine& engine);
 
     // 0..1; values outside are clamped.
     float listener_volume() const { return listener_volume_; }
     void set_listener_volume(float v);
+    // What the device plays at: the listener volume, or silence while the app is paused (in the
+    // background, or under a full-screen ad), as a phone stops an app's sound there.
+    float output_volume() const { return app_paused_ ? 0.0f : listener_volume_; }
+    void application_paused(Engine&, bool paused) override;
 
     // Opens the default output device; false (and one log line) when there is none.
     bool open_device();
@@ -55,7 +60,10 @@ private:
     void load_chunk(AudioClip& clip);
 
     Engine& engine_;
+    void apply_volume();
+
     float listener_volume_ = 1;
+    bool app_paused_ = false;
     bool device_open_ = false;
     const MixerApi* mix_ = nullptr;  // while the device is open
     std::vector<Voice> voices_;
@@ -65,12 +73,16 @@ private:
 // Marks the object that hears; the volume belongs to the engine's AudioSystem.
 class AudioListener : public Component {
 public:
+    static void reflect(TypeBuilder<AudioListener> t);
+
     static float volume(Engine& e) { return AudioSystem::of(e).listener_volume(); }
     static void set_volume(Engine& e, float v) { AudioSystem::of(e).set_listener_volume(v); }
 };
 
 class AudioSource : public Component {
 public:
+    static void reflect(TypeBuilder<AudioSource> t);
+
     std::shared_ptr<AudioClip> clip;
     float volume = 1;  // 0..1
     bool loop = false;

@@ -13,11 +13,9 @@
 #include "engine/core/math.h"
 #include "engine/media/terrain.h"
 #include "engine/media/texture.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
-
-template <class R>
-class FieldTable;
 
 struct Material {
     // The texture property most materials draw with.
@@ -53,6 +51,8 @@ private:
 
 class MeshRenderer : public Component {
 public:
+    static void reflect(TypeBuilder<MeshRenderer> t);
+
     // "box", "cylinder", "sphere", "plane", "quad", a model file ("models/truck.obj"), or a
     // mesh of a glTF model ("models/pickup_1.gltf#Body").
     std::string mesh = "box";

@@ -15,11 +15,9 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
-
-template <class R>
-class FieldTable;
 
 struct TerrainLayer {
     std::shared_ptr<Texture> diffuse;
@@ -59,6 +57,8 @@ inline constexpr int terrain_layer_count = 4;
 
 class Terrain : public Component {
 public:
+    static void reflect(TypeBuilder<Terrain> t);
+
     Vec2 size{200, 200};
     int resolution = 101;      // samples per side (2 to 1025)
     float height_scale = 0;    // metres between the lowest and the highest ground; 0 is flat

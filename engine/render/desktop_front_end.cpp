@@ -150,14 +150,9 @@ public:
             switch (e.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
-                    // Only changes count: the window's first focus is no "resume", which
-                    // would, for one, show an app-open advertisement at start-up.
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !engine.application_paused())
-                        engine.set_application_paused(true);
-                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine.application_paused())
-                        engine.set_application_paused(false);
-                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_screen(engine);
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_screen(engine);
                     else if (e.window.event == SDL_WINDOWEVENT_LEAVE) UiSystem::of(engine).pointer_hover(std::nullopt);
+                    input_.handle(engine, e, screen_, pixels_per_point());  // focus and minimising pause the app
                     break;
                 default: input_.handle(engine, e, screen_, pixels_per_point()); break;
             }

@@ -1,9 +1,11 @@
 #include "engine/render/desktop_input.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/overlay.h"
+#include "engine/input/app_focus.h"
 #include "engine/input/input.h"
 #include "engine/input/ui_bridge.h"
 
@@ -66,6 +68,16 @@ bool pad_button(Uint8 b, GamepadButton& out) {
     }
 }
 
+std::optional<AppEvent> app_event(Uint8 window_event) {
+    switch (window_event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: return AppEvent::focus_lost;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return AppEvent::focus_gained;
+        case SDL_WINDOWEVENT_MINIMIZED: return AppEvent::minimized;
+        case SDL_WINDOWEVENT_RESTORED: return AppEvent::restored;
+        default: return std::nullopt;
+    }
+}
+
 int mouse_button(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; }
 
 }  // namespace
@@ -109,8 +121,6 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
     Input& in = Input::of(engine);
     // Pointers meet the overlay (ads and the like, drawn above the UI) before the UI and the game.
     Overlay& overlay = Overlay::of(engine);
-    // Where a press that a modal box now covers is let go: over nothing, so it clicks nothing.
-    constexpr Vec2 nowhere{-1e6f, -1e6f};
     auto from_window = [&](int x, int y) {
         return Vec2{static_cast<float>(x) * ppp, screen.y - static_cast<float>(y) * ppp};
     };
@@ -130,7 +140,7 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
             if (b == 0) route = down ? overlay.pointer_down(Input::mouse_finger, p) : overlay.pointer_up(Input::mouse_finger, p);
             else if (down && overlay.modal()) route = PointerRoute::taken;  // other buttons: blocked by a modal box only
             if (route == PointerRoute::taken) break;
-            in.feed_mouse_button(b, down, route == PointerRoute::end_below ? nowhere : p);
+            in.feed_mouse_button(b, down, route == PointerRoute::end_below ? Input::nowhere : p);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -149,16 +159,17 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             Vec2 p{e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y};  // 0..1 of the window
-            int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
             TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::began
                                : e.type == SDL_FINGERUP ? TouchPhase::ended
                                                         : TouchPhase::moved;
+            const int id = fingers_.find(e.tfinger.touchId, e.tfinger.fingerId, phase == TouchPhase::began);
+            if (id < 0) break;
+            if (phase == TouchPhase::ended) fingers_.release(id);
             PointerRoute route = phase == TouchPhase::began ? overlay.pointer_down(id, p)
                                  : phase == TouchPhase::ended ? overlay.pointer_up(id, p)
                                                               : overlay.pointer_move(id, p);
             if (route == PointerRoute::taken) break;
-            in.feed_touch(id, route == PointerRoute::end_below ? TouchPhase::canceled : phase,
-                          route == PointerRoute::end_below ? nowhere : p);
+            in.feed_touch(id, route == PointerRoute::end_below ? TouchPhase::canceled : phase, p);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -185,6 +196,18 @@ void DesktopInput::handle(Engine& engine, const SDL_Event& e, Vec2 screen, float
             // along gravity, (0, -1, 0) upright.
             const float* d = e.sensor.data;
             in.feed_acceleration(Vec3{d[0], d[1], d[2]} * (-1.0f / SDL_STANDARD_GRAVITY));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: {
+            const std::optional<AppEvent> a = e.type == SDL_APP_WILLENTERBACKGROUND   ? AppEvent::entered_background
+                                              : e.type == SDL_APP_DIDENTERFOREGROUND ? AppEvent::entered_foreground
+                                                                                     : app_event(e.window.event);
+            if (!a) break;
+            AppFocus& focus = AppFocus::of(engine);
+            focus.event(engine, *a);
+            if (focus.away()) fingers_.clear();  // their ends may never come
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:

@@ -1,5 +1,6 @@
 // SDL events to the engine's Input: keys, the mouse (its left button is touch finger 0),
-// real fingers (1 and up), gamepads. Pointer events meet the engine's Overlay first (a press on
+// real fingers (1 and up, each its own touch), gamepads; and the window's focus and the app's
+// background events to AppFocus, which pauses and resumes the app. Pointer events meet the engine's Overlay first (a press on
 // an overlay box, or any while a modal one is up, stays there; so do key and pad-button presses
 // while a modal box is up); Input then hands pointers to the UI,
 // so a press that lands on a UI element stays with the UI. Positions are drawable pixels from the
@@ -36,6 +37,7 @@ public:
 
 private:
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    FingerIds fingers_;
     std::vector<SDL_Sensor*> accelerometers_;  // the device's own, where it has one (phones, tablets)
     bool connected_ = false;
     bool relative_ = false;

@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -18,6 +19,8 @@ struct EdgeInsets {
 
 class Canvas : public Component {
 public:
+    static void reflect(TypeBuilder<Canvas> t);
+
     enum class ScaleMode { constant_pixel_size, scale_with_screen };
 
     int sort_order = 0;  // higher draws on top and is hit first

@@ -90,13 +90,22 @@ inline const IntKey R2_Buy{"R2_Buy", 0, 1};                      // garage vehic
 inline const IntKey R3_Buy{"R3_Buy", 0, 1};                      // garage vehicle 2 bought
 inline const IntKey CarNo{"CarNo", 0, 2};                        // level selection screen's vehicle
 inline const IntKey canShowAppOpen{"canShowAppOpen", 0, 1, 1};   // app-open ads allowed
-// Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives.
-inline const IntKey LevelSet{"LevelSet", 0, 1};
+// Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives,
+// 2 parking, 3 stunts (game/flow/level_set.h names their record files).
+inline const IntKey LevelSet{"LevelSet", 0, 3};
 // Ours: 1 shows the frame counter (the settings panel's toggle writes it), 0 or absent hides it.
 inline const IntKey ShowFps{"ShowFps", 0, 1};
-// Every level set keeps its own frontier: "MissionTimed" for the timed drives, "MissionCheck"
-// for the checkpoint missions (and for a "LevelSet" that names no set, which loads them).
-inline const IntKey& FrontierOf(int level_set) { return level_set == 1 ? MissionTimed : MissionCheck; }
+// Every level set keeps its own frontier: "MissionTimed" for the timed drives, "MissionPark" for
+// parking, "MissionStunt" for the stunts, "MissionCheck" for the checkpoint missions (and for a
+// "LevelSet" that names no set, which loads them).
+inline const IntKey& FrontierOf(int level_set) {
+    switch (level_set) {
+        case 1: return MissionTimed;
+        case 2: return MissionPark;
+        case 3: return MissionStunt;
+        default: return MissionCheck;
+    }
+}
 
 // Ours: the best time of a level, in seconds from START to the win less any time the clock
 // stood (an advertisement break), one key per level set (its record file's name, "checkpoint",

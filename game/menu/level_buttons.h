@@ -1,24 +1,20 @@
-// The best time and stars on the level buttons of the menu's level panel and of the quick-play
-// screen. A button shows them through two children of its template: "Best" (a text) and "Stars"
-// (three unlit stars, each with its lit one as child 0, lit from the first); a level never
-// completed shows neither.
+// The level buttons of a menu screen, made from the level records when the scene loads, so that
+// the number of buttons follows the sets and no scene lists a level. The scene puts the key
+// "level_buttons" on the object that holds them:
+//
+//   "level_buttons": {"sets": ["checkpoint", "timed"], "template": "menu/level_button",
+//                     "name": "Level", "number": "Number#Text.text", "columns": 5, "spacing": [170, 120],
+//                     "on_click": [{"target": "/Menu#MianMenu", "method": "Select_Level", "arg": "level"}]}
+//
+// makes as many buttons as the largest of the sets has levels, named Level1, Level2, ..., each a
+// copy of the template with its number shown and its clicks bound ("arg": "level" becomes its
+// level, from 0; a target starts with "/" as it is written from the file's roots), laid out in
+// rows of `columns`, `spacing` apart, centred on the holder.
+// Optional: "page": [k, n] holds only the k-th of n equal pages of the levels; "centre_rows":
+// true centres a shorter last row; "first": more "set" entries for the first level's button.
 #pragma once
-#include <string_view>
-#include <vector>
+#include <nlohmann/json.hpp>
+#include <string>
 
-#include "engine/core/engine.h"
-#include "engine/core/object.h"
-#include "engine/core/ref.h"
-
-namespace level_buttons {
-
-inline constexpr const char* best_child = "Best";
-inline constexpr const char* stars_child = "Stars";
-
-// One button: level done in `best` seconds (0: never) of `limit` (0: unknown, no stars).
-void show_record(engine::Object& button, float best, int limit);
-
-// Button i shows level i of the level set named `set`, from the store and the set's records.
-void show_records(engine::Engine& engine, const std::vector<engine::Ref<engine::Object>>& buttons, std::string_view set);
-
-}  // namespace level_buttons
+// For the loader; throws engine::SceneError for a malformed value or an unreadable set.
+nlohmann::json generate_level_buttons(const std::string& assets_dir, const nlohmann::json& value);

@@ -60,7 +60,7 @@ public:
     void OnGameOver();
     void SetAdTimmer();
 
-    bool is_last_level() const { return LevelCheck + 1 >= int(Level.size()); }
+    bool is_last_level() const override { return LevelCheck + 1 >= int(Level.size()); }
     int time_limit() const override { return size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0; }
     // Less the advertisement breaks, when the clock stands.
     double time_used() const override;

@@ -82,7 +82,7 @@ void LevelAutopilot::drive(GamePlay& gp) {
         break;
     }
     kits::vehicle::Autopilot steering;
-    const bool towing = GamePlay::is_towing_level(gp.LevelCheck);
+    const bool towing = gp.is_towing();
     steering.cruise_speed = towing ? tow_speed : cruise_speed;
     steering.corner_speed = towing ? 5.0f : 7.0f;
     kits::vehicle::DriveInput in;

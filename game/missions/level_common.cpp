@@ -80,13 +80,15 @@ bool player_vehicle_parked(engine::Engine& engine) {
 engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
                                 engine::Ref<engine::Object> panel, LevelController* played) {
     if (last_level) set_shown(next_button, false);
+    // Each set moves its own frontier: "MissionCheck", "MissionPark" or "MissionStunt".
     engine::Prefs& prefs = engine.prefs();
-    const bool frontier = keys::MissionCheck.get(prefs) == level;
+    const keys::IntKey& frontier = keys::FrontierOf(keys::LevelSet.get(prefs));
+    const bool opens_next = frontier.get(prefs) == level;
     prefs.transaction([&] {
         if (played) played->keep_best_time();
-        if (frontier) keys::MissionCheck.set(prefs, level + 1);
+        if (opens_next) frontier.set(prefs, level + 1);
     });
-    if (frontier) {
+    if (opens_next) {
         engine::log_info(std::to_string(level + 1) + " is the next mission ");
         co_await engine::wait_seconds(3);
     }

@@ -67,6 +67,8 @@ public:
     std::optional<best_times::RunRecord> run_record;
 
     bool drive_started() const { return started_at_ >= 0; }
+    // The level played is the set's last: its completion offers no next level.
+    virtual bool is_last_level() const = 0;
     double started_at() const { return started_at_; }  // scaled seconds of START; -1 before
     // Seconds from START to the level's end, less any time its clock stood; 0 before both.
     virtual double time_used() const;

@@ -6,11 +6,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "engine/core/log.h"
+#include "engine/input/app_focus.h"
 #include "engine/input/input.h"
 #include "engine/net/files.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_system.h"
 #include "game/missions/game_play.h"
 #include "game/missions/game_play1.h"
 #include "game/missions/level_common.h"
@@ -175,8 +178,8 @@ TEST(LevelEnd, LeavingTheCourseFailsTheLevelAndSaysWhy) {
     }
 }
 
-// A result panel is not paused: neither the pause button nor Escape starts the level's time
-// again.
+// A result panel is not paused: neither the pause button, Escape nor leaving the screen starts the
+// level's time again.
 TEST(LevelEnd, AResultPanelIsNotPaused) {
     for (int set : {checkpoint, timed}) {
         SCOPED_TRACE("set " + std::to_string(set));
@@ -189,6 +192,10 @@ TEST(LevelEnd, AResultPanelIsNotPaused) {
         ASSERT_TRUE(g.shown(paths(set).fail));
         ASSERT_FLOAT_EQ(e.time_scale(), frozen_time_scale);
         if (Object* pause = e.find(paths(set).pause)) pause->get_component<Button>()->click();
+        AppFocus::of(e).event(e, AppEvent::focus_lost);
+        g.run(0.1);
+        EXPECT_FALSE(g.shown("GameMenu/PauseUI/Paused")) << "left the screen";
+        AppFocus::of(e).event(e, AppEvent::focus_gained);
         for (int press = 0; press < 2; ++press) {
             Input::of(e).feed_key(Key::escape, true);
             g.run(0.1);
@@ -273,4 +280,31 @@ TEST(LevelEnd, ATimedDriveFromTheCommandLinePaysAndOpensTheNextTimedDrive) {
         EXPECT_FALSE(prefs->has_key("MissionCheck"));
     }
     EXPECT_NE(net::read_text((dir.path / "analytics_events.jsonl").string()).value_or("").find("GameComplete 1"), std::string::npos);
+}
+
+// The pause menu's chosen control mode is drawn as brightly as the others (in its own colour),
+// not greyed as a disabled button would be.
+TEST(LevelPause, TheChosenControlModeLooksChosenNotDisabled) {
+    LevelGame g;
+    g.autopilot = false;
+    Engine& e = g.start(2);
+    g.press_start();
+    g.run(0.5);
+    g.tap("DriveUI/Pause");
+    g.run(0.2);
+    ASSERT_TRUE(g.shown("GameMenu/PauseUI/Paused"));
+    auto& ui = UiSystem::of(e);
+    ui.layout();
+    // The last caption drawn: the pause panel lies over the driving controls' own WHEEL button.
+    auto label_color = [&](const std::string& caption) {
+        std::optional<Color> found;
+        for (const UiDrawCommand& c : ui.draw_list())
+            if (c.kind == UiDrawCommand::Kind::text && c.text == caption) found = c.color;
+        if (!found) ADD_FAILURE() << caption << " is not drawn";
+        return found.value_or(Color{});
+    };
+    const Color chosen = label_color("WHEEL"), other = label_color("TILT");
+    EXPECT_FLOAT_EQ(chosen.r, other.r);
+    EXPECT_FLOAT_EQ(chosen.g, other.g);
+    EXPECT_FLOAT_EQ(chosen.b, other.b);
 }

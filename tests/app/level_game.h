@@ -38,6 +38,26 @@ struct LevelGame {
     // Level `level` of set `set` (0 checkpoint missions, 1 timed drives); `saved` writes saved
     // values first, as the menu would have. Online, so the level's events are written.
     engine::Engine& start(int level, const std::function<void(engine::Prefs&)>& saved = {}, int set = 0) {
+        engine::Engine& e = init();
+        keys::Level.set(e.prefs(), level);
+        keys::LevelSet.set(e.prefs(), set);
+        if (saved) saved(e.prefs());
+        EXPECT_TRUE(e.load_scene_now(2));
+        write_garage_defaults(e);
+        e.tick(0);
+        watch();
+        return e;
+    }
+    // From the first scene, as a player starts the game, until the menu is up (12 s): the ad
+    // manager and its ads come with the first scene.
+    engine::Engine& start_at_menu() {
+        engine::Engine& e = init();
+        EXPECT_TRUE(e.load_scene_now(game.start_scene()));
+        e.run_for(12, 1.0f / 60);
+        EXPECT_EQ(e.active_scene_index(), 1);
+        return e;
+    }
+    engine::Engine& init() {
         Options o;
         o.headless = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
@@ -46,13 +66,6 @@ struct LevelGame {
         EXPECT_TRUE(game.init(o, error)) << error;
         engine::Engine& e = game.engine();
         e.system<engine::net::Net>()->reachability.set_mode(engine::net::ReachabilityMode::force_online);
-        keys::Level.set(e.prefs(), level);
-        keys::LevelSet.set(e.prefs(), set);
-        if (saved) saved(e.prefs());
-        EXPECT_TRUE(e.load_scene_now(2));
-        write_garage_defaults(e);
-        e.tick(0);
-        watch();
         return e;
     }
     void watch() {
