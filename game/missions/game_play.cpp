@@ -51,8 +51,6 @@ void GamePlay::reflect(TypeBuilder<GamePlay> t) {
         .method("OnGameOver", &GamePlay::OnGameOver);
 }
 
-bool GamePlay::StopCo = false;
-
 int GamePlay::stored_level(size_t size, const char* array) const {
     const int level = keys::Level.get(engine().prefs());
     if (level >= 0 && size_t(level) < size) return level;
@@ -65,7 +63,7 @@ void GamePlay::start() {
     Engine& e = engine();
     e.set_time_scale(1);
     AudioListener::set_volume(e, keys::Sound.get(e.prefs()));
-    StopCo = false;
+    StopCo(engine()) = false;
     ArrowOn = true;
 
     LevelCheck = stored_level(Level.size(), "Level");
@@ -115,7 +113,7 @@ void GamePlay::SetLevel() {
 
 void GamePlay::update() {
     if (ArrowOn && Arrow && target) Arrow->look_at(target->position());
-    if (StopCo) stop_routine("TimerCo");
+    if (StopCo(engine())) stop_routine("TimerCo");
 }
 
 void GamePlay::refresh_progress() {
@@ -167,7 +165,7 @@ void GamePlay::on_trigger_enter(Object& other) {
 // The scene's effect player, when it has one, bursts its first effect where a gate was taken:
 // in the middle of its trigger, which spans the gate's opening, rather than at its feet.
 void GamePlay::celebrate(const Object& gate) {
-    EffectsManager* fx = EffectsManager::Instance();
+    EffectsManager* fx = EffectsManager::Instance(engine());
     if (!fx) return;
     const auto* trigger = gate.get_component<Collider>();
     fx->PlayEffect(0, trigger ? gate.transform_point(trigger->center) : gate.position());
@@ -301,7 +299,7 @@ Routine GamePlay::Complete() {
     freeze_vehicle();
     set_shown(Arrow, false);
     set_shown(CameraView, true);
-    StopCo = true;
+    StopCo(engine()) = true;
     stop_routine("TimerCo");
     co_await wait_seconds(1.5f);
     co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel, this);
@@ -311,7 +309,7 @@ Routine GamePlay::Complete() {
 Routine GamePlay::Failed() {
     Engine& e = engine();
     AudioListener::set_volume(e, 0);
-    StopCo = true;
+    StopCo(engine()) = true;
     co_await wait_seconds(0.5f);
     freeze_vehicle();
     co_await wait_seconds(2);

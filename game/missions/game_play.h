@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/media/audio.h"
 #include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
@@ -49,8 +50,9 @@ public:
     bool ArrowOn = true;
     bool fail = true;
 
-    // Stops the countdown while true (set by the completion, failure and finish sequences).
-    static bool StopCo;
+    // This engine's stop flag: the countdown stops while it is set (by the completion, failure
+    // and finish sequences).
+    static bool& StopCo(engine::Engine& e) { return e.local<GamePlay, bool>(); }
 
     void start() override;
     void update() override;

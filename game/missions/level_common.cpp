@@ -74,7 +74,7 @@ engine::Object* player_vehicle_object(engine::Engine& engine) {
 bool player_vehicle_parked(engine::Engine& engine) {
     engine::Object* v = player_vehicle_object(engine);
     auto* rb = v ? v->get_component<engine::Rigidbody>() : nullptr;
-    return rb && rb->is_kinematic && !GamePlay::StopCo;
+    return rb && rb->is_kinematic && !GamePlay::StopCo(engine);
 }
 
 engine::Routine count_down(engine::Engine& engine, int& seconds, engine::Ref<engine::Text> text, const bool* counting) {
