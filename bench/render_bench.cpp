@@ -9,7 +9,7 @@
 // --game takes the game's own options ("--level 13 --pref Time=2"). Without either, the menu
 // and the drive demo are measured. --without leaves parts of the scenes' frames out, to show
 // what each costs: a comma-separated list of meshes, shadows, ground, sky, water,
-// see_through, particles, weather, ui. --versus draws runs of frames with and without those
+// see_through, particles, weather, ui, horizon (the ground past the edges, the hills). --versus draws runs of frames with and without those
 // parts in turn and reports both frame times (ms_with, ms_without): on a busy machine a
 // steadier measure of what they cost than two separate runs. --settle is the game time before
 // the measured frames (1 s); --frames measures that many in one run instead of runs of 5 s,
@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
             static const std::pair<const char*, unsigned> parts[] = {
                 {"meshes", engine::frame_meshes}, {"shadows", engine::frame_shadows}, {"ground", engine::frame_ground},
                 {"sky", engine::frame_sky}, {"water", engine::frame_water}, {"see_through", engine::frame_see_through},
-                {"particles", engine::frame_particles}, {"weather", engine::frame_weather}, {"ui", engine::frame_ui}};
+                {"particles", engine::frame_particles}, {"weather", engine::frame_weather}, {"ui", engine::frame_ui},
+                {"horizon", engine::frame_horizon}};
             std::istringstream names(argv[++i]);
             for (std::string name; std::getline(names, name, ',');) {
                 const auto* p = std::find_if(std::begin(parts), std::end(parts), [&](const auto& e) { return name == e.first; });
