@@ -18,6 +18,7 @@ void register_ui_types(Registry& r) {
         .field("sort_order", &Canvas::sort_order)
         .field("scale_mode", &Canvas::scale_mode)
         .field("reference_resolution", &Canvas::reference_resolution)
+        .field("screen_match", &Canvas::screen_match)
         .field("match", &Canvas::match)
         .field("constant_scale", &Canvas::constant_scale);
     r.add<RectTransform>("RectTransform")
