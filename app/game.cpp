@@ -28,6 +28,7 @@
 #include "game/flow/level_set.h"
 #include "game/missions/level_records.h"
 #include "game/missions/register.h"
+#include "game/menu/level_buttons.h"
 #include "game/menu/register.h"
 #include "kits/analytics/analytics.h"
 #include "game/flow/prefs_keys.h"
@@ -42,6 +43,12 @@ using namespace engine;
 void configure_loader(JsonSceneLoader& loader, const std::string& assets_dir) {
     add_model_key(loader);
     loader.add_generator("level_set", [assets_dir](const json& v) { return generate_level_set(assets_dir, v); });
+    // A prop template's parameters, read by the level records; the copy itself ignores them.
+    loader.add_expander("prop", [](Engine&, Object&, const json& v) {
+        if (!v.is_object()) throw SceneError("expected the prop's parameters, an object");
+        return true;
+    });
+    loader.add_generator("level_buttons", [assets_dir](const json& v) { return generate_level_buttons(assets_dir, v); });
 }
 
 void register_all_types(Registry& registry) {

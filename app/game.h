@@ -64,5 +64,6 @@ inline constexpr double drive_demo_time_limit = 300;
 
 // All component types of the game and its engine.
 void register_all_types(engine::Registry& registry);
-// The scene keys the game adds to its loader: "model" and the level-set generator.
+// The scene keys the game adds to its loader: "model", the level-set generator and the level
+// buttons made from the sets.
 void configure_loader(engine::JsonSceneLoader& loader, const std::string& assets_dir);

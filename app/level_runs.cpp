@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "game/flow/level_set.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
 #include "engine/physics/wheel_collider.h"
@@ -20,17 +21,11 @@
 using namespace engine;
 
 bool check_level_in_set(const std::string& assets_dir, int set, int level, std::string& error) {
-    const char* file = set == 1 ? "timed" : "checkpoint";
-    const char* name = set == 1 ? "the timed drives" : "the checkpoint missions";
-    std::size_t count = 0;
-    try {
-        count = generate_level_set(assets_dir, file).size();
-    } catch (const SceneError& e) {
-        error = e.what();
-        return false;
-    }
-    if (level >= 0 && static_cast<std::size_t>(level) < count) return true;
-    error = "--level " + std::to_string(level) + ": " + name + " are levels 0 to " + std::to_string(count - 1);
+    const LevelSetInfo& info = level_sets.at(static_cast<std::size_t>(set));
+    const int count = level_count(assets_dir, info.name, error);
+    if (count == 0) return false;
+    if (level >= 0 && level < count) return true;
+    error = "--level " + std::to_string(level) + ": " + info.what + " are levels 0 to " + std::to_string(count - 1);
     return false;
 }
 

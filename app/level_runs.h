@@ -8,8 +8,8 @@
 #include "game/missions/level_autopilot.h"
 
 // False with `error` ("--level 20: the timed drives are levels 0 to 19") when `level` is not a
-// level of the set "LevelSet" = `set` names (0 the checkpoint missions, 1 the timed drives) in the
-// assets folder, or that set cannot be read.
+// level of the set "LevelSet" = `set` names (level_sets) in the assets folder, or that set
+// cannot be read.
 bool check_level_in_set(const std::string& assets_dir, int set, int level, std::string& error);
 
 // A new empty folder under the temporary folder; empty when none can be made.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "game/flow/level_set.h"
 #include "game/flow/prefs_keys.h"
 #include "kits/analytics/analytics.h"
 
@@ -40,7 +41,7 @@ const char* usage_text() {
            "  --check-layout        lay every scene and panel out with each banner the game shows\n"
            "                        (in a window of --window's size);\n"
            "                        one row per widget a banner covers; exit 0 only when none\n"
-           "  --level-set S         with --level or --check-levels: checkpoint (default) or timed\n"
+           "  --level-set S         with --level or --check-levels: checkpoint (default), timed, parking or stunt\n"
            "  --pref KEY=NUMBER     write a saved value first (Weather=1, Time=2, Sound=0.5); repeatable\n"
            "  --analytics-check S   the analytics dependency check answers S (available,\n"
            "                        unavailable_missing, unavailable_disabled, ...)\n"
@@ -256,11 +257,14 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.prefs.push_back(std::move(p));
         } else if (a == "--level-set") {
             if (!value(v)) return false;
-            if (v != "checkpoint" && v != "timed") {
-                error = "--level-set is 'checkpoint' or 'timed', not '" + v + "'";
+            const int set = level_set_index(v);
+            if (set < 0) {
+                error = "--level-set is one of";
+                for (const LevelSetInfo& s : level_sets) error += std::string(" '") + s.name + "'";
+                error += ", not '" + v + "'";
                 return false;
             }
-            out.level_set = v == "timed" ? 1 : 0;
+            out.level_set = set;
         } else if (a == "--demo") {
             if (!value(out.demo)) return false;
             if (out.demo != "drive") {

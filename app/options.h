@@ -38,7 +38,7 @@ struct Options {
         double value = 0;
     };
     std::vector<Pref> prefs;        // --pref KEY=NUMBER, written before the first scene
-    std::optional<int> level_set;   // "LevelSet" to write first: 0 checkpoint missions, 1 timed drives
+    std::optional<int> level_set;   // "LevelSet" to write first (level_sets: 0 checkpoint missions, 1 timed, 2 parking, 3 stunt)
     int window_width = 1280;        // window size in pixels (--window WxH)
     int window_height = 720;
     // --safe-area L,T,R,B: a phone's notch and rounded corners, in pixels from each edge, kept

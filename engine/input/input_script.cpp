@@ -48,6 +48,11 @@ Key key_from_name(std::string_view name) {
     return Key::none;
 }
 
+void InputScript::reflect(TypeBuilder<InputScript> t) {
+    t.name("InputScript")
+        .field("steps", &InputScript::steps);
+}
+
 void InputScript::start() { started_ = engine().time().unscaled_time; }
 
 void InputScript::update() {

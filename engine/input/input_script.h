@@ -9,15 +9,13 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/input/input.h"
+#include "engine/scenes/reflect.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
-
-template <class R>
-class FieldTable;
 
 struct InputStep {
     float at = 0;
@@ -39,6 +37,8 @@ std::optional<TouchPhase> touch_phase_from_name(std::string_view name);
 
 class InputScript : public Component {
 public:
+    static void reflect(TypeBuilder<InputScript> t);
+
     std::vector<InputStep> steps;  // in time order
     void start() override;
     void update() override;

@@ -5,6 +5,8 @@
 
 namespace engine {
 
-void register_input_types(Registry& r) { r.add<InputScript>("InputScript").field("steps", &InputScript::steps); }
+void register_input_types(Registry& registry) {
+    registry.add<InputScript>();
+}
 
 }  // namespace engine

@@ -5,8 +5,21 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/media/model_instance.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void Animator::reflect(TypeBuilder<Animator> t) {
+    t.name("Animator")
+        .field("speed", &Animator::speed)
+        .field("speed_parameter", &Animator::speed_parameter)
+        .field("bob_axis", &Animator::bob_axis)
+        .field("bob_height", &Animator::bob_height)
+        .field("bob_cycles_per_second", &Animator::bob_cycles_per_second)
+        .field("spin_degrees_per_second", &Animator::spin_degrees_per_second)
+        .field("clip", &Animator::clip)
+        .method("set_speed", &Animator::set_speed);
+}
 
 void Animator::set_float(std::string_view name, float value) { floats_[std::string(name)] = value; }
 

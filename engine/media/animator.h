@@ -10,11 +10,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
 class Animator : public Component {
 public:
+    static void reflect(TypeBuilder<Animator> t);
+
     // Clip settings (scene data).
     float speed = 1;                      // playback rate multiplier
     std::string speed_parameter;          // float parameter also scaling playback; empty: none

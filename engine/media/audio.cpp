@@ -9,6 +9,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/run_time_library.h"
+#include "engine/media/asset_codecs.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
 
@@ -186,6 +188,17 @@ void AudioSystem::prune() {
     });
 }
 
+void AudioSource::reflect(TypeBuilder<AudioSource> t) {
+    t.name("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("play_on_awake", &AudioSource::play_on_awake)
+        .field("mute", &AudioSource::mute)
+        .method("play", &AudioSource::play)
+        .method("stop", &AudioSource::stop);
+}
+
 void AudioSource::play() {
     auto& audio = AudioSystem::of(engine());
     audio.stop_voices(*this, false);
@@ -210,6 +223,10 @@ bool AudioSource::is_playing() const {
 int AudioSource::one_shots_playing() const {
     auto* audio = engine().system<AudioSystem>();
     return audio ? audio->playing_voices(*this, true) : 0;
+}
+
+void AudioListener::reflect(TypeBuilder<AudioListener> t) {
+    t.name("AudioListener");
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio_clip.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -72,12 +73,16 @@ private:
 // Marks the object that hears; the volume belongs to the engine's AudioSystem.
 class AudioListener : public Component {
 public:
+    static void reflect(TypeBuilder<AudioListener> t);
+
     static float volume(Engine& e) { return AudioSystem::of(e).listener_volume(); }
     static void set_volume(Engine& e, float v) { AudioSystem::of(e).set_listener_volume(v); }
 };
 
 class AudioSource : public Component {
 public:
+    static void reflect(TypeBuilder<AudioSource> t);
+
     std::shared_ptr<AudioClip> clip;
     float volume = 1;  // 0..1
     bool loop = false;

@@ -1,6 +1,7 @@
 #include "engine/media/material.h"
 
 #include "engine/media/asset_codecs.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
 
@@ -35,6 +36,16 @@ void Material::reflect(FieldTable<Material>& t) {
         .field("metallic", &Material::metallic)
         .field("roughness", &Material::roughness)
         .field("emission", &Material::emission);
+}
+
+void MeshRenderer::reflect(TypeBuilder<MeshRenderer> t) {
+    t.name("MeshRenderer")
+        .field("mesh", &MeshRenderer::mesh)
+        .field("materials", &MeshRenderer::materials)
+        .field("visible", &MeshRenderer::visible)
+        .field("casts_shadows", &MeshRenderer::casts_shadows)
+        .field("receives_shadows", &MeshRenderer::receives_shadows)
+        .field("see_through_shell", &MeshRenderer::see_through_shell);
 }
 
 }  // namespace engine

@@ -13,11 +13,9 @@
 #include "engine/core/math.h"
 #include "engine/media/terrain.h"
 #include "engine/media/texture.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
-
-template <class R>
-class FieldTable;
 
 struct Material {
     // The texture property most materials draw with.
@@ -53,6 +51,8 @@ private:
 
 class MeshRenderer : public Component {
 public:
+    static void reflect(TypeBuilder<MeshRenderer> t);
+
     // "box", "cylinder", "sphere", "plane", "quad", a model file ("models/truck.obj"), or a
     // mesh of a glTF model ("models/pickup_1.gltf#Body").
     std::string mesh = "box";
@@ -65,6 +65,9 @@ public:
     // Off for surfaces no shadow falls on that anyone sees (a showroom's far walls): each of
     // their pixels then skips the shadow map's look-up.
     bool receives_shadows = true;
+    // For see-through materials: the object is drawn as one shell, only its nearest surface
+    // showing (its depth goes down first), so its own parts behind it do not show through.
+    bool see_through_shell = false;
 
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 };

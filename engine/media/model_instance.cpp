@@ -4,9 +4,15 @@
 #include "engine/core/object.h"
 #include "engine/media/assets.h"
 #include "engine/media/material.h"
+#include "engine/scenes/registry.h"
 #include "engine/scenes/scene_loader.h"
 
 namespace engine {
+
+void ModelInstance::reflect(TypeBuilder<ModelInstance> t) {
+    t.name("ModelInstance")
+        .field("path", &ModelInstance::path);
+}
 
 Object* ModelInstance::node(std::string_view name) const {
     if (!model) return nullptr;

@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/media/model.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -23,6 +24,8 @@ struct Material;
 
 class ModelInstance : public Component {
 public:
+    static void reflect(TypeBuilder<ModelInstance> t);
+
     std::string path;                     // the model's asset path (scene data)
     std::shared_ptr<const Model> model;   // empty when the stand-in is shown
     std::vector<Ref<Object>> nodes;       // the object made for each model node, by node index

@@ -5,8 +5,32 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void ParticleSystem::reflect(TypeBuilder<ParticleSystem> t) {
+    t.name("ParticleSystem")
+        .field("duration", &ParticleSystem::duration)
+        .field("looping", &ParticleSystem::looping)
+        .field("play_on_awake", &ParticleSystem::play_on_awake)
+        .field("start_lifetime", &ParticleSystem::start_lifetime)
+        .field("start_speed", &ParticleSystem::start_speed)
+        .field("start_size", &ParticleSystem::start_size)
+        .field("start_color", &ParticleSystem::start_color)
+        .field("end_color", &ParticleSystem::end_color)
+        .field("rate_over_time", &ParticleSystem::rate_over_time)
+        .field("burst_count", &ParticleSystem::burst_count)
+        .field("max_particles", &ParticleSystem::max_particles)
+        .field("gravity_modifier", &ParticleSystem::gravity_modifier)
+        .field("cone_angle", &ParticleSystem::cone_angle)
+        .field("box_size", &ParticleSystem::box_size)
+        .field("seed", &ParticleSystem::seed)
+        .field("palette", &ParticleSystem::palette)
+        .field("end_size", &ParticleSystem::end_size)
+        .field("drag", &ParticleSystem::drag)
+        .method("play", &ParticleSystem::play);
+}
 
 void ParticleSystem::awake() {
     if (play_on_awake) play();

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    static void reflect(TypeBuilder<ParticleSystem> t);
+
     float duration = 1;          // seconds of emission per cycle
     bool looping = true;
     bool play_on_awake = true;

@@ -5,7 +5,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/media/asset_codecs.h"
 #include "engine/media/terrain.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
 namespace {
@@ -45,6 +47,20 @@ std::vector<Vec3> smooth_path(const std::vector<Vec3>& points, float spacing, bo
         for (int s = 1; s <= steps; ++s) out.push_back(catmull_rom(before, a, b, after, static_cast<float>(s) / steps));
     }
     return out;
+}
+
+void Road::reflect(TypeBuilder<Road> t) {
+    t.name("Road")
+        .field("points", &Road::points)
+        .field("width", &Road::width)
+        .field("shoulder", &Road::shoulder)
+        .field("camber", &Road::camber)
+        .field("lift", &Road::lift)
+        .field("repeat_length", &Road::repeat_length)
+        .field("closed", &Road::closed)
+        .field("follow_terrain", &Road::follow_terrain)
+        .field("texture", &Road::texture)
+        .field("color", &Road::color);
 }
 
 std::vector<Vec3> Road::centre_line() const { return smooth_path(points, 2.0f, closed); }

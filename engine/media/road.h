@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ struct SurfaceMesh {
 
 class Road : public Component {
 public:
+    static void reflect(TypeBuilder<Road> t);
+
     std::vector<Vec3> points;  // in the object's frame; y is used only off any terrain
     float width = 7;           // metres between the outer edges of the edge lines
     float shoulder = 1.2f;     // metres of gravel on each side

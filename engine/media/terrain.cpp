@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/media/asset_codecs.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
 namespace {
@@ -149,6 +150,24 @@ float terrain_noise(float x, float z, int seed) {
         f *= 2.03f;
     }
     return sum / norm;
+}
+
+void Terrain::reflect(TypeBuilder<Terrain> t) {
+    t.name("Terrain")
+        .field("size", &Terrain::size)
+        .field("resolution", &Terrain::resolution)
+        .field("height_scale", &Terrain::height_scale)
+        .field("height_map", &Terrain::height_map)
+        .field("hill_size", &Terrain::hill_size)
+        .field("seed", &Terrain::seed)
+        .field("splat_map", &Terrain::splat_map)
+        .field("sand_height", &Terrain::sand_height)
+        .field("rock_slope", &Terrain::rock_slope)
+        .field("flatten", &Terrain::flatten)
+        .field("layers", &Terrain::layers)
+        .field("horizon", &Terrain::horizon)
+        .field("horizon_hills", &Terrain::horizon_hills)
+        .method("rebuild", &Terrain::rebuild);
 }
 
 void Terrain::flatten_along(TerrainFlatten path) {
@@ -295,6 +314,8 @@ void Terrain::build() const {
             g.weights[i] = sum > 1e-4f ? std::array<float, 4>{w[0] / sum, w[1] / sum, w[2] / sum, w[3] / sum}
                                        : std::array<float, 4>{1, 0, 0, 0};
         }
+    build_ring();
+    build_hills();
     g.version = next_surface_build();
 }
 

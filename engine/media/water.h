@@ -8,11 +8,14 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
 class Water : public Component {
 public:
+    static void reflect(TypeBuilder<Water> t);
+
     Vec2 size{40, 40};
     Color shallow{0.18f, 0.62f, 0.72f, 1};  // seen from above
     Color deep{0.05f, 0.30f, 0.48f, 1};     // seen at a glancing angle

@@ -2,9 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/media/asset_codecs.h"
 #include "engine/media/environment.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void Weather::reflect(TypeBuilder<Weather> t) {
+    t.name("Weather")
+        .field("kind", &Weather::kind)
+        .field("count", &Weather::count)
+        .field("area", &Weather::area)
+        .field("fall_speed", &Weather::fall_speed)
+        .field("wind", &Weather::wind)
+        .field("drop_length", &Weather::drop_length)
+        .field("drop_size", &Weather::drop_size)
+        .field("color", &Weather::color)
+        .field("sprite", &Weather::sprite)
+        .field("light", &Weather::light)
+        .field("ambient", &Weather::ambient)
+        .field("haze", &Weather::haze)
+        .field("fog_scale", &Weather::fog_scale)
+        .field("ground_cover", &Weather::ground_cover);
+}
 
 std::string Weather::tint_key() const { return "weather#" + std::to_string(reinterpret_cast<std::uintptr_t>(this)); }
 

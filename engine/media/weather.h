@@ -9,11 +9,14 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
 class Weather : public Component {
 public:
+    static void reflect(TypeBuilder<Weather> t);
+
     static constexpr int rain = 1, snow = 2;  // as the "Weather" setting numbers them
     int kind = rain;
     int count = 2000;            // drops or flakes in the box (at most max_count)

@@ -5,8 +5,18 @@
 #include "engine/physics/character_mover.h"
 #include "engine/physics/convert.h"
 #include "engine/physics/physics_system.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void CharacterController::reflect(TypeBuilder<CharacterController> t) {
+    t.name("CharacterController")
+        .field("radius", &CharacterController::radius)
+        .field("height", &CharacterController::height)
+        .field("center", &CharacterController::center)
+        .field("step_offset", &CharacterController::step_offset)
+        .field("slope_limit", &CharacterController::slope_limit);
+}
 
 void CharacterController::on_enable() {
     live_ = true;

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -11,6 +12,8 @@ class PhysicsSystem;
 
 class CharacterController : public Component {
 public:
+    static void reflect(TypeBuilder<CharacterController> t);
+
     float radius = 0.4f;
     float height = 1.8f;
     Vec3 center{0, 0.9f, 0};  // capsule centre relative to the object

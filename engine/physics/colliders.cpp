@@ -6,6 +6,7 @@
 #include "engine/physics/convert.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scenes/registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,12 @@ void Collider::release() {
     }
 }
 
+void BoxCollider::reflect(TypeBuilder<BoxCollider> t) {
+    t.name("BoxCollider");
+    reflect_fields(t);
+    t.field("size", &BoxCollider::size);
+}
+
 physics::ShapeDef BoxCollider::shape(Vec3 s) const {
     physics::ShapeDef d;
     d.type = physics::ShapeType::box;
@@ -84,12 +91,26 @@ physics::ShapeDef BoxCollider::shape(Vec3 s) const {
     return d;
 }
 
+void SphereCollider::reflect(TypeBuilder<SphereCollider> t) {
+    t.name("SphereCollider");
+    reflect_fields(t);
+    t.field("radius", &SphereCollider::radius);
+}
+
 physics::ShapeDef SphereCollider::shape(Vec3 s) const {
     physics::ShapeDef d;
     d.type = physics::ShapeType::sphere;
     d.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
     d.offset = physics::to_bt(scale(center, s));
     return d;
+}
+
+void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider> t) {
+    t.name("CapsuleCollider");
+    reflect_fields(t);
+    t.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
 }
 
 physics::ShapeDef CapsuleCollider::shape(Vec3 s) const {
@@ -104,6 +125,12 @@ physics::ShapeDef CapsuleCollider::shape(Vec3 s) const {
     d.height = std::max(2 * d.radius, std::fabs(height) * along[d.axis]);
     d.offset = physics::to_bt(scale(center, s));
     return d;
+}
+
+void MeshCollider::reflect(TypeBuilder<MeshCollider> t) {
+    t.name("MeshCollider");
+    reflect_fields(t);
+    t.field("vertices", &MeshCollider::vertices).field("indices", &MeshCollider::indices);
 }
 
 void MeshCollider::set_mesh(std::shared_ptr<const physics::MeshData> mesh) {
@@ -160,6 +187,15 @@ physics::ShapeDef MeshCollider::shape(Vec3 s) const {
     d.type = physics::ShapeType::mesh;
     d.mesh = source;
     return d;
+}
+
+void TerrainCollider::reflect(TypeBuilder<TerrainCollider> t) {
+    t.name("TerrainCollider");
+    reflect_fields(t);
+    t.field("width", &TerrainCollider::width)
+        .field("length", &TerrainCollider::length)
+        .field("cell_size", &TerrainCollider::cell_size)
+        .field("heights", &TerrainCollider::heights);
 }
 
 void TerrainCollider::fixed_update() {

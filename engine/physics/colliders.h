@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
+#include "engine/scenes/reflect.h"
 
 #include <memory>
 #include <vector>
@@ -16,6 +17,12 @@ class PhysicsSystem;
 
 class Collider : public Component {
 public:
+    // The fields every collider has; a collider's reflect adds them.
+    template <class T>
+    static void reflect_fields(TypeBuilder<T> t) {
+        t.field("is_trigger", &Collider::is_trigger).field("center", &Collider::center).field("friction", &Collider::friction);
+    }
+
     bool is_trigger = false;
     Vec3 center;          // local offset of the shape
     float friction = 0.6f;
@@ -46,18 +53,24 @@ private:
 
 class BoxCollider : public Collider {
 public:
+    static void reflect(TypeBuilder<BoxCollider> t);
+
     Vec3 size{1, 1, 1};
     physics::ShapeDef shape(Vec3 scale) const override;
 };
 
 class SphereCollider : public Collider {
 public:
+    static void reflect(TypeBuilder<SphereCollider> t);
+
     float radius = 0.5f;
     physics::ShapeDef shape(Vec3 scale) const override;
 };
 
 class CapsuleCollider : public Collider {
 public:
+    static void reflect(TypeBuilder<CapsuleCollider> t);
+
     float radius = 0.5f;
     float height = 2.0f;  // caps included
     int direction = 1;    // 0 X, 1 Y, 2 Z
@@ -69,6 +82,8 @@ public:
 // (rebuilt when the road changes).
 class MeshCollider : public Collider {
 public:
+    static void reflect(TypeBuilder<MeshCollider> t);
+
     std::vector<Vec3> vertices;
     std::vector<int> indices;
     void set_mesh(std::shared_ptr<const physics::MeshData> mesh);
@@ -85,6 +100,8 @@ private:
 // when the terrain does (a road levelling it), so vehicles drive on what is drawn.
 class TerrainCollider : public Collider {
 public:
+    static void reflect(TypeBuilder<TerrainCollider> t);
+
     int width = 0;
     int length = 0;
     float cell_size = 1.0f;

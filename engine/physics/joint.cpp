@@ -4,8 +4,16 @@
 #include "engine/physics/convert.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void BallJoint::reflect(TypeBuilder<BallJoint> t) {
+    t.name("BallJoint")
+        .field("connected_body", &BallJoint::connected_body)
+        .field("anchor", &BallJoint::anchor)
+        .field("connected_anchor", &BallJoint::connected_anchor);
+}
 
 void BallJoint::fixed_update() {
     physics::World& w = PhysicsSystem::of(engine()).world();

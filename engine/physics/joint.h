@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -11,6 +12,8 @@ class Rigidbody;
 
 class BallJoint : public Component {
 public:
+    static void reflect(TypeBuilder<BallJoint> t);
+
     Ref<Rigidbody> connected_body;
     Vec3 anchor;            // on this object, local
     Vec3 connected_anchor;  // on the connected body's object, local

@@ -6,6 +6,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/vehicle.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scenes/registry.h"
 
 #include <cmath>
 
@@ -22,6 +23,17 @@ void relative(const Object& root, const Object& o, btVector3& offset, btQuaterni
 }
 
 }  // namespace
+
+void Rigidbody::reflect(TypeBuilder<Rigidbody> t) {
+    t.name("Rigidbody")
+        .field("mass", &Rigidbody::mass)
+        .field("drag", &Rigidbody::drag)
+        .field("angular_drag", &Rigidbody::angular_drag)
+        .field("use_gravity", &Rigidbody::use_gravity)
+        .field("is_kinematic", &Rigidbody::is_kinematic)
+        .field("constraints", &Rigidbody::constraints)
+        .field("center_of_mass", &Rigidbody::center_of_mass);
+}
 
 void Rigidbody::on_enable() {
     live_ = true;

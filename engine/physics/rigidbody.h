@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ class World;
 
 class Rigidbody : public Component {
 public:
+    static void reflect(TypeBuilder<Rigidbody> t);
+
     float mass = 1.0f;          // kilograms
     float drag = 0.0f;          // linear damping, 0..1 per second
     float angular_drag = 0.05f;

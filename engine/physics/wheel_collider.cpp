@@ -2,8 +2,20 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void WheelCollider::reflect(TypeBuilder<WheelCollider> t) {
+    t.name("WheelCollider")
+        .field("center", &WheelCollider::center)
+        .field("radius", &WheelCollider::radius)
+        .field("suspension_distance", &WheelCollider::suspension_distance)
+        .field("suspension_spring", &WheelCollider::suspension_spring)
+        .field("suspension_damper", &WheelCollider::suspension_damper)
+        .field("friction", &WheelCollider::friction)
+        .field("roll_influence", &WheelCollider::roll_influence);
+}
 
 Rigidbody* WheelCollider::attached_rigidbody() const { return object().get_component_in_parent<Rigidbody>(); }
 

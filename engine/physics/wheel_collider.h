@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -13,6 +14,8 @@ class PhysicsSystem;
 
 class WheelCollider : public Component {
 public:
+    static void reflect(TypeBuilder<WheelCollider> t);
+
     Vec3 center;
     float radius = 0.4f;
     float suspension_distance = 0.3f;  // metres; may change at run time

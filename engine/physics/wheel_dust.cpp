@@ -8,8 +8,17 @@
 #include "engine/media/terrain.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void WheelDust::reflect(TypeBuilder<WheelDust> t) {
+    t.name("WheelDust")
+        .field("min_speed", &WheelDust::min_speed)
+        .field("rate_per_speed", &WheelDust::rate_per_speed)
+        .field("max_rate", &WheelDust::max_rate)
+        .field("loose_threshold", &WheelDust::loose_threshold);
+}
 
 void WheelDust::update() {
     auto* dust = get_component<ParticleSystem>();

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
 class WheelDust : public Component {
 public:
+    static void reflect(TypeBuilder<WheelDust> t);
+
     float min_speed = 2.5f;       // metres per second before any dust rises
     float rate_per_speed = 3;     // puffs per second per wheel, per metre per second
     float max_rate = 40;          // puffs per second per wheel

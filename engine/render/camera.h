@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -11,6 +12,8 @@ class Engine;
 
 class Camera : public Component {
 public:
+    static void reflect(TypeBuilder<Camera> t);
+
     float field_of_view = 60;  // vertical, degrees
     float near_clip = 0.3f;    // metres
     float far_clip = 1000;     // metres
@@ -30,6 +33,8 @@ Camera* active_camera(const Engine& engine);
 
 class Light : public Component {
 public:
+    static void reflect(TypeBuilder<Light> t);
+
     enum class Type { directional, point, spot };
     Type type = Type::directional;
     Color color = Color::white();
@@ -49,6 +54,8 @@ public:
 // the camera's.
 class Sky : public Component {
 public:
+    static void reflect(TypeBuilder<Sky> t);
+
     Color zenith{0.25f, 0.52f, 0.92f, 1};
     Color horizon{0.68f, 0.82f, 0.95f, 1};
     float sun_size = 1;  // 0 hides the disc

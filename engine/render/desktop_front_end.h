@@ -53,6 +53,7 @@ enum FramePart : unsigned {
     frame_particles = 64,
     frame_weather = 128,
     frame_ui = 256,
+    frame_horizon = 512,  // the ground past terrains' edges and the hills round the horizon
 };
 // Leaves the given FramePart bits out of every later frame (0: draw everything).
 void leave_out(FrontEnd& front_end, unsigned parts);

@@ -35,6 +35,9 @@ struct DrawItem {
     Color emission{0, 0, 0, 1};
     bool casts_shadow = true;
     bool receives_shadow = true;
+    // See-through and one shell with the other such items: their depth is drawn before their
+    // colour, so only the nearest surface of the shell blends over what lies behind.
+    bool shell = false;
 };
 
 // A point light, or a spot light when `spot_cos` is above -1.

@@ -10,6 +10,7 @@
 #include "engine/media/road.h"
 #include "engine/media/terrain.h"
 #include "engine/media/weather.h"
+#include "engine/render/desktop_front_end.h"
 #include "engine/render/gl_shaders.h"
 
 namespace engine {
@@ -23,30 +24,40 @@ constexpr int water_cells = 48;
 constexpr float terrain_variation = 0.14f;  // brightness spread of the ground from vertex to vertex
 
 // The elevation below which every direction from `eye` meets a terrain drawn whole (see
-// draw_ground). From above it, a ray steeper than the one to its nearest edge at its lowest
-// (`lowest`, in its frame) gets that low, and so through the ground, before it leaves the
-// terrain: over its rectangle the ground is one surface without holes. Nothing can be said
-// for an eye beside it or not well above it, or when part of it lies beyond the far plane.
-float ground_fills_below(const TerrainGrid& g, float lowest, const Mat4& model, Vec3 eye, float near, float far) {
+// draw_ground). From above it, a ray steeper than the one to its nearest edge (its ring's,
+// when it has one) at its lowest (`lowest`, in its frame) gets that low, and so through the
+// ground, before it leaves the terrain: over its rectangle the ground is one surface without
+// holes. A ray steeper still than the one that gets that low `reach` metres off (the far
+// plane's distance, or the fog's, past which no ground is drawn) meets the ground before it,
+// so the ground is drawn there. Nothing can be said for an eye beside the terrain or not well
+// above it.
+float ground_fills_below(const TerrainGrid& g, bool ring_drawn, float lowest, const Mat4& model, Vec3 eye, float near,
+                         float reach) {
     const float sx = model.at(0, 0), sy = model.at(1, 1), sz = model.at(2, 2);
     const auto samples = static_cast<std::size_t>(g.resolution) * static_cast<std::size_t>(g.resolution);
     if (sx <= 0 || sy <= 0 || sz <= 0 || g.resolution < 2 || g.heights.size() < samples) return WorldPass::straight_down;
     const Vec3 at{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
     const Vec2 o = g.origin();
+    const bool ring = ring_drawn && !g.ring.empty();
+    const float out = ring ? g.ring.reach : 0;
     const float x0 = at.x + o.x * sx, x1 = x0 + g.size.x * sx, z0 = at.z + o.y * sz, z1 = z0 + g.size.y * sz;
-    const float edge = std::min({eye.x - x0, x1 - eye.x, eye.z - z0, z1 - eye.z});
+    const float edge = std::min({eye.x - x0 + out * sx, x1 + out * sx - eye.x, eye.z - z0 + out * sz, z1 + out * sz - eye.z});
     if (!(edge > 0)) return WorldPass::straight_down;
-    // The highest corner of the cell under the eye.
-    const int last = g.resolution - 2;
-    const int ix = std::clamp(static_cast<int>((eye.x - x0) / (sx * g.cell)), 0, last);
-    const int iz = std::clamp(static_cast<int>((eye.z - z0) / (sz * g.cell)), 0, last);
-    auto height = [&](int x, int z) { return g.heights[static_cast<std::size_t>(g.index(x, z))]; };
-    const float top = std::max({height(ix, iz), height(ix + 1, iz), height(ix, iz + 1), height(ix + 1, iz + 1)});
+    // The highest corner of the cell under the eye; over the ring, its highest point.
+    const bool over_grid = eye.x >= x0 && eye.x <= x1 && eye.z >= z0 && eye.z <= z1;
+    float top = ring ? g.ring.top : lowest;
+    if (over_grid) {
+        const int last = g.resolution - 2;
+        const int ix = std::clamp(static_cast<int>((eye.x - x0) / (sx * g.cell)), 0, last);
+        const int iz = std::clamp(static_cast<int>((eye.z - z0) / (sz * g.cell)), 0, last);
+        auto height = [&](int x, int z) { return g.heights[static_cast<std::size_t>(g.index(x, z))]; };
+        top = std::max({height(ix, iz), height(ix + 1, iz), height(ix, iz + 1), height(ix + 1, iz + 1)});
+    }
     if (eye.y - (at.y + top * sy) < std::max(4 * near, 1.0f)) return WorldPass::straight_down;
     const float drop = eye.y - (at.y + lowest * sy);
-    const float wide = std::max(eye.x - x0, x1 - eye.x), deep = std::max(eye.z - z0, z1 - eye.z);
-    if (wide * wide + deep * deep + drop * drop >= far * far) return WorldPass::straight_down;
-    return -std::atan2(drop, edge) - 0.02f;  // and a little, for the far edge's last slivers
+    if (drop >= reach) return WorldPass::straight_down;
+    // And a little, for the far edge's last slivers.
+    return -std::max(std::atan2(drop, edge), std::asin(drop / reach)) - 0.02f;
 }
 
 // False when the box lies wholly outside one plane of the view volume.
@@ -103,8 +114,9 @@ void upload(unsigned& vao, unsigned& vbo, unsigned& ibo, const std::vector<float
 }  // namespace
 
 void WorldPass::delete_geometry(Geometry& g) {
-    glDeleteVertexArrays(1, &g.vao);
-    for (unsigned b : {g.vbo, g.ibo, g.patch_ibo})
+    for (unsigned a : {g.vao, g.hills_vao})
+        if (a) glDeleteVertexArrays(1, &a);
+    for (unsigned b : {g.vbo, g.ibo, g.patch_ibo, g.hills_vbo})
         if (b) glDeleteBuffers(1, &b);
 }
 
@@ -195,7 +207,9 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
     // every other sample, by as much as the ground there bends: a skirt that deep, hanging from
     // each of the two edges, closes the crack, and a side where the ground runs straight (all
     // of a flat terrain) needs none. At the terrain's edge a deeper skirt gives the world's
-    // end some earth. Skirts are drawn only where needed (see draw_ground).
+    // end some earth; where the ground goes on beyond it (a ring), the edge is a seam like the
+    // others. Skirts are drawn only where needed (see draw_ground).
+    const bool ringed = !g.ring.empty();
     std::vector<std::uint32_t> idx;
     const float edge_drop = g.cell * 1.5f;
     auto height = [&](int x, int z) { return g.heights[static_cast<std::size_t>(g.index(x, z))]; };
@@ -239,10 +253,10 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
             }
             c.skirts[level][k].count = static_cast<std::uint32_t>(idx.size()) - c.skirts[level][k].first;
         };
-        side(0, cx, cz, 1, 0, ex - cx, cz == 0);
-        side(1, cx, ez, 1, 0, ex - cx, ez == n - 1);
-        side(2, cx, cz, 0, 1, ez - cz, cx == 0);
-        side(3, ex, cz, 0, 1, ez - cz, ex == n - 1);
+        side(0, cx, cz, 1, 0, ex - cx, !ringed && cz == 0);
+        side(1, cx, ez, 1, 0, ex - cx, !ringed && ez == n - 1);
+        side(2, cx, cz, 0, 1, ez - cz, !ringed && cx == 0);
+        side(3, ex, cz, 0, 1, ez - cz, !ringed && ex == n - 1);
     };
     geo.columns = (n - 2) / chunk_cells + 1;
     for (int cz = 0; cz < n - 1; cz += chunk_cells)
@@ -265,6 +279,7 @@ WorldPass::Geometry& WorldPass::terrain_geometry(const TerrainGrid& g) {
         }
     geo.lowest = *std::min_element(g.heights.begin(), g.heights.end());
     geo.patched.assign(geo.chunks.size(), false);
+    add_horizon(g, geo, v, idx);
     upload(geo.vao, geo.vbo, geo.ibo, v, idx, {3, 3, 4});
     return geo;
 }
@@ -424,6 +439,29 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
         ++renderer_.draw_calls_;
     };
+    // Ranges next to each other in the index buffer go in one draw: `add` them, then `flush`.
+    std::uint32_t run_first = 0, run_count = 0;
+    auto add = [&](std::uint32_t first, std::uint32_t count) {
+        if (run_count > 0 && run_first + run_count == first) {
+            run_count += count;
+            return;
+        }
+        if (run_count > 0) draw_range(run_first, run_count);
+        run_first = first;
+        run_count = count;
+    };
+    auto flush = [&] {
+        if (run_count > 0) draw_range(run_first, run_count);
+        run_count = 0;
+    };
+    // Ground wholly past the fog's reach (horizontally) is the fog's colour, as the sky's floor
+    // is, which covers it instead: it is left out (the far, coarse cells near the horizon, all
+    // slivers, cost a software rasteriser dearly).
+    const float fog_reach = list.fog_distance > 0 ? list.fog_distance : 1e30f;
+    auto near_enough = [&](Vec3 lo, Vec3 hi) {
+        const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
+        return gx * gx + gz * gz < fog_reach * fog_reach;
+    };
 
     // Where the casters' shadows can fall on ground no lower than `floor` (world height):
     // each one's sphere swept along the sunlight, as a box, and only within the shadows'
@@ -457,16 +495,6 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
         glUniformMatrix4fv(glGetUniformLocation(program, "u_model"), 1, GL_FALSE, model.m.data());
         const Mat4 clip = view_proj * model;
         glBindVertexArray(geo.vao);
-        std::uint32_t run_first = 0, run_count = 0;
-        auto add = [&](std::uint32_t first, std::uint32_t count) {
-            if (run_count > 0 && run_first + run_count == first) {
-                run_count += count;
-                return;
-            }
-            if (run_count > 0) draw_range(run_first, run_count);
-            run_first = first;
-            run_count = count;
-        };
         // Every chunk's level of detail first, in view or not: a terrain's chunk has a skirt
         // only along a side where its neighbour has the other level, or none (the edge).
         // The patch (the cells a shadow may fall on) is at full detail, and draws the cells.
@@ -499,7 +527,7 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
                     add(c.skirts[level][k].first, c.skirts[level][k].count);
             }
         }
-        if (run_count > 0) draw_range(run_first, run_count);
+        flush();
     };
 
     // Roads first: they lie on the ground and hide it; the pieces a shadow may fall on, with
@@ -524,6 +552,8 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
     }
     if (!w.terrains.empty()) {
         const unsigned plain = ground_program(1, points, 0), shaded = shadow ? ground_program(1, points, 1) : 0;
+        bool hills_drawn = false;  // one horizon is enough
+        const bool horizon = !(renderer_.left_out & frame_horizon);
         for (const TerrainDraw& t : w.terrains) {
             // A layer without a texture takes the first one's colour; a terrain without any
             // texture is a plain meadow green.
@@ -565,9 +595,23 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
                 draw_patch(0, geo.shaded);
             }
             set_up(p);
-            draw_chunks(p, geo, t.model, [](Vec3, Vec3) { return true; });
+            draw_chunks(p, geo, t.model, near_enough);
             if (geo.rest > 0) draw_patch(geo.shaded, geo.rest);
-            fills_below = std::max(fills_below, ground_fills_below(*t.grid, geo.lowest, t.model, eye, near, far));
+            if (horizon) {  // the ground past the edges, on the chunks' buffers
+                glBindVertexArray(geo.vao);
+                const Mat4 clip = view_proj * t.model;
+                for (const Geometry::RingPiece& piece : geo.ring)
+                    if (box_visible(clip, piece.lo, piece.hi) &&
+                        near_enough(t.model.transform_point(piece.lo), t.model.transform_point(piece.hi)))
+                        add(piece.range.first, piece.range.count);
+                flush();
+            }
+            fills_below = std::max(fills_below, ground_fills_below(*t.grid, horizon, geo.lowest, t.model, eye, near,
+                                                                   std::min(far, fog_reach)));
+            if (horizon && !hills_drawn && geo.hill_segments > 0) {
+                draw_hills(list, t, geo, view_proj, eye, far, first);
+                hills_drawn = true;
+            }
         }
     }
     glBindVertexArray(0);

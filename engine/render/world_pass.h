@@ -62,6 +62,17 @@ private:
         int patch_window[4] = {0, 0, 0, 0};     // x0, z0, x1, z1 in cells
         int shaded = 0, rest = 0;
         std::vector<bool> patched;  // by chunk: drawn from the rest of the patch
+        // A terrain's ground beyond its edges (TerrainRing) in its pieces, the skirt last, and
+        // its hills round the horizon: their own buffer (bearing, height and haze) of
+        // `hill_segments` bearings round from +z, each the near ridge's six vertices and the far
+        // one's (TerrainHills).
+        struct RingPiece {
+            Range range;
+            Vec3 lo, hi;  // bounds in the geometry's frame
+        };
+        std::vector<RingPiece> ring;
+        unsigned hills_vao = 0, hills_vbo = 0;
+        int hill_segments = 0;
     };
     // A horizontal rectangle (x, z) where shadows may fall.
     struct Spot {
@@ -71,6 +82,13 @@ private:
     Geometry& road_geometry(const SurfaceMesh& mesh);
     // Brings a terrain's patch up to the frame's spots (in the terrain's frame); false: none.
     bool shadow_patch(Geometry& geo, const TerrainGrid& grid, const std::vector<Spot>& spots);
+    // Appends a terrain's ring to its vertices and indices, and uploads its hills.
+    static void add_horizon(const TerrainGrid& grid, Geometry& geo, std::vector<float>& vertices,
+                            std::vector<std::uint32_t>& indices);
+    // A terrain's hills round the horizon, in the haze near the far plane, in `land` (the
+    // albedo of its first layer); before the sky, which then skips what they cover.
+    void draw_hills(const RenderList& list, const TerrainDraw& terrain, const Geometry& geo, const Mat4& view_proj,
+                    Vec3 eye, float far, Vec3 land);
     void delete_geometry(Geometry& geo);
     void drop_unused();
     void bind_texture(const std::shared_ptr<Texture>& texture);  // on unit 0
@@ -81,7 +99,7 @@ private:
 
     GlRenderer& renderer_;
     gl::LazyProgram ground_programs_[2][2][2];  // [terrain][point lights][shadows]
-    gl::LazyProgram water_program_, weather_program_;
+    gl::LazyProgram water_program_, weather_program_, hills_program_;
     unsigned water_vao_ = 0, water_vbo_ = 0, water_ibo_ = 0;
     int water_indices_ = 0;
     unsigned weather_vao_ = 0, weather_seed_vbo_ = 0;
@@ -102,6 +120,7 @@ extern const char* const water_vs;
 extern const char* const water_fs;
 extern const char* const weather_vs;
 extern const char* const weather_fs;
+extern const char* const hills_vs;  // with sky_fs
 }  // namespace gl
 
 }  // namespace engine

@@ -4,8 +4,19 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void Canvas::reflect(TypeBuilder<Canvas> t) {
+    t.name("Canvas")
+        .field("sort_order", &Canvas::sort_order)
+        .field("scale_mode", &Canvas::scale_mode)
+        .field("reference_resolution", &Canvas::reference_resolution)
+        .field("screen_match", &Canvas::screen_match)
+        .field("match", &Canvas::match)
+        .field("constant_scale", &Canvas::constant_scale);
+}
 
 float Canvas::scale_factor(Vec2 area) const {
     if (scale_mode == ScaleMode::constant_pixel_size) return constant_scale > 0 ? constant_scale : 1.0f;

@@ -9,12 +9,15 @@
 #include "engine/core/component.h"
 #include "engine/core/edge_insets.h"
 #include "engine/core/math.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 class Canvas : public Component {
 public:
+    static void reflect(TypeBuilder<Canvas> t);
+
     enum class ScaleMode { constant_pixel_size, scale_with_screen };
     enum class ScreenMatch { width_or_height, expand };
 

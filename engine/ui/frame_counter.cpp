@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -66,6 +67,8 @@ void FrameCounter::frame_begin(Engine& engine) {
     if (root_->active_self() != on) root_->set_active(on);
     if (on) text_->set_text(fps_ > 0 ? std::to_string(fps_) + " FPS" : "-- FPS");
 }
+
+void FrameCounterToggle::reflect(TypeBuilder<FrameCounterToggle> t) { t.name("FrameCounterToggle"); }
 
 void FrameCounterToggle::start() {
     auto* toggle = get_component<Toggle>();

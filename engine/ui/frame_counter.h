@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -55,6 +56,8 @@ private:
 // turns it on and off (saving the choice) when the player flips it.
 class FrameCounterToggle : public Component {
 public:
+    static void reflect(TypeBuilder<FrameCounterToggle> t);
+
     void start() override;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -15,6 +16,12 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
+    // The fields every graphic has; a graphic's reflect adds them.
+    template <class T>
+    static void reflect_fields(TypeBuilder<T> t) {
+        t.field("color", &Graphic::color).field("raycast_target", &Graphic::raycast_target);
+    }
+
     Color color = Color::white();
     bool raycast_target = true;  // takes pointer hits
 
@@ -26,6 +33,8 @@ public:
 
 class Image : public Graphic {
 public:
+    static void reflect(TypeBuilder<Image> t);
+
     enum class Type { simple, filled };
     enum class FillMethod { horizontal, vertical, radial_360 };
 
@@ -55,10 +64,15 @@ public:
 // A modal panel's dim: its colour over the whole area of its canvas, drawn under its object's
 // other graphics, taking the presses that miss the panel, so what lies below (a level's
 // controls under its pause menu) shows through but cannot be pressed.
-class Backdrop : public Graphic {};
+class Backdrop : public Graphic {
+public:
+    static void reflect(TypeBuilder<Backdrop> t);
+};
 
 class Text : public Graphic {
 public:
+    static void reflect(TypeBuilder<Text> t);
+
     enum class Align { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right, lower_left,
                        lower_center, lower_right };
 

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/widgets.h"
 
@@ -13,6 +14,8 @@ namespace engine {
 
 class UiPanel : public Component {
 public:
+    static void reflect(TypeBuilder<UiPanel> t);
+
     Ref<Button> back;                 // clicked by "back"
     Event on_back;                    // run by "back" when there is no back button
     Ref<Selectable> first_selected;   // focused when the panel is first walked

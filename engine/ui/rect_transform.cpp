@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -15,6 +16,38 @@ Vec2 anchor_reference(const RectTransform& r, const Rect& parent) {
 }
 
 }  // namespace
+
+void RectTransform::reflect(TypeBuilder<RectTransform> t) {
+    t.name("RectTransform")
+        .field("anchor_min", &RectTransform::anchor_min)
+        .field("anchor_max", &RectTransform::anchor_max)
+        .field("pivot", &RectTransform::pivot)
+        .field("size_delta", &RectTransform::size_delta)
+        .field("anchored_position", &RectTransform::anchored_position)
+        .preset("layout",
+                [](RectTransform& rt, const json& j) {
+                    if (!j.is_string()) field_type_error("a layout name", j);
+                    const LayoutPreset* p = find_layout_preset(j.get<std::string>());
+                    if (!p)
+                        throw SceneError("unknown layout '" + j.get<std::string>() +
+                                         "' (stretch, top_left, top, top_right, left, center, right, bottom_left, "
+                                         "bottom, bottom_right, top_wide, bottom_wide, left_wide, right_wide)");
+                    rt.apply_layout(*p);
+                })
+        .tidy([](const RectTransform& rt, json& fields) {
+            // Written as its preset when it has one, with only what the preset does not give.
+            const LayoutPreset* p = matching_layout_preset(rt.anchor_min, rt.anchor_max, rt.pivot);
+            if (!p || std::string_view(p->name) == "center") return;
+            RectTransform preset_only;
+            preset_only.apply_layout(*p);
+            fields.erase("anchor_min");
+            fields.erase("anchor_max");
+            fields.erase("pivot");
+            fields["size_delta"] = json::array({float_json(rt.size_delta.x), float_json(rt.size_delta.y)});
+            if (preset_only.size_delta == rt.size_delta) fields.erase("size_delta");
+            fields["layout"] = p->name;
+        });
+}
 
 Rect RectTransform::parent_rect() const {
     Object* p = object().parent();

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/scenes/reflect.h"
 
 namespace engine {
 
@@ -39,6 +40,8 @@ const LayoutPreset* matching_layout_preset(Vec2 anchor_min, Vec2 anchor_max, Vec
 
 class RectTransform : public Component {
 public:
+    static void reflect(TypeBuilder<RectTransform> t);
+
     // Scene-set layout (anchors and pivot in 0..1 of the parent's rectangle; sizes in canvas units).
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};

@@ -4,8 +4,15 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
+
+void ScrollRect::reflect(TypeBuilder<ScrollRect> t) {
+    t.name("ScrollRect")
+        .field("content", &ScrollRect::content)
+        .field("scroll_sensitivity", &ScrollRect::scroll_sensitivity);
+}
 
 float ScrollRect::pixels_per_unit() const {
     auto* r = object().get_component<RectTransform>();
@@ -58,6 +65,10 @@ void ScrollRect::reveal(float bottom, float top) {
 void ScrollRect::on_pointer_drag(const PointerEvent& e) {
     const float ppu = pixels_per_unit();
     if (ppu > 0) scroll_by(e.delta.y / ppu);  // the content follows the finger
+}
+
+void RectMask::reflect(TypeBuilder<RectMask> t) {
+    t.name("RectMask");
 }
 
 }  // namespace engine

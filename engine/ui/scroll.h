@@ -4,14 +4,21 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    static void reflect(TypeBuilder<RectMask> t);
+
+};
 
 class ScrollRect : public Component {
 public:
+    static void reflect(TypeBuilder<ScrollRect> t);
+
     Ref<RectTransform> content;     // stacked top-down from its top edge
     float scroll_sensitivity = 40;  // canvas units per wheel notch
 

@@ -6,12 +6,27 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
 
 class Selectable : public Component {
 public:
+    // The fields every selectable widget has; a widget's reflect adds them.
+    template <class T>
+    static void reflect_fields(TypeBuilder<T> t) {
+        t.field("interactable", &Selectable::interactable)
+            .field("target_graphic", &Selectable::target_graphic)
+            .field("normal_color", &Selectable::normal_color)
+            .field("highlighted_color", &Selectable::highlighted_color)
+            .field("pressed_color", &Selectable::pressed_color)
+            .field("disabled_color", &Selectable::disabled_color)
+            .field("highlighted_scale", &Selectable::highlighted_scale)
+            .field("pressed_scale", &Selectable::pressed_scale)
+            .field("grey_when_not_interactable", &Selectable::grey_when_not_interactable);
+    }
+
     bool interactable = true;
     Ref<Graphic> target_graphic;  // tinted; defaults to the object's own Graphic
     Color normal_color = Color::white();

@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/overlay.h"
+#include "engine/scenes/registry.h"
 #include "engine/ui/scroll.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
@@ -198,6 +199,13 @@ void UiSystem::pointer_hover(std::optional<Vec2> screen) {
             set_focus(s, active_panel());
             return;
         }
+}
+
+void UiPanel::reflect(TypeBuilder<UiPanel> t) {
+    t.name("UiPanel")
+        .field("back", &UiPanel::back)
+        .field("on_back", &UiPanel::on_back)
+        .field("first_selected", &UiPanel::first_selected);
 }
 
 }  // namespace engine

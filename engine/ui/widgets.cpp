@@ -4,11 +4,31 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/scenes/registry.h"
 
 namespace engine {
 
+void Button::reflect(TypeBuilder<Button> t) {
+    t.name("Button");
+    reflect_fields(t);
+    t.field("on_click", &Button::on_click);
+}
+
 void Button::click() {
     if (is_interactable()) on_click.invoke();
+}
+
+void Slider::reflect(TypeBuilder<Slider> t) {
+    t.name("Slider");
+    reflect_fields(t);
+    t.field("min_value", &Slider::min_value)
+        .field("max_value", &Slider::max_value)
+        .field("whole_numbers", &Slider::whole_numbers)
+        .field("direction", &Slider::direction)
+        .field("value", &Slider::value)
+        .field("fill_rect", &Slider::fill_rect)
+        .field("handle_rect", &Slider::handle_rect)
+        .field("on_value_changed", &Slider::on_value_changed);
 }
 
 bool Slider::store(float v) {
@@ -76,6 +96,12 @@ void Slider::on_pointer_down(const PointerEvent& e) {
 }
 
 void Slider::on_pointer_drag(const PointerEvent& e) { set_from_pointer(e.position); }
+
+void Toggle::reflect(TypeBuilder<Toggle> t) {
+    t.name("Toggle");
+    reflect_fields(t);
+    t.field("is_on", &Toggle::is_on).field("graphic", &Toggle::graphic).field("on_value_changed", &Toggle::on_value_changed);
+}
 
 void Toggle::set_is_on_without_notify(bool on) {
     is_on = on;

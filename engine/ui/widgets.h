@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/scenes/reflect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -11,6 +12,8 @@ namespace engine {
 
 class Button : public Selectable {
 public:
+    static void reflect(TypeBuilder<Button> t);
+
     Event on_click;
 
     // A click as the pointer makes it: runs the listeners only while the button is interactable.
@@ -20,6 +23,8 @@ public:
 
 class Slider : public Selectable {
 public:
+    static void reflect(TypeBuilder<Slider> t);
+
     enum class Direction { left_to_right, right_to_left, bottom_to_top, top_to_bottom };
 
     float min_value = 0;
@@ -54,6 +59,8 @@ private:
 
 class Toggle : public Selectable {
 public:
+    static void reflect(TypeBuilder<Toggle> t);
+
     Ref<Graphic> graphic;  // the check mark, shown while on
     EventOf<bool> on_value_changed;
 

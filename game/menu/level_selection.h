@@ -30,7 +30,7 @@ public:
     ObjectRef PlayButton;                   // ours: the truck page's PLAY, off for a locked truck
     ObjectRef Lnext1, Lnext2, Lback1, Lback2;
     ObjectRef one, two, three;  // level sub-pages
-    std::vector<ObjectRef> b;   // level buttons: Button, child 0 lock icon
+    std::vector<ObjectRef> b;   // level buttons: Button, child 0 lock icon; empty: those of the sub-pages
     engine::Ref<engine::AudioSource> aud;
     std::shared_ptr<engine::AudioClip> clip;
     int num = 0;  // truck shown, 0..2

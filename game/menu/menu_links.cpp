@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/scenes/registry.h"
+#include "game/flow/level_set.h"
 #include "game/flow/prefs_keys.h"
 #include "game/menu/menu_util.h"
 #include "game/menu/mian_menu.h"
@@ -15,25 +16,43 @@ using namespace engine;
 void LevelSets::reflect(TypeBuilder<LevelSets> t) {
     t.name("LevelSets")
         .field("Menu", &LevelSets::Menu)
-        .field("Buttons", &LevelSets::Buttons)
-        .field("Counts", &LevelSets::Counts)
+        .field("Grid", &LevelSets::Grid)
         .field("Titles", &LevelSets::Titles)
         .method("Select_Set", &LevelSets::Select_Set);
 }
 
+// The buttons start as the saved set's, so the menu's level list is that set's before any choice.
+void LevelSets::awake() { show(keys::LevelSet.get(engine().prefs())); }
+
 void LevelSets::Select_Set(int set) {
-    if (set < 0 || set >= static_cast<int>(Counts.size())) {
+    if (set < 0 || set >= static_cast<int>(level_sets.size())) {
         log_error("LevelSets: no level set " + std::to_string(set));
         return;
     }
     keys::LevelSet.set(engine().prefs(), set);
-    const int count = std::clamp(Counts[set], 0, static_cast<int>(Buttons.size()));
-    for (int i = 0; i < static_cast<int>(Buttons.size()); ++i) menu_util::set_on(Buttons[i], i < count);
-    for (int i = 0; i < static_cast<int>(Titles.size()); ++i) menu_util::set_on(Titles[i], i == set);
+    show(set);
     if (MianMenu* menu = Menu.get()) {
-        menu->Levels.assign(Buttons.begin(), Buttons.begin() + count);
-        menu->Select_Mode(0);
+        // One mode's title at a time: Select_Mode shows its own and leaves the others as they are.
+        if (menu->Level_Img)
+            for (Object* title : menu->Level_Img->children()) title->set_active(false);
+        menu->Select_Mode(level_sets[static_cast<size_t>(set)].mode);
     }
+}
+
+void LevelSets::show(int set) {
+    if (set < 0 || set >= static_cast<int>(level_sets.size())) return;
+    std::string error;
+    const int count = level_count(engine().assets_dir(), level_sets[static_cast<size_t>(set)].name, error);
+    if (!error.empty()) log_error("LevelSets: " + error);
+    std::vector<Ref<Object>> buttons;
+    if (Grid)
+        for (int i = 0; i < Grid->child_count(); ++i) {
+            Object* b = Grid->child(i);
+            b->set_active(i < count);
+            if (i < count) buttons.push_back(b->ref());
+        }
+    for (int i = 0; i < static_cast<int>(Titles.size()); ++i) menu_util::set_on(Titles[i], i == set);
+    if (MianMenu* menu = Menu.get()) menu->Levels = std::move(buttons);
 }
 
 void SceneLink::reflect(TypeBuilder<SceneLink> t) { t.name("SceneLink").method("Load", &SceneLink::Load); }

@@ -1,9 +1,9 @@
 // Two small components of the menu scenes.
 //
-// LevelSets: the mode panel's choice between the checkpoint missions and the timed drives. It
-// saves "LevelSet" (read when the level scene loads), gives the menu as many level buttons as
-// the set has levels, and then makes the checkpoint-mode choice, which opens the buttons up to
-// the chosen set's own frontier ("MissionCheck" or "MissionTimed").
+// LevelSets: the mode panel's choice of a level set (the checkpoint missions, parking, stunts,
+// the timed drives). It saves "LevelSet" (read when the level scene loads), shows as many of
+// the level buttons as the set's record file has levels, and then makes the set's mode choice
+// (Select_Mode 0, 1 or 2), which opens the buttons up to the set's own frontier.
 //
 // SceneLink: a button that loads another scene by name (the quick-play screen and back).
 //
@@ -25,12 +25,15 @@ class LevelSets : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<LevelSets> t);
 
-    engine::Ref<MianMenu> Menu;
-    std::vector<engine::Ref<engine::Object>> Buttons;  // every level button of the panel, in order
-    std::vector<int> Counts;                           // levels per set: set 0 checkpoint, 1 timed
-    std::vector<engine::Ref<engine::Object>> Titles;   // shown for the chosen set only
+    engine::Ref<MianMenu> Menu;                       // empty: only "LevelSet" is saved
+    engine::Ref<engine::Object> Grid;                 // its children are the level buttons, in order
+    std::vector<engine::Ref<engine::Object>> Titles;  // by "LevelSet": shown for the chosen set only
 
+    void awake() override;
     void Select_Set(int set);
+
+private:
+    void show(int set);  // the set's buttons and title, without saving or refreshing the locks
 };
 
 class SceneLink : public engine::Component {

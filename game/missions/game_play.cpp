@@ -22,6 +22,8 @@ void GamePlay::reflect(TypeBuilder<GamePlay> t) {
         .field("PlayerStartingPoint", &GamePlay::PlayerStartingPoint)
         .field("TruckSetPos", &GamePlay::TruckSetPos)
         .field("JoinCars", &GamePlay::JoinCars)
+        .field("Towing", &GamePlay::Towing)
+        .field("Instructions", &GamePlay::Instructions)
         .field("join1", &GamePlay::join1)
         .field("join2", &GamePlay::join2)
         .field("InstructionPanel", &GamePlay::InstructionPanel)
@@ -92,17 +94,23 @@ void GamePlay::start() {
     refresh_progress();
 }
 
+int GamePlay::towed_car() const {
+    for (size_t k = 0; k < Towing.size(); ++k)
+        if (Towing[k] == LevelCheck) return int(k);
+    return -1;
+}
+
+// Which levels tow and what each says come from the level records.
 void GamePlay::SetLevel() {
-    if (is_towing_level(LevelCheck)) {
+    const int car = towed_car();
+    if (car >= 0) {
         set_shown(join1, false);
         set_shown(join2, true);
-        const size_t car = size_t((LevelCheck - 1) / 2);
-        if (car < JoinCars.size()) set_shown(JoinCars[car], true);
+        if (size_t(car) < JoinCars.size()) set_shown(JoinCars[size_t(car)], true);
         else log_error("GamePlay: no towed car for level " + std::to_string(LevelCheck));
-        if (InsText) InsText->set_text(towing_text);
-    } else if (LevelCheck >= 0 && LevelCheck <= 13) {
-        if (InsText) InsText->set_text(driving_text);
     }
+    const std::string own = size_t(LevelCheck) < Instructions.size() ? Instructions[size_t(LevelCheck)] : std::string();
+    if (InsText) InsText->set_text(!own.empty() ? own : car >= 0 ? towing_text : driving_text);
 }
 
 void GamePlay::update() {
@@ -310,7 +318,7 @@ Routine GamePlay::Complete() {
     StopCo = true;
     stop_routine("TimerCo");
     co_await wait_seconds(1.5f);
-    co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel);
+    co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel, this);
     ending.shown = true;
 }
 

@@ -21,7 +21,9 @@ public:
     std::vector<int> SetLevelTime;                    // seconds per level
     std::vector<engine::Ref<engine::Object>> PlayerStartingPoint;
     std::vector<engine::Ref<engine::Object>> TruckSetPos;
-    std::vector<engine::Ref<engine::Object>> JoinCars;  // towed car of levels 1, 3, ... 13
+    std::vector<engine::Ref<engine::Object>> JoinCars;  // towed car of each towing level, in order
+    std::vector<int> Towing;                 // ours: the levels that tow, JoinCars[k] for Towing[k]
+    std::vector<std::string> Instructions;   // ours: per level, its own text; empty: the usual one
     engine::Ref<engine::Object> join1, join2;
     engine::Ref<engine::Object> InstructionPanel;
     engine::Ref<engine::Text> InsText, TimerText, CheckText;
@@ -66,11 +68,14 @@ public:
     // The finish cube, for LevelComplete on this truck: counts it and ends the level as won.
     // False when the level had already ended.
     bool reach_finish_marker();
-    bool is_last_level() const { return LevelCheck + 1 >= int(Level.size()); }
+    bool is_last_level() const override { return LevelCheck + 1 >= int(Level.size()); }
+    int time_limit() const override { return size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0; }
+    // The entry of JoinCars that the level played pulls; -1 when it tows nothing.
+    int towed_car() const;
+    bool is_towing() const { return towed_car() >= 0; }
 
     static constexpr const char* towing_text = "PULL THE CAR\nFOLLOW CHECKPOINT \nGO TO FINAL POINT ";
     static constexpr const char* driving_text = "GO TO LOCATION\nFOLLOW CHECKPOINT ";
-    static bool is_towing_level(int level) { return level >= 1 && level <= 13 && level % 2 == 1; }
     static constexpr const char* time_text = "The time ran out";
     static constexpr const char* water_text = "The truck went into the water";
 

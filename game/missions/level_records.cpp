@@ -1,8 +1,11 @@
 #include "game/missions/level_records.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <tuple>
 
 #include "engine/core/engine.h"
@@ -44,8 +47,6 @@ json flat(json o) {
 json trigger(json size, json center) {
     return {{"type", "BoxCollider"}, {"is_trigger", true}, {"size", std::move(size)}, {"center", std::move(center)}};
 }
-
-json solid(json size, json center) { return {{"type", "BoxCollider"}, {"size", std::move(size)}, {"center", std::move(center)}}; }
 
 json placed(const std::string& name, Pose p, float y = 0) {
     return {{"name", name}, {"position", vec(p.x, y, p.z)}, {"rotation", vec(0, p.heading, 0)}};
@@ -155,65 +156,138 @@ json finish_marker(const std::string& name, Pose p, bool active) {
     return o;
 }
 
-// A wedge up and one down, back to back: a hump the truck drives over. The model rises 1.2 m
-// over 6 m towards +z and is 4 m wide.
-json ramp(const std::string& name, Pose p, float length, float height, float width) {
-    json o = placed(name, p);
-    const json verts = json::array({vec(-0.5f, 0, -1), vec(0.5f, 0, -1), vec(0.5f, 0, 1), vec(-0.5f, 0, 1), vec(-0.5f, 1, 1), vec(0.5f, 1, 1)});
-    const json tris = json::array({0, 2, 1, 0, 3, 2, 0, 1, 5, 0, 5, 4, 3, 4, 5, 3, 5, 2, 0, 4, 3, 1, 2, 5});
-    json children = json::array();
-    for (int side = 0; side < 2; ++side) {
-        json w{{"name", side == 0 ? "Up" : "Down"},
-               {"position", vec(0, 0, side == 0 ? -length * 0.25f : length * 0.25f)},
-               {"rotation", vec(0, side == 0 ? 0.0f : 180.0f, 0)},
-               {"children", json::array({{{"name", "Collider"}, {"scale", vec(width, height, length * 0.25f)},
-                                          {"components", json::array({{{"type", "MeshCollider"}, {"vertices", verts}, {"indices", tris}}})}},
-                                         model("Model", "ramp", vec(width / 4, height / 1.2f, length / 12))})}};
-        children.push_back(std::move(w));
-    }
-    o["children"] = std::move(children);
-    return o;
-}
+// The kinds of prop a level may hold: the templates in assets/templates/props, each read once
+// per set. A template's "prop" key names its parameters (the short form's numbers after x, z and
+// heading, in order, each with a default and the value drawn at scale 1) and how they scale it.
+class PropKinds {
+public:
+    explicit PropKinds(std::string dir) : dir_(std::move(dir)) {}
 
-json prop(const json& j, int n) {
-    const std::string where = "props item " + std::to_string(n);
-    if (!j.is_array() || j.empty() || !j[0].is_string()) throw SceneError(where + ": expected [\"kind\", x, z, ...]");
-    const std::string kind = j[0].get<std::string>();
-    std::vector<float> extra;
-    const Pose p = read_pose(j, 1, where, &extra);
-    const std::string name = kind + std::to_string(n);
-    auto arg = [&](size_t k, float d) { return k < extra.size() ? extra[k] : d; };
-    auto solid_model = [&](const std::string& file, json size, json center, float scale = 1) {
-        json o = placed(name, p);
-        o["components"] = json::array({solid(std::move(size), std::move(center))});
-        o["children"] = json::array({model("Model", file, vec(scale, scale, scale))});
-        return o;
+    struct Parameter {
+        std::string name;
+        float fallback = 1, unit = 1;
     };
-    if (kind == "ramp") return ramp(name, p, arg(0, 10), arg(1, 1.2f), arg(2, 5));
-    if (kind == "barrier") {
-        const float len = arg(0, 6);
-        json o = placed(name, p);
-        o["components"] = json::array({solid(vec(0.64f, 0.8f, len), vec(0, 0.4f, 0))});
-        o["children"] = json::array({model("Model", "barrier_concrete", vec(1, 1, len / 3))});
-        return o;
+    struct Kind {
+        std::vector<Parameter> parameters;
+        std::array<json, 3> scale;  // a number, or a parameter's name
+        std::string alternate;      // every other prop of this kind in a level is that kind
+    };
+
+    const Kind& get(const std::string& kind) {
+        if (auto it = kinds_.find(kind); it != kinds_.end()) return it->second;
+        std::string text;
+        if (!plain_name(kind) || !engine::read_text_file(dir_ + "/" + kind + ".json", text))
+            throw SceneError("unknown prop '" + kind + "' (" + known() + ")");
+        const json t = json::parse(text, nullptr, false, true);
+        if (t.is_discarded() || !t.is_object()) throw SceneError("the template props/" + kind + " is not a JSON object");
+        const std::string where = "props/" + kind + ": ";
+        const json block = t.value("prop", json::object());
+        if (!block.is_object()) throw SceneError(where + "'prop' must be an object");
+        Kind k;
+        const json params = block.value("parameters", json::array());
+        if (!params.is_array()) throw SceneError(where + "'parameters' must be a list");
+        for (const json& p : params) {
+            if (!p.is_object() || !p.contains("name") || !p["name"].is_string())
+                throw SceneError(where + "a parameter needs a name");
+            const float fallback = static_cast<float>(number_in(p.value("default", json(1)), min_size, max_size, where + "default"));
+            const float unit = static_cast<float>(number_in(p.value("unit", json(1)), min_size, max_size, where + "unit"));
+            k.parameters.push_back({p["name"].get<std::string>(), fallback, unit});
+        }
+        const json scale = block.value("scale", json::array({1, 1, 1}));
+        if (!scale.is_array() || scale.size() != 3) throw SceneError(where + "'scale' must be three entries");
+        for (size_t a = 0; a < 3; ++a) {
+            if (scale[a].is_string() ? !parameter(k, scale[a].get<std::string>()) : !scale[a].is_number())
+                throw SceneError(where + "'scale' entry " + scale[a].dump() + " is neither a number nor a parameter");
+            k.scale[a] = scale[a];
+        }
+        k.alternate = block.value("alternate", std::string());
+        if (!k.alternate.empty() && !(plain_name(k.alternate) && std::filesystem::is_regular_file(dir_ + "/" + k.alternate + ".json")))
+            throw SceneError(where + "the alternate '" + k.alternate + "' is no prop");
+        return kinds_.emplace(kind, std::move(k)).first->second;
     }
-    if (kind == "tree") {
-        const float s = arg(0, 1);
-        return solid_model(n % 2 ? "tree_pine" : "tree_round", vec(0.6f * s, 3 * s, 0.6f * s), vec(0, 1.5f * s, 0), s);
+
+    static const Parameter* parameter(const Kind& k, const std::string& name) {
+        for (const Parameter& p : k.parameters)
+            if (p.name == name) return &p;
+        return nullptr;
     }
-    if (kind == "rock") {
-        const float s = arg(0, 1.5f) / 1.5f;
-        return solid_model(n % 2 ? "rock_1" : "rock_2", vec(3.4f * s, 1.6f * s, 2.6f * s), vec(0, 0.7f * s, 0), s * 1.2f);
+
+private:
+    // A kind is a file name in the folder, never a path.
+    static bool plain_name(const std::string& kind) {
+        bool plain = !kind.empty() && kind.size() <= 40;
+        for (char c : kind) plain = plain && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
+        return plain;
     }
-    if (kind == "house") return solid_model("building_house", vec(8, 6, 7), vec(0, 3, 0));
-    if (kind == "shop") return solid_model("building_shop", vec(10, 5, 8), vec(0, 2.5f, 0));
-    if (kind == "garage") return solid_model("building_garage", vec(12, 5, 9), vec(0, 2.5f, 0));
-    if (kind == "cone") {
-        json o = placed(name, p);
-        o["children"] = json::array({model("Model", "cone")});
-        return o;
+    std::string known() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(dir_, ec))
+            if (f.path().extension() == ".json") names.push_back(f.path().stem().string());
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+        return out.empty() ? "none in " + dir_ : out;
     }
-    throw SceneError(where + ": unknown prop '" + kind + "' (ramp, barrier, tree, rock, house, shop, garage, cone)");
+    std::string dir_;
+    std::map<std::string, Kind> kinds_;
+};
+
+// A prop, ["kind", x, z, heading, parameters...] or {"prop": "kind", "at": [x, z], "heading": h,
+// "<parameter>": value, ...}: a copy of its template, placed, turned and scaled.
+json prop(const json& j, int n, PropKinds& kinds) {
+    const std::string where = "props item " + std::to_string(n);
+    std::string kind;
+    Pose p;
+    std::map<std::string, float> given;
+    const PropKinds::Kind* k = nullptr;
+    if (j.is_object()) {
+        if (!j.contains("prop") || !j["prop"].is_string()) throw SceneError(where + ": expected {\"prop\": \"kind\", \"at\": [x, z], ...}");
+        kind = j["prop"].get<std::string>();
+        k = &kinds.get(kind);
+        if (!j.contains("at")) throw SceneError(where + ": needs 'at' [x, z]");
+        p = read_pose(j["at"], 0, where + ": at");
+        for (auto& [key, v] : j.items()) {
+            if (key == "prop" || key == "at") continue;
+            if (key == "heading") {
+                p.heading = static_cast<float>(number_in(v, -360, 360, where + ": heading"));
+                continue;
+            }
+            if (!PropKinds::parameter(*k, key)) {
+                std::string names = "heading";
+                for (const auto& q : k->parameters) names += ", " + q.name;
+                throw SceneError(where + ": a " + kind + " has no '" + key + "' (" + names + ")");
+            }
+            given[key] = static_cast<float>(number_in(v, min_size, max_size, where + ": " + key));
+        }
+    } else {
+        if (!j.is_array() || j.empty() || !j[0].is_string()) throw SceneError(where + ": expected [\"kind\", x, z, ...]");
+        kind = j[0].get<std::string>();
+        k = &kinds.get(kind);
+        std::vector<float> extra;
+        p = read_pose(j, 1, where, &extra);
+        if (extra.size() > k->parameters.size())
+            throw SceneError(where + ": a " + kind + " takes " + std::to_string(k->parameters.size()) + " numbers after its heading");
+        for (size_t a = 0; a < extra.size(); ++a) given[k->parameters[a].name] = extra[a];
+    }
+    // Every other one of a kind with an alternate look takes that look.
+    const std::string look = !k->alternate.empty() && n % 2 ? k->alternate : kind;
+    json o = placed(kind + std::to_string(n), p);
+    o["template"] = "props/" + look;
+    json scale = json::array();
+    bool scaled = false;
+    for (const json& s : k->scale) {
+        float v = 1;
+        if (s.is_number()) v = s.get<float>();
+        else {
+            const PropKinds::Parameter& q = *PropKinds::parameter(*k, s.get<std::string>());
+            v = (given.count(q.name) ? given[q.name] : q.fallback) / q.unit;
+        }
+        scaled = scaled || v != 1;
+        scale.push_back(v);
+    }
+    if (scaled) o["scale"] = std::move(scale);
+    return o;
 }
 
 // Road pieces from point to point, rounded at the joints. (The world kit's Road ribbon takes
@@ -235,10 +309,10 @@ json road(const json& points, float width) {
     return {{"name", "Road"}, {"children", std::move(parts)}};
 }
 
-json level_object(const json& rec, int index, const json& file) {
+json level_object(const json& rec, int index, const json& file, PropKinds& kinds) {
     if (!rec.is_object()) throw SceneError("a record must be an object");
     static const char* known[] = {"time", "start", "park", "road", "road_width", "route", "water",
-                                  "fail", "props", "walk", "passengers", "note", "drivable_margin"};
+                                  "fail", "props", "walk", "passengers", "note", "drivable_margin", "instructions"};
     for (auto& [k, v] : rec.items()) {
         bool ok = false;
         for (const char* n : known) ok = ok || k == n;
@@ -344,7 +418,7 @@ json level_object(const json& rec, int index, const json& file) {
     }
     if (rec.contains("props")) {
         json props = json::array();
-        for (size_t k = 0; k < list_of(rec, "props", max_items).size(); ++k) props.push_back(prop(rec["props"][k], int(k)));
+        for (size_t k = 0; k < list_of(rec, "props", max_items).size(); ++k) props.push_back(prop(rec["props"][k], int(k), kinds));
         children.push_back({{"name", "Props"}, {"children", std::move(props)}});
     }
     if (rec.contains("walk")) {
@@ -398,16 +472,22 @@ json level_object(const json& rec, int index, const json& file) {
     const float margin = static_cast<float>(
         number_in(rec.value("drivable_margin", file.value("drivable_margin", json(50))), min_size, max_size, "'drivable_margin'"));
 
+    json info{{"type", "LevelInfo"}, {"index", index}, {"time", rec["time"]}};
+    const json& text = rec.contains("instructions") ? rec["instructions"] : file.value("instructions", json());
+    if (!text.is_null()) {
+        if (!text.is_string() || text.get<std::string>().size() > 200) throw SceneError("'instructions' must be a text of at most 200 characters");
+        info["instructions"] = text;
+    }
     return {{"name", "Level" + std::to_string(index)},
             {"active", false},
-            {"components", json::array({{{"type", "LevelInfo"}, {"index", index}, {"time", rec["time"]}},
+            {"components", json::array({std::move(info),
                                         {{"type", "DrivableArea"}, {"paths", std::move(paths)}, {"margin", margin}}})},
             {"children", std::move(children)}};
 }
 
 }  // namespace
 
-json level_set_objects(const std::string& path) {
+json level_set_objects(const std::string& path, const std::string& props_dir) {
     std::string text;
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) > max_file_bytes && !ec)
@@ -426,9 +506,12 @@ json level_set_objects(const std::string& path) {
         throw SceneError("level set " + path + ": " + e.what());
     }
     json out = json::array();
+    const std::string set = std::filesystem::path(path).stem().string();  // the set's name keys its best times
+    PropKinds kinds(props_dir);
     for (size_t k = 0; k < file["levels"].size(); ++k) {
         try {
-            out.push_back(level_object(file["levels"][k], int(k), file));
+            out.push_back(level_object(file["levels"][k], int(k), file, kinds));
+            out.back()["components"][0]["set"] = set;  // the LevelInfo
         } catch (const SceneError& e) {
             throw SceneError(path + ": level " + std::to_string(k) + ": " + e.what());
         }
@@ -441,22 +524,29 @@ json generate_level_set(const std::string& assets_dir, const json& value) {
     const std::string name = value.get<std::string>();
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
         throw SceneError("bad level set name '" + name + "'");
-    return level_set_objects(assets_dir + "/levels/" + name + ".json");
+    return level_set_objects(assets_dir + "/levels/" + name + ".json", assets_dir + "/templates/props");
 }
 
 void LevelTable::reflect(engine::TypeBuilder<LevelTable> t) { t.name("LevelTable"); }
 
 void LevelTable::awake() {
     std::vector<engine::Ref<engine::Object>> levels, starts, parks, cars;
-    std::vector<int> times;
+    std::vector<int> times, towing;
+    std::vector<std::string> texts;
+    std::string set;
     for (engine::Object* child : object().children()) {
         auto* info = child->get_component<LevelInfo>();
         if (!info) continue;
         levels.push_back(child->ref());
         times.push_back(info->time);
+        texts.push_back(info->instructions);
+        set = info->set;
         starts.push_back(child->find_child("Start") ? child->find_child("Start")->ref() : engine::Ref<engine::Object>());
         parks.push_back(child->find_child("Park") ? child->find_child("Park")->ref() : engine::Ref<engine::Object>());
-        if (engine::Object* car = child->find_child("TowedCar")) cars.push_back(car->ref());
+        if (engine::Object* car = child->find_child("TowedCar")) {
+            cars.push_back(car->ref());
+            towing.push_back(info->index);
+        }
     }
     int filled = 0;
     for (engine::Object* root : engine().root_objects()) {
@@ -466,12 +556,16 @@ void LevelTable::awake() {
             gp->PlayerStartingPoint = starts;
             gp->TruckSetPos = parks;
             gp->JoinCars = cars;
+            gp->Towing = towing;
+            gp->Instructions = texts;
+            gp->level_set = set;
             ++filled;
         }
         for (GamePlay1* gp : root->get_components_in_children<GamePlay1>(true)) {
             gp->Level = levels;
             gp->SetLevelTime = times;
             gp->PlayerStartingPoint = starts;
+            gp->level_set = set;
             ++filled;
         }
     }
@@ -481,5 +575,7 @@ void LevelTable::awake() {
 void LevelInfo::reflect(engine::TypeBuilder<LevelInfo> t) {
     t.name("LevelInfo")
         .field("index", &LevelInfo::index)
-        .field("time", &LevelInfo::time);
+        .field("time", &LevelInfo::time)
+        .field("instructions", &LevelInfo::instructions)
+        .field("set", &LevelInfo::set);
 }

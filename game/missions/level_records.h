@@ -11,9 +11,10 @@
 #include "engine/core/component.h"
 #include "engine/scenes/reflect.h"
 
-// The object entries of every level of the set file `path`; throws engine::SceneError with the
-// level and the problem when a record is malformed.
-nlohmann::json level_set_objects(const std::string& path);
+// The object entries of every level of the set file `path`, its props copies of the templates
+// in `props_dir`; throws engine::SceneError with the level and the problem when a record is
+// malformed.
+nlohmann::json level_set_objects(const std::string& path, const std::string& props_dir);
 // For the loader: value "checkpoint" reads {assets}/levels/checkpoint.json.
 nlohmann::json generate_level_set(const std::string& assets_dir, const nlohmann::json& value);
 
@@ -24,11 +25,13 @@ public:
 
     int index = 0;
     int time = 0;  // seconds
+    std::string instructions;  // the start panel's text; empty: the controller's usual one
+    std::string set;           // the level set's name: its record file's ("timed")
 };
 
 // On the root that holds a generated level set: when the scene is created it hands its levels
 // to every checkpoint controller of the scene (levels, time limits, start and park poses, towed
-// cars), so the records are the one place those values live.
+// cars, the set's name), so the records are the one place those values live.
 class LevelTable : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<LevelTable> t);

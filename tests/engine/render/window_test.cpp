@@ -20,6 +20,7 @@
 #include "engine/core/object.h"
 #include "engine/core/read_file.h"
 #include "engine/media/register.h"
+#include "engine/media/terrain.h"
 #include "engine/media/texture.h"
 #include "engine/render/camera.h"
 #include "engine/render/desktop_front_end.h"
@@ -360,44 +361,91 @@ TEST_F(Window, FramesDrawnWithoutClearingShowOnlyWhatIsThereNow) {
 }
 
 // Over a terrain the sky below the horizon stops where the ground is sure to fill the view.
-// From above it, near its edge, high over it and from beside it, a frame after one that
-// covered the whole view in red shows no red: every pixel is ground or sky.
-TEST_F(Window, OverTheGroundEveryPixelIsGroundOrSkyFromEveryViewpoint) {
-    auto fe = open_window();
-    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
-    std::string error;
-    ASSERT_TRUE(load(R"({"name": "ground fills", "objects": [
-      {"name": "Camera", "components": [{"type": "Camera", "fog_distance": 0, "far_clip": 600}]},
-      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
-      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "sun_size": 0, "fog_distance": 0}]},
-      {"name": "Ground", "components": [{"type": "Terrain", "size": [200, 200], "resolution": 101, "height_scale": 12, "hill_size": 30}]},
-      {"name": "Curtain", "scale": [40, 40, 0.1], "components": [{"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 1], "emission": [1, 0, 0, 1]}]}]}]})",
-                     "ground_fills.json", error))
-        << error;
-    Object* const camera = engine.find("Camera");
-    Object* const curtain = engine.find("Curtain");
-    ASSERT_TRUE(camera && curtain);
-    const struct {
-        Vec3 position, angles;  // pitch down, yaw
-    } views[] = {{{0, 20, 0}, {5, 0, 0}},     {{0, 20, 0}, {60, 45, 0}},   {{0, 18, 95}, {15, 0, 0}},
-                 {{90, 16, 90}, {25, 45, 0}}, {{0, 150, 0}, {40, 0, 0}},    {{0, 40, -140}, {20, 0, 0}},
-                 {{-95, 25, 0}, {10, -90, 0}}, {{0, 30, 0}, {89, 0, 0}}};
-    for (const auto& v : views) {
+// From above it, near its edge, high over it and from beside it (and over the ground beyond
+// its edges, when it goes on), a frame after one that covered the whole view in red shows no
+// red: every pixel is ground or sky.
+struct View {
+    Vec3 position, angles;  // pitch down, yaw
+};
+void expect_ground_or_sky(Window& w, FrontEnd& fe, Object* camera, Object* curtain, std::initializer_list<View> views) {
+    for (const View& v : views) {
         camera->set_position(v.position);
         camera->set_euler_angles(v.angles);
         curtain->set_active(true);
         curtain->set_position(v.position + camera->forward() * 2);
         curtain->set_rotation(camera->rotation());
-        ASSERT_TRUE(shoot(*fe, "ground_fills"));
+        ASSERT_TRUE(w.shoot(fe, "ground_fills"));
         curtain->set_active(false);
-        auto shot = shoot(*fe, "ground_fills");
+        auto shot = w.shoot(fe, "ground_fills");
         ASSERT_TRUE(shot);
         int red = 0;
         for (std::size_t p = 0; p + 3 < shot->rgba.size(); p += 4)
             red += shot->rgba[p] > 200 && shot->rgba[p + 1] < 40 && shot->rgba[p + 2] < 40;
-        EXPECT_EQ(red, 0) << "pixels left from the frame before, seen from " << v.position.x << " " << v.position.y << " "
-                          << v.position.z;
+        EXPECT_EQ(red, 0) << red << " pixels left from the frame before, seen from " << v.position.x << " " << v.position.y << " "
+                          << v.position.z << " looking " << v.angles.x << " " << v.angles.y;
     }
+}
+
+constexpr const char* ground_fills_scene = R"({"name": "ground fills", "objects": [
+      {"name": "Camera", "components": [{"type": "Camera", "fog_distance": 0, "far_clip": 600}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "sun_size": 0, "fog_distance": 0}]},
+      {"name": "Ground", "components": [{"type": "Terrain", "size": [200, 200], "resolution": 101, "height_scale": 12, "hill_size": 30}]},
+      {"name": "Curtain", "scale": [40, 40, 0.1], "components": [{"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 1], "emission": [1, 0, 0, 1]}]}]}]})";
+
+TEST_F(Window, OverTheGroundEveryPixelIsGroundOrSkyFromEveryViewpoint) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load(ground_fills_scene, "ground_fills.json", error)) << error;
+    Object* const camera = engine.find("Camera");
+    Object* const curtain = engine.find("Curtain");
+    ASSERT_TRUE(camera && curtain);
+    expect_ground_or_sky(*this, *fe, camera, curtain, {{{0, 20, 0}, {5, 0, 0}},     {{0, 20, 0}, {60, 45, 0}},   {{0, 18, 95}, {15, 0, 0}},
+                                      {{90, 16, 90}, {25, 45, 0}}, {{0, 150, 0}, {40, 0, 0}},    {{0, 40, -140}, {20, 0, 0}},
+                                      {{-95, 25, 0}, {10, -90, 0}}, {{0, 30, 0}, {89, 0, 0}}});
+    // A terrain wider than the far plane reaches, and one that goes on past its edges: over
+    // either, the sky below the horizon stops at what the far plane lets the ground fill.
+    Terrain* t = engine.find("Ground")->get_component<Terrain>();
+    t->size = {1600, 1600};
+    t->resolution = 161;
+    t->rebuild();
+    expect_ground_or_sky(*this, *fe, camera, curtain, {{{0, 20, 0}, {5, 0, 0}}, {{0, 60, 0}, {2, 30, 0}}, {{700, 30, 700}, {3, 45, 0}}});
+    t->size = {200, 200};
+    t->resolution = 101;
+    t->horizon = 2000;
+    t->horizon_hills = 60;
+    t->rebuild();
+    const std::initializer_list<View> ringed = {{{0, 20, 0}, {5, 0, 0}},   {{0, 18, 95}, {8, 0, 0}},   {{0, 25, 160}, {4, 180, 0}},
+                                                {{400, 15, 0}, {3, 90, 0}}, {{0, 150, 0}, {40, 0, 0}}, {{0, 30, 0}, {89, 0, 0}}};
+    expect_ground_or_sky(*this, *fe, camera, curtain, ringed);
+    // In fog, ground wholly past its reach is left to the sky's floor.
+    engine.find("Sky")->get_component<Sky>()->fog_distance = 120;
+    expect_ground_or_sky(*this, *fe, camera, curtain, ringed);
+}
+
+// Past a terrain's edge the ground goes on (its horizon), and low hills stand round the
+// horizon, in the colours of the land: the world does not end at the slab's edge.
+TEST_F(Window, TheGroundGoesOnPastTheEdgeToHillsOnTheHorizon) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "horizon", "objects": [
+      {"name": "Camera", "position": [0, 2, 95], "components": [{"type": "Camera", "fog_distance": 0}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadows": false}]},
+      {"name": "Sky", "components": [{"type": "Sky", "zenith": [0, 0, 1, 1], "horizon": [0, 0, 1, 1], "sun_size": 0, "fog_distance": 0}]},
+      {"name": "Ground", "components": [{"type": "Terrain", "size": [200, 200], "resolution": 51, "horizon": 1500, "horizon_hills": 60}]}]})",
+                     "horizon.json", error))
+        << error;
+    auto shot = shoot(*fe, "horizon");
+    ASSERT_TRUE(shot);
+    const auto beyond = pixel_at(*shot, {0, 0, 130});  // 30 m past the edge, on the ground
+    EXPECT_GT(beyond[1], beyond[2] + 30) << "ground, not sky: " << beyond[0] << " " << beyond[1] << " " << beyond[2];
+    const float rise = std::tan(0.25f * k_deg2rad);  // just above the horizon, straight ahead
+    const auto hill = pixel_at(*shot, {0, 2 + 800 * rise, 895});
+    EXPECT_GT(hill[1], 12) << "a hill, not sky: " << hill[0] << " " << hill[1] << " " << hill[2];
+    const auto sky = pixel_at(*shot, {0, 2 + 800 * std::tan(8 * k_deg2rad), 895});
+    EXPECT_LT(sky[1], 5) << "and the sky above";
 }
 
 // A rounded, bordered panel and an outlined title, as the menus draw them: the panel's middle,

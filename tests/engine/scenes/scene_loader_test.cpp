@@ -22,6 +22,17 @@ struct Tuning {
 };
 
 struct Menu : Component {
+    static void reflect(TypeBuilder<Menu> t) {
+        t.name("MianMenu")
+            .field("level", &Menu::level)
+            .field("panels", &Menu::panels)
+            .field("title", &Menu::title)
+            .field("tuning", &Menu::tuning)
+            .field("tint", &Menu::tint)
+            .method("Select_Level", &Menu::Select_Level)
+            .method("SetVolume", &Menu::SetVolume)
+            .method("Back", &Menu::Back);
+    }
     int level = -1;
     float volume = 0;
     std::vector<Ref<Object>> panels;
@@ -36,6 +47,12 @@ struct Menu : Component {
     void Back() { calls.push_back("back"); }
 };
 
+// A reflect that forgets the type's name.
+struct Nameless : Component {
+    int n = 0;
+    static void reflect(TypeBuilder<Nameless> t) { t.field("n", &Nameless::n); }
+};
+
 struct Clicker : Component {
     Event onClick;
     EventOf<float> onValueChanged;
@@ -47,15 +64,7 @@ struct Fixture : ::testing::Test {
     JsonSceneLoader loader{registry, TEST_ASSETS_DIR};
     Fixture() {
         registry.add<Label>("Label").field("text", &Label::text);
-        registry.add<Menu>("MianMenu")
-            .field("level", &Menu::level)
-            .field("panels", &Menu::panels)
-            .field("title", &Menu::title)
-            .field("tuning", &Menu::tuning)
-            .field("tint", &Menu::tint)
-            .method("Select_Level", &Menu::Select_Level)
-            .method("SetVolume", &Menu::SetVolume)
-            .method("Back", &Menu::Back);
+        registry.add<Menu>();
         registry.add<Clicker>("Clicker").field("onClick", &Clicker::onClick).field("onValueChanged", &Clicker::onValueChanged);
         engine.set_scene_loader(&loader);
     }
@@ -63,6 +72,17 @@ struct Fixture : ::testing::Test {
 };
 
 }  // namespace
+
+// A name registered twice would load as whichever class came last; a type without a name could
+// never be loaded.
+TEST(SelfDescribedTypes, NeedOneNameEach) {
+    Registry registry;
+    registry.add<Menu>();
+    ASSERT_NE(registry.find("MianMenu"), nullptr);
+    EXPECT_TRUE(registry.find("MianMenu")->methods.contains("Select_Level"));
+    EXPECT_THROW(registry.add<Menu>(), std::logic_error);
+    EXPECT_THROW(registry.add<Nameless>(), std::logic_error);
+}
 
 TEST_F(Fixture, FieldsReferencesAndBindingsAreFilledBeforeAwake) {
     std::string error;

@@ -117,12 +117,13 @@ TEST(LevelSet, TheSavedSetPicksTheLevelSceneFile) {
         bool error;
     };
     for (Case c : {Case{-2, "checkpoint_levels.json", false}, Case{0, "checkpoint_levels.json", false},
-                   Case{1, "timed_levels.json", false}, Case{7, "checkpoint_levels.json", true}}) {
+                   Case{1, "timed_levels.json", false}, Case{2, "checkpoint_levels.json", false},
+                   Case{3, "checkpoint_levels.json", false}, Case{7, "checkpoint_levels.json", true}}) {
         auto prefs = Prefs::open(":memory:");
         if (c.stored != -2) keys::LevelSet.set(*prefs, c.stored);
         LogCapture log;
         EXPECT_EQ(level_scene_file(*prefs), c.file) << c.stored;
-        EXPECT_EQ(log.contains("\"LevelSet\" holds " + std::to_string(c.stored) + ", outside 0 to 1; read as 0"), c.error)
+        EXPECT_EQ(log.contains("\"LevelSet\" holds " + std::to_string(c.stored) + ", outside 0 to 3; read as 0"), c.error)
             << c.stored;
     }
 }

@@ -65,9 +65,11 @@ struct MissionWorld {
             gp->PlayerStartingPoint.push_back(start->ref());
             gp->TruckSetPos.push_back(park->ref());
         }
+        // As the records of the checkpoint missions say: the odd levels tow.
         for (int k = 0; k < 7; ++k) {
             cars.push_back(make("JoinCar", nullptr, false));
             gp->JoinCars.push_back(cars.back()->ref());
+            gp->Towing.push_back(2 * k + 1);
         }
         truck->set_active(true);
         engine.tick(0.02f);

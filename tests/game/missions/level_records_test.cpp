@@ -20,7 +20,7 @@ json objects_of(const std::string& text) {
         std::string d;
         ~Gone() { std::filesystem::remove_all(d); }
     } gone{dir};
-    return level_set_objects(dir + "/set.json");
+    return level_set_objects(dir + "/set.json", std::string(PICKUP_ASSETS_DIR) + "/templates/props");
 }
 const json* child(const json& o, const std::string& name) {
     for (auto& c : o["children"])

@@ -69,7 +69,9 @@ TEST(LevelComplete, FinishMarkerRaisesOnlyTheFrontierLevelAndDelaysItsPanel) {
         EXPECT_TRUE(GamePlay::StopCo);
         EXPECT_TRUE(cube->destroying());
         EXPECT_EQ(keys::MissionCheck.get(*w.prefs), c.after) << c.level;
-        EXPECT_EQ(lc->NextBtn->active_self(), c.level != 13);
+        // Which level is the last is the level controller's to say (the records' count); on a
+        // truck without one the button stays.
+        EXPECT_TRUE(lc->NextBtn->active_self()) << c.level;
         if (c.panel_at > 0) {
             w.run(c.panel_at - 0.05);
             EXPECT_FALSE(lc->CompletePanel->active_self()) << c.level;
