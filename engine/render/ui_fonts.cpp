@@ -41,7 +41,8 @@ UiFonts::UiFonts(Files files) {
 
 int UiFonts::step_of(float px) {
     px = std::clamp(std::isfinite(px) ? px : min_px, min_px, max_px);
-    return static_cast<int>(std::lround(px));
+    // Down, not to the nearest: a text never draws wider than it was laid out (no new wraps).
+    return static_cast<int>(std::floor(px + 0.01f));
 }
 
 float UiFonts::bake_size(float px) { return px_of(step_of(px)); }

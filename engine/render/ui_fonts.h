@@ -1,5 +1,5 @@
 // The UI's fonts: a regular and a bold TrueType face baked into ImGui's font atlas at the whole
-// pixel sizes the UI draws this frame, and text is drawn at its size rounded to a whole pixel, so
+// pixel sizes the UI draws this frame, and text is drawn at its size rounded down to a whole pixel, so
 // its glyphs land one to one on the screen's pixels and stay sharp at 1280x720, 2340x1080 or any
 // window size. A size new to the atlas rebuilds it between frames; one that lies within 10% of a
 // size baked already (a caption growing in a pop-in, a window being resized) first draws from that
@@ -42,10 +42,10 @@ public:
     bool prepare(const std::vector<UiDrawCommand>& commands);
     // The baked font of that face nearest `px` (after a prepare; never null then).
     ImFont* font(bool bold, float px) const;
-    // The size `px` is baked at: its whole pixels, within min_px .. max_px.
+    // The size `px` is baked at: its whole pixels (rounded down), within min_px .. max_px.
     static float bake_size(float px);
-    // The size a text of `px` is drawn (and measured) at: its whole pixels.
-    static float drawn_size(float px) { return std::max(1.0f, std::round(px)); }
+    // The size a text of `px` is drawn (and measured) at: its whole pixels, rounded down.
+    static float drawn_size(float px) { return std::max(1.0f, std::floor(px + 0.01f)); }
     // Frames a size near a baked one waits before it is baked itself; 0 bakes every size at once
     // (measuring, where no frame follows).
     void set_settle_frames(int frames) { settle_frames_ = frames; }

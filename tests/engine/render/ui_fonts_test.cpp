@@ -36,7 +36,9 @@ struct Fonts : ::testing::Test {
 
 TEST_F(Fonts, EverySizeIsBakedAndDrawnAtItsWholePixels) {
     for (float px = UiFonts::min_px; px <= UiFonts::max_px; px += 0.37f) {
-        ASSERT_EQ(UiFonts::bake_size(px), std::round(px)) << px << " px";
+        const float baked = UiFonts::bake_size(px);
+        ASSERT_EQ(baked, std::round(baked)) << px << " px";
+        ASSERT_TRUE(baked <= px + 0.01f && baked > px - 1) << px << " px: the whole pixels below, never wider than laid out";
         ASSERT_EQ(UiFonts::drawn_size(px), UiFonts::bake_size(px)) << px << " px";
     }
 }
@@ -69,7 +71,7 @@ TEST_F(Fonts, ASizeInMotionWaitsForItsOwnBakeAndOneFarFromAnyDoesNot) {
     UiFonts fonts;
     ASSERT_TRUE(fonts.prepare({text(40, true)}));
     int rebuilds = 0;
-    for (float px = 40.5f; px < 44; px += 0.5f) rebuilds += fonts.prepare({text(px, true)});
+    for (float px = 41; px < 44.5f; px += 0.5f) rebuilds += fonts.prepare({text(px, true)});
     EXPECT_EQ(rebuilds, 0) << "a size a frame or two: drawn from the 40";
     EXPECT_EQ(fonts.font(true, 43)->FontSize, 40);
     for (int frame = 0; frame < UiFonts::default_settle_frames; ++frame) EXPECT_FALSE(fonts.prepare({text(43, true)}));
