@@ -14,6 +14,8 @@
 // steadier measure of what they cost than two separate runs. --settle is the game time before
 // the measured frames (1 s); --frames measures that many in one run instead of runs of 5 s,
 // fewer when the game ends first: "--level 13 --autopilot" --frames 10000 is the whole level.
+// A --data-dir in the game's options is copied into the run's own fresh folder (a timed drive
+// with a ghost recorded by an earlier run: "--level-set timed --level 5 --data-dir DIR").
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -201,12 +203,18 @@ void scene_frames(benchmark::State& state, const std::vector<std::string>& args)
             state.SkipWithError(error.c_str());
             return;
         }
+        // A --data-dir of the game's options is copied, not written: a ghost recorded by an
+        // earlier run shows, and the folder stays as it was for the next measure.
+        std::error_code copied;
+        if (!o.data_dir.empty()) std::filesystem::copy(o.data_dir, dir, std::filesystem::copy_options::recursive, copied);
         o.data_dir = dir;
         o.vsync = false;
         o.offline = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
         Game game;
-        if (!game.init(o, error) || !game.start()) {
+        if (copied) {
+            state.SkipWithError(("cannot copy the data folder: " + copied.message()).c_str());
+        } else if (!game.init(o, error) || !game.start()) {
             state.SkipWithError(("cannot start: " + error).c_str());
         } else if (!game.front_end()) {
             state.SkipWithError("no display: run under xvfb-run -a");

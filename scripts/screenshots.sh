@@ -5,7 +5,8 @@
 #   scripts/screenshots.sh [OUT_DIR]
 #   PICKUP=path/to/pickup scripts/screenshots.sh      (default: build/app/pickup)
 #
-# Add a screen by adding a row to SHOTS: its file name, then the game's options.
+# Add a screen by adding a row to SHOTS: its file name, then the game's options. A row of
+# "FIRST ++ SHOWN" plays FIRST headless on the same data folder before the run it shows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshots}
@@ -38,6 +39,13 @@ SHOTS=(
   "night_level       --level 6 --level-set timed --pref Time=2 --autopilot --seconds 10"
   "pause_panel       --level 2 --level-set timed --autopilot --seconds 6 --press DriveUI/Top/Pause@5"
   "level_complete    --level 0 --level-set timed --autopilot --seconds 17.5"
+  # The autopilot's run is the best; a second drive, by held keys, races its ghost.
+  "timed_ghost  --level 0 --level-set timed --autopilot ++ --level 0 --level-set timed --press DriveUI/InstructionPanel/Ok@0.5 \
+    --key Up@0.9-20 --key Right@1.0-1.45 --key Left@1.75-2.2 --seconds 2.8"
+  "level_best_times  --scene Menu --seconds 7.5 --pref MissionCheck=5 --pref BestTime_checkpoint_0=13.4 \
+    --pref BestTime_checkpoint_1=30.2 --pref BestTime_checkpoint_2=33.9 --pref BestTime_checkpoint_3=26.2 \
+    --pref BestTime_checkpoint_4=22.8 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 \
+    --press MenuCanvas/Garage/VehiclePage/Go@3.3 --press MenuCanvas/Mode/Checkpoint@4"
   "drive_demo  --scene demo_drive --seconds 3"
   "night_checkpoint  --level 3 --pref Time=2 --autopilot --seconds 8"
   "banners_menu    --seconds 14 $FIRST_START"
@@ -62,6 +70,18 @@ for row in "${SHOTS[@]}"; do
   read -r name args <<<"$row"
   png="$out/$name.png"
   rm -f "$png"
+  first=""
+  if [[ $args == *" ++ "* ]]; then
+    first=${args%% ++ *}
+    args=${args#* ++ }
+  fi
+  # shellcheck disable=SC2086  # the row's options are words
+  if [ -n "$first" ] && ! "$pickup" --headless --data-dir "$work/$name" $first >"$work/$name.first.log" 2>&1; then
+    echo "screenshots: $name's first run failed; its output:" >&2
+    tail -20 "$work/$name.first.log" >&2
+    failed=1
+    continue
+  fi
   # shellcheck disable=SC2086  # the row's options are words
   if ! xvfb-run -a -s "-screen 0 1280x720x24" "$pickup" --data-dir "$work/$name" $args --screenshot "$png" \
       >"$work/$name.log" 2>&1 || [ ! -s "$png" ]; then

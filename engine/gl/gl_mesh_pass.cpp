@@ -151,7 +151,8 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     const Vec3 eye = view_eye(list.view);
 
     // Solid items near to far, so hidden fragments fail the depth test before shading; then
-    // cut-out ones; then see-through items far to near so blending layers correctly. Items
+    // cut-out ones; then see-through shells (a ghost truck: the nearest surface only); then
+    // the other see-through items far to near so blending layers correctly. Items
     // outside the view are left out, and solid ones still cast shadows into it. Solid and
     // cut-out items go in groups by shader variant (the highlight costs a software rasteriser
     // dearly, so only glossy surfaces pay for it).
@@ -163,7 +164,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     const bool shadows = !(left_out & frame_shadows) && list.shadows && list.sun_intensity > 0 && !first_frame;
     const auto point_count = static_cast<unsigned>(std::min<std::size_t>(list.point_lights.size(), max_point_lights));
     const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
-    std::vector<Entry> opaque, blended, casters;
+    std::vector<Entry> opaque, blended, shells, casters;
     const float shadow_reach = list.shadow_distance * 1.2f;
     for (const auto& item : list.items) {
         auto mesh = meshes_.find(item.mesh);
@@ -178,7 +179,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
             ++culled_;
             continue;
         }
-        if (!opaque_item) {
+        if (!opaque_item && !item.shell) {
             blended.push_back(e);
             continue;
         }
@@ -188,12 +189,13 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         e.variant = (is_cutout ? kind_cutout : 0u) | (item.roughness < glossy_below && !first_frame ? kind_glossy : 0u) |
                     (beyond ? kind_unshadowed : 0u) | (item.texture ? kind_textured : 0u);
         e.order = distance + radius;
-        opaque.push_back(e);
+        (opaque_item ? opaque : shells).push_back(e);
     }
     // Solid things go nearest first, so a software rasteriser rejects what they hide before
     // shading it. Ordering by the far side puts what stands on a floor or in front of a wall
     // before the floor and the wall, and the inner of two nested things first.
     std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::sort(shells.begin(), shells.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
     std::sort(blended.begin(), blended.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
 
     // The shadow map is drawn every other frame, before the frame's scene: then the window's
@@ -245,12 +247,15 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     // Items sharing a mesh part, a texture, a winding and a shader go in one instanced draw: a
     // software rasteriser pays for every draw call, not only for its triangles.
     const std::vector<Batch> solid = make_batches(opaque, true, true);
+    // A shell shows only its nearest surface, whatever order its parts are drawn in, so they go
+    // in batches as solid items do, with the same shaders.
+    const std::vector<Batch> shell = make_batches(shells, true, true);
     const std::vector<Batch> see_through = make_batches(blended, false, true);
 
     // Every instance of the frame in one buffer.
     std::vector<float> data;
     data.reserve(list.items.size() * instance_vec4s * 4);
-    for (const auto* batches : {&solid, &see_through})
+    for (const auto* batches : {&solid, &shell, &see_through})
         for (const Batch& b : *batches)
             for (const DrawItem* d : b.members) append_instance(data, *d);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -308,6 +313,23 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     if (!(left_out & frame_water)) world_->draw_water(list, view_proj, eye);
+    if (!shell.empty() && !(left_out & frame_see_through)) {
+        // Their depth alone first; then their colour blends where it is the nearest.
+        const std::size_t first = next_instance;
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        run(shell, false);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        next_instance = first;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(depth_test(true));
+        run(shell, false);
+        glDepthFunc(depth_test(false));
+    } else {
+        next_instance += shells.size();
+    }
     if (!see_through.empty() && !(left_out & frame_see_through)) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

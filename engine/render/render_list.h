@@ -29,6 +29,9 @@ struct DrawItem {
     Color emission{0, 0, 0, 1};
     bool casts_shadow = true;
     bool receives_shadow = true;
+    // See-through and one shell with the other such items: their depth is drawn before their
+    // colour, so only the nearest surface of the shell blends over what lies behind.
+    bool shell = false;
 };
 
 // The lights a frame draws with at most: the nearest ones to the eye.

@@ -157,6 +157,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         d.emission = m->emission;
                         d.casts_shadow = mr->casts_shadows;
                         d.receives_shadow = mr->receives_shadows;
+                        d.shell = mr->see_through_shell;
                         if (!mesh->submeshes.empty()) {
                             d.first_index = mesh->submeshes[i].first_index;
                             d.index_count = mesh->submeshes[i].index_count;

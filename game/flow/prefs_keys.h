@@ -11,6 +11,7 @@
 // which is what a player who has played before would have: the first-run flags read as set,
 // so a damaged flag never sets the other keys up afresh. A key never written reads 0.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -106,6 +107,16 @@ inline const IntKey& FrontierOf(int level_set) {
     }
 }
 
+// Ours: the best time of a level, in seconds from START to the win less any time the clock
+// stood (an advertisement break), one key per level set (its record file's name, "checkpoint",
+// "timed") and level: "BestTime_timed_3". Absent (or 0) until the level is first completed; a
+// value past an hour, longer than any level's limit, reads as none.
+inline constexpr float max_best_time = 3600;
+inline constexpr std::string_view best_time_prefix = "BestTime_";
+inline FloatKey BestTime(std::string_view set, int level) {
+    return FloatKey(std::string(best_time_prefix) + std::string(set) + "_" + std::to_string(level), 0, max_best_time);
+}
+
 // Wheel set n or flag n owned; set 0 and flag 0 are every player's.
 inline IntKey Wheel(int n) { return IntKey("Wheel" + std::to_string(n), 0, 1, n == 0 ? 1 : 0); }
 inline IntKey Flag(int n) { return IntKey("Flag" + std::to_string(n), 0, 1, n == 0 ? 1 : 0); }
@@ -146,6 +157,18 @@ inline std::optional<KeyRange> range_of(std::string_view name) {
         if (Wheel(n).name() == name) return of(Wheel(n));
     for (int n = 0; n < flags; ++n)
         if (Flag(n).name() == name) return of(Flag(n));
+    // "BestTime_<set>_<level>": any set name of letters, digits and underscores, a level of the range.
+    if (name.starts_with(best_time_prefix)) {
+        const std::string_view rest = name.substr(best_time_prefix.size());
+        const auto cut = rest.rfind('_');
+        const std::string_view set = cut == std::string_view::npos ? std::string_view{} : rest.substr(0, cut);
+        const std::string_view level = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+        const auto word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!set.empty() && std::all_of(set.begin(), set.end(), word) && !level.empty() && level.size() <= 3 &&
+            std::all_of(level.begin(), level.end(), digit) && (level == "0" || level.front() != '0'))
+            return of(BestTime(set, 0));
+    }
     for (const char* v : vehicle_names) {
         if (WheelSetOf(v).name() == name) return of(WheelSetOf(v));
         if (FlagOf(v).name() == name) return of(FlagOf(v));

@@ -6,8 +6,10 @@
 #include "engine/media/asset_codecs.h"
 #include "engine/net/net_system.h"
 #include "engine/scenes/registry.h"
+#include "game/flow/level_set.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
+#include "game/menu/best_time_buttons.h"
 #include "game/menu/change_wheels.h"
 #include "game/menu/menu_util.h"
 #include "kits/analytics/analytics.h"
@@ -211,6 +213,8 @@ void MianMenu::Select_Mode(int ModeNum) {
         // before the first button.
         if (frontier >= 0) set_child_on(Levels[frontier < n ? frontier : n - 1], 0, true);
     }
+    // Each button's best time and stars, of the set the level scene will load.
+    best_time_buttons::show_records(engine(), Levels, chosen_level_set(p).name);
     start_routine("Load_AD", Load_AD(LevelSelection_Pannel, true));
 }
 

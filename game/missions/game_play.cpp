@@ -318,7 +318,7 @@ Routine GamePlay::Complete() {
     StopCo = true;
     stop_routine("TimerCo");
     co_await wait_seconds(1.5f);
-    co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel);
+    co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel, this);
     ending.shown = true;
 }
 

@@ -14,6 +14,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
+#include "game/menu/menu_links.h"
+#include "game/menu/mian_menu.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 namespace level_test {
@@ -31,6 +33,7 @@ struct LevelGame {
     Game game;
     AutopilotRun pilot;
     bool autopilot = true;
+    std::filesystem::path data_dir;  // empty: `dir`, fresh; another game's folder plays on from it
 
     // Level `level` of set `set` (0 checkpoint missions, 1 timed drives); `saved` writes saved
     // values first, as the menu would have. Online, so the level's events are written.
@@ -58,7 +61,7 @@ struct LevelGame {
         Options o;
         o.headless = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
-        o.data_dir = dir.path.string();
+        o.data_dir = (data_dir.empty() ? dir.path : data_dir).string();
         std::string error;
         EXPECT_TRUE(game.init(o, error)) << error;
         engine::Engine& e = game.engine();
@@ -98,6 +101,18 @@ struct LevelGame {
             watch();
         }
         return true;
+    }
+    // The menu, loaded after the level, and its mode panel's choice of level set; null (with a
+    // test failure) when it is not there.
+    LevelSets* open_menu() {
+        engine::Engine& e = game.engine();
+        EXPECT_TRUE(e.load_scene_now(1));
+        e.tick(1.0f / 60);
+        LevelSets* sets = nullptr;
+        for (engine::Object* root : e.root_objects())
+            if (auto* s = root->get_component_in_children<LevelSets>(true)) sets = s;
+        EXPECT_TRUE(sets && sets->Menu);
+        return sets && sets->Menu ? sets : nullptr;
     }
     engine::Object* truck() {
         auto* v = kits::vehicle::VehicleKit::of(game.engine()).active_player_vehicle();

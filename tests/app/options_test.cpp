@@ -104,6 +104,7 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--pref", "Weather=1.5"}, "\"Weather\" takes a whole number from 0 to 2"},
         {{"--pref", "Sound=2"}, "\"Sound\" takes a float from 0 to 1"},
         {{"--pref", "PIckUp2FrontSusp=1e30"}, "\"PIckUp2FrontSusp\" takes a float from 0 to 1"},
+        {{"--pref", "BestTime_parking_3=4000"}, "\"BestTime_parking_3\" takes a float from 0 to 3600"},
         {{"--pref", "Other=3000000000"}, "\"Other\" takes a whole number from -2147483648 to 2147483647"},
         {{"--pref", "Other=1e39"}, "\"Other\" takes a float from"},
     };
