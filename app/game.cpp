@@ -20,7 +20,7 @@
 #include "engine/net/net_system.h"
 #include "engine/physics/register.h"
 #include "engine/render/camera.h"
-#include "engine/render/desktop_front_end.h"
+#include "engine/sdl/desktop_front_end.h"
 #include "engine/ui/frame_counter.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"

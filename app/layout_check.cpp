@@ -11,7 +11,7 @@
 #include "ads/ads_sdk_service.h"
 #include "app/level_runs.h"
 #include "engine/core/log.h"
-#include "engine/render/imgui_ui.h"
+#include "engine/gl/imgui_ui.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_sight.h"

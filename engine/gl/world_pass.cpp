@@ -1,4 +1,4 @@
-#include "engine/render/world_pass.h"
+#include "engine/gl/world_pass.h"
 
 #include <GL/glew.h>
 
@@ -10,8 +10,7 @@
 #include "engine/media/road.h"
 #include "engine/media/terrain.h"
 #include "engine/media/weather.h"
-#include "engine/render/desktop_front_end.h"
-#include "engine/render/gl_shaders.h"
+#include "engine/gl/gl_shaders.h"
 
 namespace engine {
 namespace {

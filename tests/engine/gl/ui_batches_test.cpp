@@ -9,8 +9,8 @@
 #include <cmath>
 #include <set>
 
-#include "engine/render/imgui_ui.h"
-#include "engine/render/ui_gl.h"
+#include "engine/gl/imgui_ui.h"
+#include "engine/gl/ui_gl.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/render/gl_shaders.h"
+#include "engine/gl/gl_shaders.h"
 
 #include <GL/glew.h>
 

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/render/desktop_front_end.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/render/world_pass.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/world_pass.h"
 
 namespace engine {
 namespace {

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/gl_renderer.h"
-#include "engine/render/gl_shaders.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/gl_shaders.h"
 
 namespace engine {
 

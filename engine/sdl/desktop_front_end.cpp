@@ -1,4 +1,4 @@
-#include "engine/render/desktop_front_end.h"
+#include "engine/sdl/desktop_front_end.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -14,13 +14,14 @@
 #include "engine/media/assets.h"
 #include "engine/media/audio.h"
 #include "engine/media/texture.h"
-#include "engine/render/desktop_input.h"
-#include "engine/render/gl_renderer.h"
-#include "engine/render/imgui_ui.h"
+#include "engine/sdl/desktop_input.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/imgui_ui.h"
 #include "engine/render/overlay_draw.h"
 #include "engine/render/scene_render.h"
-#include "engine/render/ui_fonts.h"
-#include "engine/render/ui_gl.h"
+#include "engine/gl/ui_fonts.h"
+#include "engine/gl/ui_gl.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_system.h"
 
@@ -138,7 +139,7 @@ public:
         if (shown_any_) {
             if (!audio_tried_ && options_.open_audio) {
                 audio_tried_ = true;
-                AudioSystem::of(engine).open_device();
+                if (auto device = open_sdl_audio()) AudioSystem::of(engine).set_device(std::move(device));
             }
             renderer_->finish_uploads(mipmaps_per_frame);
         }

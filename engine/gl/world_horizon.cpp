@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "engine/media/terrain.h"
-#include "engine/render/world_pass.h"
+#include "engine/gl/world_pass.h"
 
 namespace engine {
 namespace {

@@ -24,7 +24,7 @@
 #include "engine/media/terrain.h"
 #include "engine/media/texture.h"
 #include "engine/render/camera.h"
-#include "engine/render/desktop_front_end.h"
+#include "engine/sdl/desktop_front_end.h"
 #include "engine/render/mat4.h"
 #include "engine/scenes/scene_loader.h"
 #include "engine/ui/graphic.h"

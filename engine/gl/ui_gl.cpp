@@ -1,11 +1,11 @@
-#include "engine/render/ui_gl.h"
+#include "engine/gl/ui_gl.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/render/gl_shaders.h"
+#include "engine/gl/gl_shaders.h"
 
 namespace engine {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/gl_renderer.h"
-#include "engine/render/gl_shaders.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/gl_shaders.h"
 
 namespace engine {
 namespace {

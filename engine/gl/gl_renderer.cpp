@@ -1,4 +1,4 @@
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/gl_renderer.h"
 
 #include <GL/glew.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <set>
 
-#include "engine/render/gl_shaders.h"
-#include "engine/render/world_pass.h"
+#include "engine/gl/gl_shaders.h"
+#include "engine/gl/world_pass.h"
 
 namespace engine {
 

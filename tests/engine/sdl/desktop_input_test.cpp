@@ -10,7 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/input/ui_bridge.h"
 #include "engine/media/audio.h"
-#include "engine/render/desktop_input.h"
+#include "engine/sdl/desktop_input.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/ui_fonts.h"
+#include "engine/gl/ui_fonts.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>  // ImTextCharFromUtf8
@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
-#include "engine/render/truetype_check.h"
+#include "engine/gl/truetype_check.h"
 
 namespace engine {
 namespace {

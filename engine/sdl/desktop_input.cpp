@@ -1,4 +1,4 @@
-#include "engine/render/desktop_input.h"
+#include "engine/sdl/desktop_input.h"
 
 #include <algorithm>
 #include <optional>

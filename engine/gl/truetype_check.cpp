@@ -1,4 +1,4 @@
-#include "engine/render/truetype_check.h"
+#include "engine/gl/truetype_check.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -15,7 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/read_file.h"
-#include "engine/render/ui_fonts.h"
+#include "engine/gl/ui_fonts.h"
 
 namespace engine {
 namespace {

@@ -16,7 +16,8 @@
 #include <string>
 
 #include "engine/core/front_end.h"
-#include "engine/render/ui_fonts.h"
+#include "engine/gl/gl_renderer.h"  // FramePart
+#include "engine/gl/ui_fonts.h"
 
 namespace engine {
 
@@ -42,20 +43,7 @@ bool write_screenshot(FrontEnd& front_end, Engine& engine, const std::string& pa
 // Returns once the frames handed to the window have been drawn (start-up timing, benchmarks).
 void wait_until_shown(FrontEnd& front_end);
 
-// Parts of a frame a benchmark can leave out, to see what each one costs.
-enum FramePart : unsigned {
-    frame_meshes = 1,
-    frame_shadows = 2,
-    frame_ground = 4,
-    frame_sky = 8,
-    frame_water = 16,
-    frame_see_through = 32,
-    frame_particles = 64,
-    frame_weather = 128,
-    frame_ui = 256,
-    frame_horizon = 512,  // the ground past terrains' edges and the hills round the horizon
-};
-// Leaves the given FramePart bits out of every later frame (0: draw everything).
+// Leaves the given FramePart bits (gl_renderer.h) out of every later frame (0: draw everything).
 void leave_out(FrontEnd& front_end, unsigned parts);
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include "engine/core/overlay.h"
 #include "engine/input/input.h"
-#include "engine/render/desktop_input.h"
+#include "engine/sdl/desktop_input.h"
 #include "engine/render/overlay_draw.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 // GLSL of the world pass. Light and fog are worked out per vertex, as in the mesh pass: the
 // software rasteriser pays per fragment, and these vary slowly across the ground.
-#include "engine/render/world_pass.h"
+#include "engine/gl/world_pass.h"
 
 namespace engine::gl {
 

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/gl_renderer.h"
 
 namespace engine {
 

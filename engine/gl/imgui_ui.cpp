@@ -1,4 +1,4 @@
-#include "engine/render/imgui_ui.h"
+#include "engine/gl/imgui_ui.h"
 
 #include <imgui.h>
 

@@ -14,8 +14,8 @@
 
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
-#include "engine/render/ui_fonts.h"
-#include "engine/render/ui_gl.h"
+#include "engine/gl/ui_fonts.h"
+#include "engine/gl/ui_gl.h"
 #include "engine/ui/ui_draw.h"
 
 namespace engine {
