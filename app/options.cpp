@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "ads/admob_ads_manager.h"
 #include "game/flow/level_set.h"
 #include "game/flow/prefs_keys.h"
 #include "kits/analytics/analytics.h"
@@ -106,7 +107,8 @@ bool parse_pref(const std::string& v, Options::Pref& out, std::string& error) {
         error = "--pref takes KEY=NUMBER (Weather=1, Sound=0.5), not '" + v + "'";
         return false;
     }
-    const auto range = keys::range_of(key);
+    auto range = keys::range_of(key);
+    if (!range && key == AdmobAdsManager::canShowAppOpenKey.name()) range = AdmobAdsManager::canShowAppOpenKey.range();
     const bool is_float = range ? range->is_float : number.find_first_of(".eE") != std::string::npos;
     const double lo = range ? range->lo : is_float ? -double(FLT_MAX) : double(INT_MIN);
     const double hi = range ? range->hi : is_float ? double(FLT_MAX) : double(INT_MAX);
