@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/level_runs.h"
@@ -16,19 +19,31 @@ namespace fs = std::filesystem;
 namespace {
 
 // On the shapes phones and tablets have, each bare and with the safe area such a device leaves
-// (a tall phone's notch on one side or both and its gesture bar, a tablet's rounded corners).
+// (a tall phone's notch on one side or both and its gesture bar, a tablet's rounded corners). The
+// runs go at once, each on a data folder of its own.
 TEST(LayoutCheck, TheShippedScenesLeaveEveryWidgetClearOfTheBannersOnEveryScreen) {
     const char* screens[][2] = {
         {"2340x1080", "132,0,0,63"}, {"2400x1080", "0,0,140,63"}, {"1920x1080", "100,0,100,48"},
         {"1280x720", "66,0,66,32"},  {"2048x1536", "60,60,60,60"},
     };
-    for (const auto& [window, notch] : screens) {
-        for (const std::string inset : {"", notch}) {
-            const std::string args = std::string("--window ") + window + (inset.empty() ? "" : " --safe-area " + inset);
-            std::string out;
-            EXPECT_EQ(run_game("--headless --check-layout " + args + " --assets " PICKUP_ASSETS_DIR, out), 0) << args << "\n" << out;
-            EXPECT_EQ(out, "0 widgets under a banner\n") << args;
-        }
+    struct Run {
+        std::string args, dir, out;
+        std::future<int> status;
+    };
+    std::vector<Run> runs;
+    for (const auto& [window, notch] : screens)
+        for (const std::string inset : {"", notch})
+            runs.push_back({std::string("--window ") + window + (inset.empty() ? "" : " --safe-area " + inset), make_fresh_data_dir(), "", {}});
+    for (Run& r : runs) {
+        ASSERT_FALSE(r.dir.empty());
+        r.status = std::async(std::launch::async, [&r] {
+            return run_game("--headless --check-layout " + r.args + " --data-dir " + r.dir + " --assets " PICKUP_ASSETS_DIR, r.out);
+        });
+    }
+    for (Run& r : runs) {
+        EXPECT_EQ(r.status.get(), 0) << r.args << "\n" << r.out;
+        EXPECT_EQ(r.out, "0 widgets under a banner\n") << r.args;
+        fs::remove_all(r.dir);
     }
 }
 
