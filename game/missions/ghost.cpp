@@ -14,6 +14,7 @@
 #include "engine/net/files.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scenes/registry.h"
+#include "game/flow/prefs_keys.h"
 #include "game/missions/level_common.h"
 #include "kits/vehicle/vehicle_controller.h"
 
@@ -116,10 +117,7 @@ std::optional<GhostRecording> decode_ghost(std::span<const std::uint8_t> bytes, 
 }
 
 std::string ghost_file_name(std::string_view set, int level) {
-    const bool word = !set.empty() && std::all_of(set.begin(), set.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
-    if (!word || level < 0) return {};
+    if (!keys::plain_set_name(set) || level < 0) return {};
     return "ghost_" + std::string(set) + "_" + std::to_string(level) + ".bin";
 }
 
