@@ -208,6 +208,7 @@ void Game::install_systems() {
     if (!options_.screenshot.empty()) ads.clock = ads_sdk::ClockMode::manual;
     install_ads_sdk(*engine_, std::move(ads));
     install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
+    if (options_.safe_area) set_device_safe_area(*engine_, *options_.safe_area);
     // Pointer input reaches the UI headless too (scripted presses, tests), not only from a window.
     connect_input_to_ui(*engine_);
     FrameCounter& frames = FrameCounter::of(*engine_);

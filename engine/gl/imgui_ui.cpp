@@ -378,7 +378,7 @@ const UiTextCache::Baked* UiTextCache::insert(const std::string& key, const ImDr
 
 std::pair<Vec2, Vec2> text_block(const UiFonts& fonts, const UiDrawCommand& c) {
     const float box_w = c.box_max.x - c.box_min.x, box_h = c.box_max.y - c.box_min.y;
-    const ImVec2 extent = text_layout(fonts.font(c.bold, c.font_px), c, c.font_px, box_w).second;
+    const ImVec2 extent = text_layout(fonts.font(c.bold, c.font_px), c, UiFonts::drawn_size(c.font_px), box_w).second;
     const int a = static_cast<int>(c.alignment);
     const float col = static_cast<float>(a % 3), row = static_cast<float>(a / 3);
     const Vec2 top_left{c.box_min.x + (box_w - extent.x) * 0.5f * col, c.box_max.y - (box_h - extent.y) * 0.5f * row};
@@ -424,8 +424,8 @@ void draw_ui_with_imgui(ImDrawList* dl, const std::vector<UiDrawCommand>& comman
                              ImVec2(c.uvs[1].x, c.uvs[1].y), ImVec2(c.uvs[0].x, c.uvs[0].y), to_imgui(c.color));
             continue;
         }
-        float size = c.font_px / s.ppp;
-        if (size <= 0.5f) continue;
+        if (c.font_px <= 0.5f) continue;
+        const float size = UiFonts::drawn_size(c.font_px) / s.ppp;  // whole pixels: the glyphs as baked
         ImFont* font = fonts ? fonts->font(c.bold, c.font_px) : ImGui::GetFont();
         const int first_vertex = dl->VtxBuffer.Size;
         const bool outlined = c.outline_px > 0 && c.outline_color.a > 0;

@@ -14,8 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr float k_ladder_ratio = 1.1f;
-
 // Latin-1 and the punctuation and arrows that menus use.
 const ImWchar k_glyphs[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022, 0x2022,
                             0x2026, 0x2026, 0x2190, 0x2193, 0x2713, 0x2714, 0};
@@ -43,12 +41,17 @@ UiFonts::UiFonts(Files files) {
 
 int UiFonts::step_of(float px) {
     px = std::clamp(std::isfinite(px) ? px : min_px, min_px, max_px);
-    return static_cast<int>(std::lround(std::log(px / min_px) / std::log(k_ladder_ratio)));
+    // Down, not to the nearest: a text never draws wider than it was laid out (no new wraps).
+    return static_cast<int>(std::floor(px + 0.01f));
 }
 
-float UiFonts::px_of(int step) { return min_px * std::pow(k_ladder_ratio, static_cast<float>(step)); }
-
 float UiFonts::bake_size(float px) { return px_of(step_of(px)); }
+
+bool UiFonts::near_baked(const Key& k) const {
+    return std::any_of(fonts_.begin(), fonts_.end(), [&](const auto& f) {
+        return f.first.first == k.first && std::abs(f.first.second - k.second) <= k.second / 10;
+    });
+}
 
 bool UiFonts::prepare(const std::vector<UiDrawCommand>& commands) {
     std::set<Key> needed;
@@ -62,14 +65,23 @@ bool UiFonts::prepare(const std::vector<UiDrawCommand>& commands) {
         for (const char* p = c.text.c_str(); *p;) {
             unsigned cp = 0;
             p += ImTextCharFromUtf8(&cp, p, nullptr);
-            missing = chars.insert(cp).second || missing;
+            // Characters of a size still waiting are baked with it.
+            missing = (chars.insert(cp).second && fonts_.contains(key)) || missing;
         }
     }
     if (needed.empty() && fonts_.empty()) needed.insert({0, step_of(24)});  // ImGui needs a font for its frame
-    for (const Key& k : needed) missing = missing || !fonts_.contains(k);
+    std::erase_if(waiting_, [&](const auto& w) { return !needed.contains(w.first); });  // in a row only
+    std::set<Key> keys;
+    for (const Key& k : needed) {
+        if (fonts_.contains(k)) keys.insert(k);
+        else if (!near_baked(k) || ++waiting_[k] > settle_frames_) {
+            missing = true;
+            keys.insert(k);
+        }
+    }
     if (!missing) return false;
-    std::set<Key> keys = needed;
-    if (fonts_.size() + needed.size() <= max_fonts)
+    for (const Key& k : keys) waiting_.erase(k);
+    if (fonts_.size() + keys.size() <= max_fonts)
         for (auto& [k, f] : fonts_) keys.insert(k);
     rebuild({keys.begin(), keys.end()});
     return true;

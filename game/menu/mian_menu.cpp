@@ -3,7 +3,9 @@
 
 #include "ads/admob_ads_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/media/asset_codecs.h"
+#include "engine/media/assets.h"
 #include "engine/net/net_system.h"
 #include "engine/scenes/registry.h"
 #include "game/flow/level_set.h"
@@ -93,7 +95,14 @@ void MianMenu::reflect(TypeBuilder<MianMenu> t) {
         .method("SetRearSuspensionDistancesBySlider", &M::SetRearSuspensionDistancesBySlider);
 }
 
-void MianMenu::awake() { ins = Ref<MianMenu>(this); }
+void MianMenu::awake() {
+    ins = Ref<MianMenu>(this);
+    try {
+        pickups_ = kits::vehicle::read_pickups(Assets::of(engine()).root());
+    } catch (const std::exception& e) {
+        log_error(std::string("MianMenu: ") + e.what() + "; the garage shows no stats and sells nothing");
+    }
+}
 
 void MianMenu::start() {
     Prefs& p = engine().prefs();

@@ -144,13 +144,7 @@ void GamePlay1::schedule_break(float seconds) {
 }
 
 Routine GamePlay1::TimerCo() {
-    while (LevelTime > 0) {
-        co_await wait_seconds(1);
-        if (Timmer_Flag) {
-            if (TimerText) TimerText->set_text(std::to_string(LevelTime));
-            --LevelTime;
-        }
-    }
+    co_await count_down(engine(), LevelTime, TimerText, &Timmer_Flag);
     fail_level(time_text);
 }
 

@@ -77,6 +77,17 @@ bool player_vehicle_parked(engine::Engine& engine) {
     return rb && rb->is_kinematic && !GamePlay::StopCo;
 }
 
+engine::Routine count_down(engine::Engine& engine, int& seconds, engine::Ref<engine::Text> text, const bool* counting) {
+    double next = engine.time().time;
+    while (seconds > 0) {
+        next += 1;
+        co_await engine::wait_seconds(float(next - engine.time().time));
+        if (counting && !*counting) continue;
+        if (text) text->set_text(std::to_string(seconds));
+        --seconds;
+    }
+}
+
 engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
                                 engine::Ref<engine::Object> panel, LevelController* played) {
     if (last_level) set_shown(next_button, false);

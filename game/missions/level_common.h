@@ -111,6 +111,14 @@ LevelController* level_controller(engine::Engine& engine);
 engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
                                 engine::Ref<engine::Object> panel, LevelController* played = nullptr);
 
+// The level's clock: counts `seconds` down by one each scaled second until it is 0 (at once when
+// it starts there). Each second is counted from the start, so waking a frame late never adds up
+// over a level. A second shows the value on `text` before it is taken off; while `*counting` is
+// false a second passes uncounted (a timed drive's advertisement break). `seconds` and
+// `counting` belong to the component that runs the routine.
+engine::Routine count_down(engine::Engine& engine, int& seconds, engine::Ref<engine::Text> text,
+                           const bool* counting = nullptr);
+
 // "Control" to the vehicle kit's input mode: 0 steering wheel, 1 tilt, 2 touch buttons; any
 // other value leaves the mode as it is. False for such a value.
 bool apply_control_mode(engine::Engine& engine, int control);

@@ -1,4 +1,4 @@
-// The UI's fonts are baked near the sizes drawn (so text stays sharp at any window size), a
+// The UI's fonts are baked at the sizes drawn (so text stays sharp at any window size), a
 // frame with no new size does not rebuild the atlas, and missing font files fall back to the
 // built-in font with one clear line. Needs ImGui's context only, no window.
 #include <gtest/gtest.h>
@@ -34,9 +34,13 @@ struct Fonts : ::testing::Test {
     }
 };
 
-TEST_F(Fonts, EverySizeIsBakedWithinFivePercent) {
-    for (float px = UiFonts::min_px; px <= UiFonts::max_px; px += 0.37f)
-        ASSERT_NEAR(UiFonts::bake_size(px) / px, 1.0f, 0.055f) << px << " px";
+TEST_F(Fonts, EverySizeIsBakedAndDrawnAtItsWholePixels) {
+    for (float px = UiFonts::min_px; px <= UiFonts::max_px; px += 0.37f) {
+        const float baked = UiFonts::bake_size(px);
+        ASSERT_EQ(baked, std::round(baked)) << px << " px";
+        ASSERT_TRUE(baked <= px + 0.01f && baked > px - 1) << px << " px: the whole pixels below, never wider than laid out";
+        ASSERT_EQ(UiFonts::drawn_size(px), UiFonts::bake_size(px)) << px << " px";
+    }
 }
 
 TEST_F(Fonts, TheSizesOfAFrameAreBakedOnceInTheirFace) {
@@ -52,12 +56,31 @@ TEST_F(Fonts, TheSizesOfAFrameAreBakedOnceInTheirFace) {
         for (const UiDrawCommand& c : *frame) {
             ImFont* f = fonts.font(c.bold, c.font_px);
             ASSERT_NE(f, nullptr);
-            EXPECT_NEAR(f->FontSize / c.font_px, 1.0f, 0.055f) << c.font_px;
-            EXPECT_EQ(f, fonts.font(c.bold, c.font_px * 1.01f));
+            EXPECT_EQ(f->FontSize, UiFonts::drawn_size(c.font_px)) << c.font_px << ": drawn one to one";
+            EXPECT_EQ(f, fonts.font(c.bold, c.font_px + 0.4f));
         }
         EXPECT_NE(fonts.font(true, 34), fonts.font(false, 34)) << "bold is its own face";
     }
     EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+}
+
+// A size close to one baked already (a caption growing in a pop-in) draws from it until it has held
+// for a few frames, so a text in motion does not rebuild the atlas each frame; a size far from any
+// is baked at once.
+TEST_F(Fonts, ASizeInMotionWaitsForItsOwnBakeAndOneFarFromAnyDoesNot) {
+    UiFonts fonts;
+    ASSERT_TRUE(fonts.prepare({text(40, true)}));
+    int rebuilds = 0;
+    for (float px = 41; px < 44.5f; px += 0.5f) rebuilds += fonts.prepare({text(px, true)});
+    EXPECT_EQ(rebuilds, 0) << "a size a frame or two: drawn from the 40";
+    EXPECT_EQ(fonts.font(true, 43)->FontSize, 40);
+    for (int frame = 0; frame < UiFonts::default_settle_frames; ++frame) EXPECT_FALSE(fonts.prepare({text(43, true)}));
+    EXPECT_TRUE(fonts.prepare({text(43, true)})) << "held: baked";
+    EXPECT_EQ(fonts.font(true, 43)->FontSize, 43);
+    EXPECT_TRUE(fonts.prepare({text(43, true), text(60, true)})) << "nothing within 10%: at once";
+    EXPECT_EQ(fonts.font(true, 60)->FontSize, 60);
+    fonts.set_settle_frames(0);
+    EXPECT_TRUE(fonts.prepare({text(61, true)})) << "measuring: every size at once";
 }
 
 // A title's size holds the characters drawn at it (and a counter's digits), not the whole set;

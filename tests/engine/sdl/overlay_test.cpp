@@ -119,6 +119,30 @@ TEST(OverlayDraw, ABoxIsItsFillItsBorderItsTextThenItsChildrenScaledToTheWindow)
     EXPECT_EQ(out[6].corners[2], (Vec2{1680, 920})) << "the child at its parent's top-right corner";
 }
 
+// A safe-area item keeps clear of the device's notch and rounded corners, in its parent's part of
+// the safe area; the others, a full-screen card, still cover everything.
+TEST(OverlayPlacement, SafeAreaItemsKeepClearOfTheDevicesInsetsAndScaleWithIt) {
+    Overlay o;
+    o.set_screen_size({2340, 1140});
+    OverlayItem card = box("card", {0.5f, 0.5f}, {});
+    card.place = OverlayPlacement::fill();
+    OverlayItem close = box("close", {1, 1}, {40, 40});
+    close.safe_area = true;
+    card.children.push_back(close);
+    OverlayItem corner = box("corner", {1, 0}, {300, 250});
+    corner.safe_area = true;
+    o.set_layer("l", {card, corner});
+    EXPECT_EQ(o.find("corner")->rect.max.x, 2340) << "no insets: the screen's corner";
+    EXPECT_EQ(o.find("corner")->rect.min.y, 0);
+    o.set_safe_area_insets({132, 100, 0, 60});  // the safe area is 2108x1080: 1.5 pixels per unit
+    EXPECT_FLOAT_EQ(o.scale(), 1.5f);
+    EXPECT_EQ(o.find("card")->rect.min, (Vec2{0, 0}));
+    EXPECT_EQ(o.find("card")->rect.max, (Vec2{2340, 1140}));
+    EXPECT_EQ(o.find("close")->rect.max, (Vec2{2240, 1140}));
+    EXPECT_EQ(o.find("corner")->rect.min, (Vec2{2240 - 450, 60}));
+    EXPECT_EQ(o.find("corner")->rect.max, (Vec2{2240, 60 + 375}));
+}
+
 // Keys and pad buttons pressed while a modal box is up stay with it; one held from before is
 // still let go, so nothing is left pressed under the box.
 TEST(OverlayKeys, AModalBoxTakesKeyPressesButNotTheReleaseOfAHeldKey) {

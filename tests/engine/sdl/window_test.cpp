@@ -1,7 +1,8 @@
 // Runs in a real window (under Xvfb in the suite): clicks reach the UI through SDL's own
 // event queue, a shown ad covers the UI and closes by its button, the sun's shadow falls
-// where it should, frames without clears show no trace of the frame before, and the game's
-// --screenshot draws a correct picture of the demo scene.
+// where it should, a see-through shell shows only its nearest surface, frames without clears
+// show no trace of the frame before, and the game's --screenshot draws a correct picture of
+// the demo scene.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -226,6 +227,39 @@ TEST_F(Window, TheSunsShadowFallsUnderTheBoxAndTheSkyFillsTheRest) {
     EXPECT_GT(lit[0], 200) << "the lit floor is bright";
     EXPECT_LT(sky[0], 40);
     EXPECT_GT(sky[2], 200) << "the sky dome is not drawn";
+}
+
+// A see-through shell (a ghost truck) blends only its nearest surface over what is behind it:
+// where two of its parts overlap it is as see-through as where one is. Plain see-through
+// parts layer, one over the other.
+TEST_F(Window, ASeeThroughShellShowsOnlyItsNearestSurface) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "shell", "objects": [
+      {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "background": [0, 0, 0, 1], "fog_distance": 0}]},
+      {"name": "Sun", "rotation": [20, 10, 0], "components": [{"type": "Light", "ambient": [0.5, 0.5, 0.5, 1]}]},
+      {"name": "Wall", "position": [0, 0, 10], "scale": [60, 40, 1], "components": [{"type": "MeshRenderer", "materials": [{"color": [0, 1, 0, 1]}]}]},
+      {"name": "ShellNear", "position": [-3, 0, 0], "scale": [2, 2, 0.2], "components": [
+        {"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 0.5]}], "see_through_shell": true}]},
+      {"name": "ShellFar", "position": [-2, 0, 2], "scale": [2, 2, 0.2], "components": [
+        {"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 0.5]}], "see_through_shell": true}]},
+      {"name": "PlainNear", "position": [3, 0, 0], "scale": [2, 2, 0.2], "components": [
+        {"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 0.5]}]}]},
+      {"name": "PlainFar", "position": [2, 0, 2], "scale": [2, 2, 0.2], "components": [
+        {"type": "MeshRenderer", "materials": [{"color": [1, 0, 0, 0.5]}]}]}]})",
+                     "shell.json", error))
+        << error;
+    for (int i = 0; i < 3; ++i) frame(*fe);
+    auto shot = shoot(*fe, "shell");
+    ASSERT_TRUE(shot);
+    // On the near part's face: where it alone lies before the wall, and where the far part lies behind it.
+    const auto shell_one = pixel_at(*shot, {-3.6f, 0, -0.1f}), shell_two = pixel_at(*shot, {-2.4f, 0, -0.1f});
+    const auto plain_one = pixel_at(*shot, {3.6f, 0, -0.1f}), plain_two = pixel_at(*shot, {2.4f, 0, -0.1f});
+    EXPECT_GT(shell_one[0], 60) << "the shell is drawn";
+    EXPECT_GT(shell_one[1], 40) << "the wall shows through the shell";
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(shell_two[c], shell_one[c], 3) << "channel " << c << ": the part behind shows through";
+    EXPECT_LT(plain_two[1] + 15, plain_one[1]) << "plain see-through parts layer";
 }
 
 // Looking at a low sun: its disc is white, and the glow round it fades as the formula says from
