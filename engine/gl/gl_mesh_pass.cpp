@@ -54,27 +54,24 @@ bool mirrored_transform(const Mat4& m) {
 
 }  // namespace
 
-void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye,
-                                    const Mat4* shadow_matrix) {
+void GlRenderer::set_frame_uniforms(unsigned program, const gl::LitUniforms& u, const RenderList& list,
+                                    const Mat4& view_proj, Vec3 eye, const Mat4* shadow_matrix) {
     glUseProgram(program);
-    auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
-    glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
-    if (shadow_matrix) glUniformMatrix4fv(loc("u_shadow_matrix"), 1, GL_FALSE, shadow_matrix->m.data());
-    glUniform1f(loc("u_shadow_distance"), list.shadow_distance);
+    glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.m.data());
+    if (shadow_matrix) glUniformMatrix4fv(u.shadow_matrix, 1, GL_FALSE, shadow_matrix->m.data());
+    glUniform1f(u.shadow_distance, list.shadow_distance);
     const Vec3 to_sun = -list.sun_direction.normalized();
     const float sun = list.sun_intensity * list.exposure, fill = list.exposure;
-    glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
-    glUniform3f(loc("u_sun_color"), list.sun_color.r * sun, list.sun_color.g * sun, list.sun_color.b * sun);
-    glUniform3f(loc("u_sky_ambient"), list.ambient.r * fill, list.ambient.g * fill, list.ambient.b * fill);
-    glUniform3f(loc("u_ground_ambient"), list.ground_ambient.r * fill, list.ground_ambient.g * fill,
+    glUniform3f(u.to_sun, to_sun.x, to_sun.y, to_sun.z);
+    glUniform3f(u.sun_color, list.sun_color.r * sun, list.sun_color.g * sun, list.sun_color.b * sun);
+    glUniform3f(u.sky_ambient, list.ambient.r * fill, list.ambient.g * fill, list.ambient.b * fill);
+    glUniform3f(u.ground_ambient, list.ground_ambient.r * fill, list.ground_ambient.g * fill,
                 list.ground_ambient.b * fill);
-    glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
-    glUniform3f(loc("u_fog_color"), list.sky.r, list.sky.g, list.sky.b);
-    glUniform1f(loc("u_fog"), list.fog_distance);
-    glUniform1i(loc("u_texture"), 0);
-    glUniform1i(loc("u_shadow_map"), 1);
-    int points = std::min<int>(static_cast<int>(list.point_lights.size()), max_point_lights);
-    glUniform1i(loc("u_point_count"), points);  // for passes whose loops take the count
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    glUniform3f(u.fog_color, list.sky.r, list.sky.g, list.sky.b);
+    glUniform1f(u.fog, list.fog_distance);
+    // A program drawing N lights was compiled with POINT_LIGHTS N (frame_point_lights).
+    const int points = frame_point_lights(list);
     if (points == 0) return;
     float pos[4 * max_point_lights] = {}, dir[4 * max_point_lights] = {}, col[3 * max_point_lights] = {};
     for (int i = 0; i < points; ++i) {
@@ -86,9 +83,9 @@ void GlRenderer::set_frame_uniforms(unsigned program, const RenderList& list, co
         col[i * 3] = p.color.r * p.intensity; col[i * 3 + 1] = p.color.g * p.intensity;
         col[i * 3 + 2] = p.color.b * p.intensity;
     }
-    glUniform4fv(loc("u_point_pos"), points, pos);
-    glUniform4fv(loc("u_point_dir"), points, dir);
-    glUniform3fv(loc("u_point_color"), points, col);
+    glUniform4fv(u.point_pos, points, pos);
+    glUniform4fv(u.point_dir, points, dir);
+    glUniform3fv(u.point_color, points, col);
 }
 
 void GlRenderer::append_instance(std::vector<float>& data, const DrawItem& d) {
@@ -162,7 +159,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     // for a sixtieth of a second shows sooner. The next frame compiles the rest.
     const bool first_frame = frames_drawn_++ == 0;
     const bool shadows = !(left_out & frame_shadows) && list.shadows && list.sun_intensity > 0 && !first_frame;
-    const auto point_count = static_cast<unsigned>(std::min<std::size_t>(list.point_lights.size(), max_point_lights));
+    const auto point_count = static_cast<unsigned>(frame_point_lights(list));
     const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
     std::vector<Entry> opaque, blended, shells, casters;
     const float shadow_reach = list.shadow_distance * 1.2f;
@@ -262,9 +259,10 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
 
     std::size_t next_instance = 0;
-    std::vector<unsigned> set_up;  // programs whose frame uniforms are set
+    std::vector<const MeshProgram*> set_up;  // programs whose frame uniforms are set
     auto run = [&](const std::vector<Batch>& batches, bool see_through_pass) {
-        unsigned current = ~0u, program = 0;
+        unsigned current = ~0u;
+        const MeshProgram* program = nullptr;
         for (const Batch& b : batches) {
             unsigned bits = frame_bits;
             if (see_through_pass) {
@@ -279,10 +277,10 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
                 program = mesh_program(bits);
                 const bool first_use = std::find(set_up.begin(), set_up.end(), program) == set_up.end();
                 if (program && first_use) {
-                    set_frame_uniforms(program, list, view_proj, eye, &shadow_matrix);
+                    set_frame_uniforms(program->id, program->u, list, view_proj, eye, &shadow_matrix);
                     set_up.push_back(program);
                 } else if (program) {
-                    glUseProgram(program);
+                    glUseProgram(program->id);
                 }
             }
             if (!program) {  // no shader to draw it with (logged once)

@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 
 #include "engine/gl/gl_renderer.h"
+#include "engine/gl/shader_sources.h"
 
 namespace engine {
 
@@ -16,13 +17,13 @@ void GlRenderer::draw_particles(const RenderList& list, const Mat4& view_proj) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);  // billboards face the camera either way round
-    const unsigned program = gl::program(particle_program_, gl::particle_vs, gl::particle_fs);
+    const auto* program = gl::program(particle_program_, "particle", gl::particle_vs, gl::particle_fs);
     if (!program) return;
-    glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+    glUseProgram(program->id);
+    glUniformMatrix4fv(program->u.view_proj, 1, GL_FALSE, view_proj.m.data());
     Vec3 right = view_axis(list.view, 0), up = view_axis(list.view, 1);
-    glUniform3f(glGetUniformLocation(program, "u_right"), right.x, right.y, right.z);
-    glUniform3f(glGetUniformLocation(program, "u_up"), up.x, up.y, up.z);
+    glUniform3f(program->u.right, right.x, right.y, right.z);
+    glUniform3f(program->u.up, up.x, up.y, up.z);
     glBindVertexArray(particle_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, particle_instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(float)), inst.data(),

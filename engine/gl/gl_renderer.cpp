@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/shader_sources.h"
 #include "engine/gl/world_pass.h"
 
 namespace engine {
@@ -107,9 +108,9 @@ void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {
     meshes_.emplace(key, g);
 }
 
-unsigned GlRenderer::mesh_program(unsigned variant) {
-    gl::LazyProgram& slot = programs_[variant];  // stays put as the map grows
-    if (slot.tried) return slot.id;
+const GlRenderer::MeshProgram* GlRenderer::mesh_program(unsigned variant) {
+    MeshProgram& slot = programs_[variant];  // stays put as the map grows
+    if (slot.tried) return slot.id ? &slot : nullptr;
     const std::string defines = std::string(variant & cutout_bit ? "#define CUTOUT\n" : "") +
                                 (variant & textured_bit ? "#define TEXTURED\n" : "") +
                                 (variant & point_lights_mask ? "#define POINT_LIGHTS " +
@@ -117,11 +118,21 @@ unsigned GlRenderer::mesh_program(unsigned variant) {
                                                              : std::string()) +
                                 (variant & shadows_bit ? "#define SHADOWS\n" : "") +
                                 (variant & specular_bit ? "#define SPECULAR\n" : "");
+    if (gl::program(slot, "mesh", gl::mesh_vs, gl::mesh_fs, defines)) {
+        gl::set_sampler(slot.id, "u_texture", 0);
+        gl::set_sampler(slot.id, "u_shadow_map", 1);
+        return &slot;
+    }
     // A variant that does not compile falls back to the plain textured one, which draws
     // anything (what has no texture reads a white one).
-    if (!gl::program(slot, gl::mesh_vs, gl::mesh_fs, defines) && variant != textured_bit)
-        slot.id = mesh_program(textured_bit);
-    return slot.id;
+    if (variant == textured_bit) return nullptr;
+    const MeshProgram* plain = mesh_program(textured_bit);
+    if (plain) slot = *plain;
+    return plain;
+}
+
+int GlRenderer::frame_point_lights(const RenderList& list) {
+    return static_cast<int>(std::min<std::size_t>(list.point_lights.size(), max_point_lights));
 }
 
 unsigned GlRenderer::texture_name(const std::shared_ptr<Texture>& texture) { return gpu_texture(texture).name; }
@@ -171,14 +182,13 @@ void GlRenderer::draw_backdrop(const std::shared_ptr<Texture>& texture, Color co
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    const unsigned program = gl::program(backdrop_program_, gl::backdrop_vs, gl::backdrop_fs);
+    const auto* program = gl::program(backdrop_program_, "backdrop", gl::backdrop_vs, gl::backdrop_fs);
     if (!program) return;
-    glUseProgram(program);
+    glUseProgram(program->id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_name(texture));
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-    glUniform4f(glGetUniformLocation(program, "u_color"), color.r, color.g, color.b, 1);
-    glUniform4f(glGetUniformLocation(program, "u_uv"), uv_min.x, uv_min.y, uv_max.x, uv_max.y);
+    glUniform4f(program->u.color, color.r, color.g, color.b, 1);
+    glUniform4f(program->u.uv, uv_min.x, uv_min.y, uv_max.x, uv_max.y);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++draw_calls_;

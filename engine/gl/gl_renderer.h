@@ -109,9 +109,13 @@ private:
 
     void release_expired_textures();
     const GpuTexture& gpu_texture(const std::shared_ptr<Texture>& texture);
-    // The uniforms every lit pass shares; the shadow matrix only for programs that read the map.
-    void set_frame_uniforms(unsigned program, const RenderList& list, const Mat4& view_proj, Vec3 eye,
-                            const Mat4* shadow_matrix = nullptr);
+    // Makes `program` current with the uniforms every lit pass shares; the shadow matrix only
+    // for programs that read the map.
+    void set_frame_uniforms(unsigned program, const gl::LitUniforms& u, const RenderList& list, const Mat4& view_proj,
+                            Vec3 eye, const Mat4* shadow_matrix = nullptr);
+    // The point lights a frame draws with: its first max_point_lights (the nearest, as
+    // build_render_list orders them).
+    static int frame_point_lights(const RenderList& list);
     void draw_particles(const RenderList& list, const Mat4& view_proj);
     // Groups entries of one kind (mesh part, winding, shader variant and, if asked, texture) in
     // order of each kind's first entry; without `merge` every entry is its own batch.
@@ -140,12 +144,16 @@ private:
     };
     // What an opaque item asks of the mesh shader, apart from the frame's lights and shadows.
     enum ItemKind : unsigned { kind_cutout = 1, kind_glossy = 2, kind_unshadowed = 4, kind_textured = 8 };
-    // The mesh shader's variant, compiled when a frame first draws with it; 0 when neither it
-    // nor the plain textured one compiles.
-    unsigned mesh_program(unsigned variant);
-    std::unordered_map<unsigned, gl::LazyProgram> programs_;
-    gl::LazyProgram particle_program_, shadow_program_, sky_program_, sun_program_;
-    gl::LazyProgram backdrop_program_;
+    // The mesh shader's variant, compiled when a frame first draws with it; null when neither
+    // it nor the plain textured one compiles.
+    using MeshProgram = gl::Program<gl::MeshUniforms>;
+    const MeshProgram* mesh_program(unsigned variant);
+    std::unordered_map<unsigned, MeshProgram> programs_;
+    gl::Program<gl::ParticleUniforms> particle_program_;
+    gl::Program<gl::ShadowUniforms> shadow_program_;
+    gl::Program<gl::SkyUniforms> sky_program_;
+    gl::Program<gl::SunUniforms> sun_program_;
+    gl::Program<gl::BackdropUniforms> backdrop_program_;
     unsigned empty_vao_ = 0;  // for passes whose vertices come from gl_VertexID
     // Shadow maps of 256, 512 and 1024 texels a side, all at the largest one's texel size: a
     // map covers only what its casters need, so a few casters close together (a showroom's

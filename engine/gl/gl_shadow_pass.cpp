@@ -5,6 +5,7 @@
 
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/shader_sources.h"
 
 namespace engine {
 namespace {
@@ -119,9 +120,11 @@ Mat4 GlRenderer::draw_shadow_map(const RenderList& list, const std::vector<Entry
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     // Without its program the map stays cleared: everything lit.
-    const unsigned shadow = gl::program(shadow_program_, gl::shadow_vs, gl::shadow_fs);
-    glUseProgram(shadow);
-    glUniformMatrix4fv(glGetUniformLocation(shadow, "u_light_view_proj"), 1, GL_FALSE, light.m.data());
+    const auto* shadow = gl::program(shadow_program_, "shadow", gl::shadow_vs, gl::shadow_fs);
+    if (shadow) {
+        glUseProgram(shadow->id);
+        glUniformMatrix4fv(shadow->u.light_view_proj, 1, GL_FALSE, light.m.data());
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
     std::size_t next = 0;
@@ -151,25 +154,23 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj, float f
     // there when nothing clears.
     glDepthFunc(depth_test(true));
     glDisable(GL_CULL_FACE);
-    const unsigned sky = gl::program(sky_program_, gl::sky_vs, gl::sky_fs);
+    const auto* sky = gl::program(sky_program_, "sky", gl::sky_vs, gl::sky_fs);
     if (!sky) return;
     const Vec3 eye = view_eye(list.view);
     const Vec3 to_sun = -list.sun_direction.normalized();
     const float glow = std::min(list.sun_intensity, 1.0f);
     const Vec3 sun_color{list.sun_color.r * glow, list.sun_color.g * glow, list.sun_color.b * glow};
-    auto common = [&](unsigned program) {
+    auto common = [&](unsigned program, const gl::DomeUniforms& u) {
         glUseProgram(program);
-        auto loc = [program](const char* name) { return glGetUniformLocation(program, name); };
-        glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
-        glUniform3f(loc("u_eye"), eye.x, eye.y, eye.z);
-        glUniform3f(loc("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
-        glUniform3f(loc("u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
-        return loc;
+        glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.m.data());
+        glUniform3f(u.eye, eye.x, eye.y, eye.z);
+        glUniform3f(u.to_sun, to_sun.x, to_sun.y, to_sun.z);
+        glUniform3f(u.sun_color, sun_color.x, sun_color.y, sun_color.z);
     };
-    auto loc = common(sky);
-    glUniform1f(loc("u_floor"), floor);
-    glUniform3f(loc("u_zenith"), list.sky_zenith.r, list.sky_zenith.g, list.sky_zenith.b);
-    glUniform3f(loc("u_horizon"), list.sky.r, list.sky.g, list.sky.b);
+    common(sky->id, sky->u);
+    glUniform1f(sky->u.floor, floor);
+    glUniform3f(sky->u.zenith, list.sky_zenith.r, list.sky_zenith.g, list.sky_zenith.b);
+    glUniform3f(sky->u.horizon, list.sky.r, list.sky.g, list.sky.b);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, gl::sky_segments * gl::sky_rings * 6);
     ++draw_calls_;
@@ -177,13 +178,13 @@ void GlRenderer::draw_sky(const RenderList& list, const Mat4& view_proj, float f
     // The halo and the disc, on a square round the sun that holds all of the halo that shows
     // (it is under half a colour step 31 degrees out), over the dome only.
     const bool disc = list.sun_disc > 0;
-    const unsigned sun = (disc || glow > 0) ? gl::program(sun_program_, gl::sun_vs, gl::sun_fs) : 0;
+    const auto* sun = (disc || glow > 0) ? gl::program(sun_program_, "sun", gl::sun_vs, gl::sun_fs) : nullptr;
     if (sun) {
-        auto sun_loc = common(sun);
+        common(sun->id, sun->u);
         // A disc of about two degrees at size 1, with a soft rim.
         const float radius = 0.035f * std::max(list.sun_disc, 0.0f);
-        glUniform2f(sun_loc("u_disc"), disc ? std::cos(radius) : 2.0f, disc ? std::cos(radius * 0.8f) : 3.0f);
-        glUniform1f(sun_loc("u_reach"), std::max(0.6f, std::tan(radius)));
+        glUniform2f(sun->u.disc, disc ? std::cos(radius) : 2.0f, disc ? std::cos(radius * 0.8f) : 3.0f);
+        glUniform1f(sun->u.reach, std::max(0.6f, std::tan(radius)));
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

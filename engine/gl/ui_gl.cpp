@@ -6,86 +6,10 @@
 #include <cstddef>
 
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/shader_sources.h"
 
 namespace engine {
 namespace {
-
-// Plain-colour quads and textured ones (text, images): one source, TEXTURED reading the texture.
-const char* const quad_vs = R"(
-layout(location = 0) in vec2 a_pos;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-uniform mat4 u_projection;
-#ifdef TEXTURED
-out vec2 v_uv;
-#endif
-out vec4 v_color;
-void main() {
-#ifdef TEXTURED
-    v_uv = a_uv;
-#endif
-    v_color = a_color;
-    gl_Position = u_projection * vec4(a_pos, 0.0, 1.0);
-}
-)";
-
-const char* const quad_fs = R"(
-in vec4 v_color;
-out vec4 frag;
-#ifdef TEXTURED
-in vec2 v_uv;
-uniform sampler2D u_texture;
-void main() { frag = v_color * texture(u_texture, v_uv); }
-#else
-void main() { frag = v_color; }
-#endif
-)";
-
-// A rounded rectangle in its own frame (points from its centre, y up): coverage from the signed
-// distance to its outline, over one point as ImGui's anti-aliased fringe fades (or over the
-// soft edge of a shadow), a bottom-to-top gradient, and a border inside the outline, blended
-// as if drawn over the fill.
-const char* const shape_vs = R"(
-layout(location = 0) in vec2 a_pos;
-layout(location = 1) in vec2 a_local;
-layout(location = 2) in vec4 a_bottom;
-layout(location = 3) in vec4 a_top;
-layout(location = 4) in vec4 a_border_color;
-layout(location = 5) in vec4 a_shape;  // half width, half height, radius, border width
-layout(location = 6) in float a_ramp;
-uniform mat4 u_projection;
-out vec2 v_local;
-flat out vec4 v_bottom, v_top, v_border_color, v_shape;
-flat out float v_ramp;
-void main() {
-    v_local = a_local;
-    v_bottom = a_bottom;
-    v_top = a_top;
-    v_border_color = a_border_color;
-    v_shape = a_shape;
-    v_ramp = a_ramp;
-    gl_Position = u_projection * vec4(a_pos, 0.0, 1.0);
-}
-)";
-
-const char* const shape_fs = R"(
-in vec2 v_local;
-flat in vec4 v_bottom, v_top, v_border_color, v_shape;
-flat in float v_ramp;
-out vec4 frag;
-void main() {
-    vec2 half_size = v_shape.xy;
-    float radius = v_shape.z, border = v_shape.w;
-    vec2 q = abs(v_local) - half_size + vec2(radius);
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;  // negative inside
-    vec4 fill = mix(v_bottom, v_top, clamp(v_local.y / (2.0 * max(half_size.y, 1e-3)) + 0.5, 0.0, 1.0));
-    float fill_a = fill.a * clamp(0.5 - d / v_ramp, 0.0, 1.0);
-    float border_a = border > 0.0 ? v_border_color.a * clamp(0.5 * border + 0.5 - abs(d + 0.5 * border), 0.0, 1.0) : 0.0;
-    float a = border_a + fill_a * (1.0 - border_a);
-    vec3 rgb = (v_border_color.rgb * border_a + fill.rgb * fill_a * (1.0 - border_a)) / max(a, 1e-5);
-    frag = vec4(rgb, a);
-}
-)";
 
 unsigned gl_name(ImTextureID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
@@ -283,15 +207,14 @@ UiGlRenderer::~UiGlRenderer() {
 }
 
 bool UiGlRenderer::init() {
-    solid_program_ = gl::link_program(quad_vs, quad_fs, error_);
-    shape_program_ = solid_program_ ? gl::link_program(shape_vs, shape_fs, error_) : 0;
-    textured_program_ = shape_program_ ? gl::link_program(quad_vs, quad_fs, error_, "#define TEXTURED\n") : 0;
+    solid_program_ = gl::link_program(gl::quad_vs, gl::quad_fs, error_);
+    shape_program_ = solid_program_ ? gl::link_program(gl::shape_vs, gl::shape_fs, error_) : 0;
+    textured_program_ = shape_program_ ? gl::link_program(gl::quad_vs, gl::quad_fs, error_, "#define TEXTURED\n") : 0;
     if (!textured_program_) return false;
-    solid_projection_ = glGetUniformLocation(solid_program_, "u_projection");
-    shape_projection_ = glGetUniformLocation(shape_program_, "u_projection");
-    textured_projection_ = glGetUniformLocation(textured_program_, "u_projection");
-    glUseProgram(textured_program_);
-    glUniform1i(glGetUniformLocation(textured_program_, "u_texture"), 0);
+    solid_projection_ = gl::uniform_location(solid_program_, "u_projection");
+    shape_projection_ = gl::uniform_location(shape_program_, "u_projection");
+    textured_projection_ = gl::uniform_location(textured_program_, "u_projection");
+    gl::set_sampler(textured_program_, "u_texture", 0);
     glUseProgram(0);
 
     GLint vao = 0;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine/media/terrain.h"
+#include "engine/gl/shader_sources.h"
 #include "engine/gl/world_pass.h"
 
 namespace engine {
@@ -79,10 +80,10 @@ void WorldPass::add_horizon(const TerrainGrid& g, Geometry& geo, std::vector<flo
 void WorldPass::draw_hills(const RenderList& list, const TerrainDraw& t, const Geometry& geo, const Mat4& view_proj,
                            Vec3 eye, float far, Vec3 land) {
     if (geo.hill_segments == 0) return;
-    const unsigned p = gl::program(hills_program_, gl::hills_vs, gl::sky_fs);
+    const auto* p = gl::program(hills_program_, "hills", gl::hills_vs, gl::sky_fs);
     if (!p) return;
-    glUseProgram(p);
-    auto loc = [p](const char* name) { return glGetUniformLocation(p, name); };
+    glUseProgram(p->id);
+    const gl::HillsUniforms& u = p->u;
     // Lit as level ground by the sky and a share of the sun, and whitened by snow like the rest.
     const WorldList& w = list.world;
     const float sun = std::max(-list.sun_direction.normalized().y, 0.0f) * list.sun_intensity * 0.8f;
@@ -92,11 +93,11 @@ void WorldPass::draw_hills(const RenderList& list, const TerrainDraw& t, const G
                      (list.ambient.b + list.sun_color.b * sun) * list.exposure};
     const float clear = list.fog_distance > 0 ? std::clamp(list.fog_distance / clear_day_fog, 0.2f, 1.0f) : 1.0f;
     const float base = t.model.transform_point({0, t.grid->ring.base, 0}).y;
-    glUniformMatrix4fv(loc("u_view_proj"), 1, GL_FALSE, view_proj.m.data());
-    glUniform4f(loc("u_centre"), eye.x, base, eye.z, far);
-    glUniform3f(loc("u_land"), albedo.x * light.x, albedo.y * light.y, albedo.z * light.z);
-    glUniform3f(loc("u_fog_color"), list.sky.r, list.sky.g, list.sky.b);
-    glUniform1f(loc("u_clear"), clear);
+    glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.m.data());
+    glUniform4f(u.centre, eye.x, base, eye.z, far);
+    glUniform3f(u.land, albedo.x * light.x, albedo.y * light.y, albedo.z * light.z);
+    glUniform3f(u.fog_color, list.sky.r, list.sky.g, list.sky.b);
+    glUniform1f(u.clear, clear);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(geo.hills_vao);
     // Only the bearings the view can take in: a software rasteriser pays for every sliver. Seen

@@ -11,6 +11,7 @@
 #include "engine/media/terrain.h"
 #include "engine/media/weather.h"
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/shader_sources.h"
 
 namespace engine {
 namespace {
@@ -78,8 +79,12 @@ bool box_visible(const Mat4& clip_from_local, Vec3 lo, Vec3 hi) {
     return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 
-void set_color(unsigned program, const char* name, Color c) {
-    glUniform4f(glGetUniformLocation(program, name), c.r, c.g, c.b, c.a);
+void set_color(int location, Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+
+// Horizontal distance, squared, from `eye` to a box in the world, in square metres.
+float flat_distance_squared(Vec3 eye, Vec3 lo, Vec3 hi) {
+    const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
+    return gx * gx + gz * gz;
 }
 
 Vec3 lower(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
@@ -123,25 +128,26 @@ WorldPass::~WorldPass() {
     for (auto& [key, g] : geometry_) delete_geometry(g);
     for (auto& by_points : ground_programs_)
         for (auto& by_shadows : by_points)
-            for (gl::LazyProgram& p : by_shadows)
+            for (GroundProgram& p : by_shadows)
                 if (p.id) glDeleteProgram(p.id);
-    for (const gl::LazyProgram* p : {&water_program_, &weather_program_})
-        if (p->id) glDeleteProgram(p->id);
+    for (unsigned p : {water_program_.id, weather_program_.id, hills_program_.id})
+        if (p) glDeleteProgram(p);
     for (unsigned b : {water_vbo_, water_ibo_, weather_seed_vbo_})
         if (b) glDeleteBuffers(1, &b);
     for (unsigned a : {water_vao_, weather_vao_})
         if (a) glDeleteVertexArrays(1, &a);
 }
 
-unsigned WorldPass::ground_program(int terrain, int points, int shadows) {
-    gl::LazyProgram& slot = ground_programs_[terrain][points][shadows];
-    if (slot.tried) return slot.id;
-    const std::string defines = std::string(terrain ? "#define TERRAIN\n" : "") + (points ? "#define POINT_LIGHTS\n" : "") +
+const WorldPass::GroundProgram* WorldPass::ground_program(int terrain, int points, int shadows) {
+    GroundProgram& slot = ground_programs_[terrain][points][shadows];
+    if (slot.tried) return slot.id ? &slot : nullptr;
+    const std::string defines = std::string(terrain ? "#define TERRAIN\n" : "") +
+                                (points ? "#define POINT_LIGHTS " + std::to_string(points) + "\n" : std::string()) +
                                 (shadows ? "#define SHADOWS\n" : "");
-    const unsigned p = gl::program(slot, gl::ground_vs, gl::ground_fs, defines);
+    const GroundProgram* p = gl::program(slot, "ground", gl::ground_vs, gl::ground_fs, defines);
     if (p) {
-        glUseProgram(p);
-        glUniform1i(glGetUniformLocation(p, "u_layer0"), 0);  // unit 1 holds the shadow map
+        gl::set_sampler(p->id, "u_layer0", 0);
+        gl::set_sampler(p->id, "u_shadow_map", 1);
     }
     return p;
 }
@@ -417,59 +423,55 @@ bool WorldPass::shadow_patch(Geometry& geo, const TerrainGrid& g, const std::vec
     return geo.shaded > 0;
 }
 
-float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
-                             const std::vector<Caster>& casters) {
-    ++frame_;
-    drop_unused();
-    const WorldList& w = list.world;
-    float fills_below = WorldPass::straight_down;
-    if (w.terrains.empty() && w.roads.empty()) return fills_below;
-    // The view's near and far planes, from the (left-handed) projection.
-    const float a = list.projection.at(2, 2), b = list.projection.at(2, 3);
-    const float near = b / (-1 - a), far = b / (1 - a);
-    const int points = list.point_lights.empty() ? 0 : 1;
-    auto begin = [&](unsigned program, float cover) {
-        renderer_.set_frame_uniforms(program, list, view_proj, eye);
-        if (shadow) glUniformMatrix4fv(glGetUniformLocation(program, "u_shadow_matrix"), 1, GL_FALSE, shadow->m.data());
-        glUniform1f(glGetUniformLocation(program, "u_cover"), cover);
-    };
-    auto draw_range = [&](std::uint32_t first, std::uint32_t count) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
-        ++renderer_.draw_calls_;
-    };
-    // Ranges next to each other in the index buffer go in one draw: `add` them, then `flush`.
-    std::uint32_t run_first = 0, run_count = 0;
-    auto add = [&](std::uint32_t first, std::uint32_t count) {
+// What draw_ground's steps share for one frame.
+struct WorldPass::GroundFrame {
+    WorldPass& pass;
+    const RenderList& list;
+    const Mat4& view_proj;
+    Vec3 eye;
+    const Mat4* shadow;  // world to shadow map, when the frame has sun shadows
+    const std::vector<Caster>& casters;
+    float near, far;  // the view's planes, metres
+    // Ground wholly past the fog's reach (horizontally) is the fog's colour, as the sky's floor
+    // is, which covers it instead: it is left out (the far, coarse cells near the horizon, all
+    // slivers, cost a software rasteriser dearly).
+    float fog_reach;
+    int points;  // the frame's point lights
+    std::vector<std::uint8_t> levels{};  // by chunk of the geometry being drawn: 1 where drawn coarse
+
+    // Ranges next to each other in the bound index buffer go in one draw: `add` them, then `flush`.
+    void add(std::uint32_t first, std::uint32_t count) {
         if (run_count > 0 && run_first + run_count == first) {
             run_count += count;
             return;
         }
-        if (run_count > 0) draw_range(run_first, run_count);
+        flush();
         run_first = first;
         run_count = count;
-    };
-    auto flush = [&] {
-        if (run_count > 0) draw_range(run_first, run_count);
+    }
+    void flush() {
+        if (run_count > 0) pass.draw_range(run_first, run_count);
         run_count = 0;
-    };
-    // Ground wholly past the fog's reach (horizontally) is the fog's colour, as the sky's floor
-    // is, which covers it instead: it is left out (the far, coarse cells near the horizon, all
-    // slivers, cost a software rasteriser dearly).
-    const float fog_reach = list.fog_distance > 0 ? list.fog_distance : 1e30f;
-    auto near_enough = [&](Vec3 lo, Vec3 hi) {
-        const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
-        return gx * gx + gz * gz < fog_reach * fog_reach;
-    };
+    }
+
+    bool near_enough(Vec3 lo, Vec3 hi) const { return flat_distance_squared(eye, lo, hi) < fog_reach * fog_reach; }
+
+    // Makes `p` current with the frame's light, the shadow matrix when it reads the map, and
+    // the snow cover.
+    void begin(const GroundProgram& p, float cover) const {
+        pass.renderer_.set_frame_uniforms(p.id, p.u, list, view_proj, eye);
+        if (shadow) glUniformMatrix4fv(p.u.shadow_matrix, 1, GL_FALSE, shadow->m.data());
+        glUniform1f(p.u.cover, cover);
+    }
 
     // Where the casters' shadows can fall on ground no lower than `floor` (world height):
     // each one's sphere swept along the sunlight, as a box, and only within the shadows'
     // reach of the eye (the look-up fades out by shadow_distance).
-    const float reach = list.shadow_distance;
-    const Vec3 light = list.sun_direction.normalized();
-    auto spots_above = [&](float floor) {
+    std::vector<Spot> spots_above(float floor) const {
         std::vector<Spot> spots;
         if (!shadow) return spots;
+        const float reach = list.shadow_distance;
+        const Vec3 light = list.sun_direction.normalized();
         const float down = std::max(-light.y, 0.05f);  // a sun at the horizon throws far but not forever
         const float sx = light.x / down, sz = light.z / down;
         for (const Caster& c : casters) {
@@ -481,165 +483,189 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
             if (s.x0 < s.x1 && s.z0 < s.z1) spots.push_back(s);
         }
         return spots;
-    };
-    auto touches = [](const std::vector<Spot>& spots, Vec3 lo, Vec3 hi) {
+    }
+    static bool touches(const std::vector<Spot>& spots, Vec3 lo, Vec3 hi) {
         return std::any_of(spots.begin(), spots.end(),
                            [&](const Spot& s) { return lo.x < s.x1 && s.x0 < hi.x && lo.z < s.z1 && s.z0 < hi.z; });
-    };
-
-    // Chunks in view, at their level of detail; `keep` chooses among them. Chunks next to each
-    // other in the index buffer go in one draw.
-    std::vector<std::uint8_t> levels;  // by chunk: 1 where drawn coarse
-    auto draw_chunks = [&](unsigned program, const Geometry& geo, const Mat4& model, auto keep) {
-        glUniformMatrix4fv(glGetUniformLocation(program, "u_model"), 1, GL_FALSE, model.m.data());
-        const Mat4 clip = view_proj * model;
-        glBindVertexArray(geo.vao);
-        // Every chunk's level of detail first, in view or not: a terrain's chunk has a skirt
-        // only along a side where its neighbour has the other level, or none (the edge).
-        // The patch (the cells a shadow may fall on) is at full detail, and draws the cells.
-        auto patched = [&](std::size_t i) { return i < geo.patched.size() && geo.patched[i]; };
-        levels.assign(geo.chunks.size(), 0);
-        for (std::size_t i = 0; geo.columns > 0 && i < geo.chunks.size(); ++i) {
-            const Chunk& c = geo.chunks[i];
-            const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
-            // Horizontal distance from the eye to the chunk's box, in metres.
-            const float gx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x}), gz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
-            levels[i] = !patched(i) && c.cell_range[1].count > 0 && gx * gx + gz * gz > coarse_distance * coarse_distance;
-        }
-        const int columns = geo.columns, rows = columns > 0 ? static_cast<int>(geo.chunks.size()) / columns : 0;
-        for (std::size_t i = 0; i < geo.chunks.size(); ++i) {
-            const Chunk& c = geo.chunks[i];
-            const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
-            if (!keep(lo, hi) || !box_visible(clip, c.lo, c.hi)) continue;
-            const int level = levels[i];
-            if (columns == 0) {  // a road's piece
-                add(c.first, c.count);
-                continue;
-            }
-            if (!patched(i)) add(c.cell_range[level].first, c.cell_range[level].count);
-            const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-            const int next[4][2] = {{col, row - 1}, {col, row + 1}, {col - 1, row}, {col + 1, row}};
-            for (int k = 0; k < 4; ++k) {
-                const int x = next[k][0], z = next[k][1];
-                const bool edge = x < 0 || z < 0 || x >= columns || z >= rows;
-                if (edge || levels[static_cast<std::size_t>(z * columns + x)] != level)
-                    add(c.skirts[level][k].first, c.skirts[level][k].count);
-            }
-        }
-        flush();
-    };
-
-    // Roads first: they lie on the ground and hide it; the pieces a shadow may fall on, with
-    // the look-up, before the rest.
-    if (!w.roads.empty()) {
-        const unsigned plain = ground_program(0, points, 0), shaded = shadow ? ground_program(0, points, 1) : 0;
-        std::vector<std::vector<Spot>> spots;
-        for (const SurfaceDraw& r : w.roads)
-            spots.push_back(spots_above(r.model.transform_point({0, road_geometry(*r.mesh).lowest, 0}).y));
-        for (const unsigned p : {shaded, plain}) {
-            if (!p) continue;
-            begin(p, w.ground_cover * 0.35f);
-            for (std::size_t k = 0; k < w.roads.size(); ++k) {
-                const SurfaceDraw& r = w.roads[k];
-                set_color(p, "u_color", r.color);
-                bind_texture(r.texture);
-                draw_chunks(p, road_geometry(*r.mesh), r.model, [&](Vec3 lo, Vec3 hi) {
-                    return !shaded || (p == shaded) == touches(spots[k], lo, hi);
-                });
-            }
-        }
     }
+
+    std::uint32_t run_first = 0, run_count = 0;  // the run `add` gathers
+};
+
+void WorldPass::draw_range(std::uint32_t first, std::uint32_t count) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+    ++renderer_.draw_calls_;
+}
+
+float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
+                             const std::vector<Caster>& casters) {
+    ++frame_;
+    drop_unused();
+    const WorldList& w = list.world;
+    float fills_below = WorldPass::straight_down;
+    if (w.terrains.empty() && w.roads.empty()) return fills_below;
+    // The view's near and far planes, from the (left-handed) projection.
+    const float a = list.projection.at(2, 2), b = list.projection.at(2, 3);
+    GroundFrame f{*this, list, view_proj, eye, shadow, casters, b / (-1 - a), b / (1 - a),
+                  list.fog_distance > 0 ? list.fog_distance : 1e30f, GlRenderer::frame_point_lights(list)};
+    // Roads first: they lie on the ground and hide it.
+    if (!w.roads.empty()) draw_roads(f);
     if (!w.terrains.empty()) {
-        const unsigned plain = ground_program(1, points, 0), shaded = shadow ? ground_program(1, points, 1) : 0;
+        const GroundProgram* plain = ground_program(1, f.points, 0);
+        const GroundProgram* shaded = shadow ? ground_program(1, f.points, 1) : nullptr;
         bool hills_drawn = false;  // one horizon is enough
-        const bool horizon = !(renderer_.left_out & frame_horizon);
-        for (const TerrainDraw& t : w.terrains) {
-            // A layer without a texture takes the first one's colour; a terrain without any
-            // texture is a plain meadow green.
-            float colours[12];
-            const Vec3 first = t.layers[0] ? mean_colour(t.layers[0]) : Vec3{0.42f, 0.62f, 0.3f};
-            for (int i = 0; i < 4; ++i) {
-                const auto& layer = t.layers[static_cast<std::size_t>(i)];
-                const Vec3 c = layer ? mean_colour(layer) : first;
-                colours[i * 3] = c.x; colours[i * 3 + 1] = c.y; colours[i * 3 + 2] = c.z;
-            }
-            auto set_up = [&](unsigned p) {
-                begin(p, w.ground_cover);
-                glUniform3fv(glGetUniformLocation(p, "u_layer_color"), 4, colours);
-                glUniform1f(glGetUniformLocation(p, "u_variation"), terrain_variation);
-                set_color(p, "u_color", Color::white());
-                glUniformMatrix4fv(glGetUniformLocation(p, "u_model"), 1, GL_FALSE, t.model.m.data());
-            };
-            Geometry& geo = terrain_geometry(*t.grid);
-            // Spots in the terrain's frame, a translation and a scale.
-            std::vector<Spot> spots;
-            const float sx = t.model.at(0, 0), sz = t.model.at(2, 2);
-            if (shaded && plain && sx > 0 && sz > 0)
-                for (Spot s : spots_above(t.model.transform_point({0, geo.lowest, 0}).y)) {
-                    const float tx = t.model.at(0, 3), tz = t.model.at(2, 3);
-                    spots.push_back({(s.x0 - tx) / sx, (s.z0 - tz) / sz, (s.x1 - tx) / sx, (s.z1 - tz) / sz});
-                }
-            const bool patch = shadow_patch(geo, *t.grid, spots);
-            const unsigned p = plain ? plain : shaded;
-            if (!p) continue;
-            // Indices from the patch buffer, on the terrain's own vertices.
-            auto draw_patch = [&](int first, int count) {
-                glBindVertexArray(geo.vao);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.patch_ibo);
-                draw_range(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count));
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.ibo);
-            };
-            if (patch) {
-                set_up(shaded);
-                draw_patch(0, geo.shaded);
-            }
-            set_up(p);
-            draw_chunks(p, geo, t.model, near_enough);
-            if (geo.rest > 0) draw_patch(geo.shaded, geo.rest);
-            if (horizon) {  // the ground past the edges, on the chunks' buffers
-                glBindVertexArray(geo.vao);
-                const Mat4 clip = view_proj * t.model;
-                for (const Geometry::RingPiece& piece : geo.ring)
-                    if (box_visible(clip, piece.lo, piece.hi) &&
-                        near_enough(t.model.transform_point(piece.lo), t.model.transform_point(piece.hi)))
-                        add(piece.range.first, piece.range.count);
-                flush();
-            }
-            fills_below = std::max(fills_below, ground_fills_below(*t.grid, horizon, geo.lowest, t.model, eye, near,
-                                                                   std::min(far, fog_reach)));
-            if (horizon && !hills_drawn && geo.hill_segments > 0) {
-                draw_hills(list, t, geo, view_proj, eye, far, first);
-                hills_drawn = true;
-            }
-        }
+        for (const TerrainDraw& t : w.terrains) fills_below = std::max(fills_below, draw_terrain(f, t, plain, shaded, hills_drawn));
     }
     glBindVertexArray(0);
     return fills_below;
 }
 
+template <class Keep>
+void WorldPass::draw_chunks(GroundFrame& f, const GroundProgram& p, const Geometry& geo, const Mat4& model, Keep keep) {
+    glUniformMatrix4fv(p.u.model, 1, GL_FALSE, model.m.data());
+    const Mat4 clip = f.view_proj * model;
+    glBindVertexArray(geo.vao);
+    // Every chunk's level of detail first, in view or not: a terrain's chunk has a skirt
+    // only along a side where its neighbour has the other level, or none (the edge).
+    // The patch (the cells a shadow may fall on) is at full detail, and draws the cells.
+    auto patched = [&](std::size_t i) { return i < geo.patched.size() && geo.patched[i]; };
+    f.levels.assign(geo.chunks.size(), 0);
+    for (std::size_t i = 0; geo.columns > 0 && i < geo.chunks.size(); ++i) {
+        const Chunk& c = geo.chunks[i];
+        const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
+        f.levels[i] = !patched(i) && c.cell_range[1].count > 0 &&
+                      flat_distance_squared(f.eye, lo, hi) > coarse_distance * coarse_distance;
+    }
+    const int columns = geo.columns, rows = columns > 0 ? static_cast<int>(geo.chunks.size()) / columns : 0;
+    for (std::size_t i = 0; i < geo.chunks.size(); ++i) {
+        const Chunk& c = geo.chunks[i];
+        const Vec3 lo = model.transform_point(c.lo), hi = model.transform_point(c.hi);
+        if (!keep(lo, hi) || !box_visible(clip, c.lo, c.hi)) continue;
+        const int level = f.levels[i];
+        if (columns == 0) {  // a road's piece
+            f.add(c.first, c.count);
+            continue;
+        }
+        if (!patched(i)) f.add(c.cell_range[level].first, c.cell_range[level].count);
+        const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
+        const int next[4][2] = {{col, row - 1}, {col, row + 1}, {col - 1, row}, {col + 1, row}};
+        for (int k = 0; k < 4; ++k) {
+            const int x = next[k][0], z = next[k][1];
+            const bool edge = x < 0 || z < 0 || x >= columns || z >= rows;
+            if (edge || f.levels[static_cast<std::size_t>(z * columns + x)] != level)
+                f.add(c.skirts[level][k].first, c.skirts[level][k].count);
+        }
+    }
+    f.flush();
+}
+
+void WorldPass::draw_roads(GroundFrame& f) {
+    const std::vector<SurfaceDraw>& roads = f.list.world.roads;
+    const GroundProgram* plain = ground_program(0, f.points, 0);
+    const GroundProgram* shaded = f.shadow ? ground_program(0, f.points, 1) : nullptr;
+    std::vector<std::vector<Spot>> spots;
+    for (const SurfaceDraw& r : roads)
+        spots.push_back(f.spots_above(r.model.transform_point({0, road_geometry(*r.mesh).lowest, 0}).y));
+    for (const GroundProgram* p : {shaded, plain}) {
+        if (!p) continue;
+        f.begin(*p, f.list.world.ground_cover * 0.35f);
+        for (std::size_t k = 0; k < roads.size(); ++k) {
+            const SurfaceDraw& r = roads[k];
+            set_color(p->u.color, r.color);
+            bind_texture(r.texture);
+            draw_chunks(f, *p, road_geometry(*r.mesh), r.model, [&](Vec3 lo, Vec3 hi) {
+                return !shaded || (p == shaded) == GroundFrame::touches(spots[k], lo, hi);
+            });
+        }
+    }
+}
+
+void WorldPass::draw_patch(const Geometry& geo, int first, int count) {
+    glBindVertexArray(geo.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.patch_ibo);
+    draw_range(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geo.ibo);
+}
+
+float WorldPass::draw_terrain(GroundFrame& f, const TerrainDraw& t, const GroundProgram* plain,
+                              const GroundProgram* shaded, bool& hills_drawn) {
+    const bool horizon = !(renderer_.left_out & frame_horizon);
+    // A layer without a texture takes the first one's colour; a terrain without any texture
+    // is a plain meadow green.
+    float colours[12];
+    const Vec3 first = t.layers[0] ? mean_colour(t.layers[0]) : Vec3{0.42f, 0.62f, 0.3f};
+    for (int i = 0; i < 4; ++i) {
+        const auto& layer = t.layers[static_cast<std::size_t>(i)];
+        const Vec3 c = layer ? mean_colour(layer) : first;
+        colours[i * 3] = c.x; colours[i * 3 + 1] = c.y; colours[i * 3 + 2] = c.z;
+    }
+    auto set_up = [&](const GroundProgram& p) {
+        f.begin(p, f.list.world.ground_cover);
+        glUniform3fv(p.u.layer_color, 4, colours);
+        glUniform1f(p.u.variation, terrain_variation);
+        set_color(p.u.color, Color::white());
+        glUniformMatrix4fv(p.u.model, 1, GL_FALSE, t.model.m.data());
+    };
+    Geometry& geo = terrain_geometry(*t.grid);
+    // Spots in the terrain's frame, a translation and a scale.
+    std::vector<Spot> spots;
+    const float sx = t.model.at(0, 0), sz = t.model.at(2, 2);
+    if (shaded && plain && sx > 0 && sz > 0)
+        for (Spot s : f.spots_above(t.model.transform_point({0, geo.lowest, 0}).y)) {
+            const float tx = t.model.at(0, 3), tz = t.model.at(2, 3);
+            spots.push_back({(s.x0 - tx) / sx, (s.z0 - tz) / sz, (s.x1 - tx) / sx, (s.z1 - tz) / sz});
+        }
+    const bool patch = shadow_patch(geo, *t.grid, spots);
+    const GroundProgram* p = plain ? plain : shaded;
+    if (!p) return WorldPass::straight_down;
+    if (patch) {
+        set_up(*shaded);
+        draw_patch(geo, 0, geo.shaded);
+    }
+    set_up(*p);
+    draw_chunks(f, *p, geo, t.model, [&](Vec3 lo, Vec3 hi) { return f.near_enough(lo, hi); });
+    if (geo.rest > 0) draw_patch(geo, geo.shaded, geo.rest);
+    if (horizon) {  // the ground past the edges, on the chunks' buffers
+        glBindVertexArray(geo.vao);
+        const Mat4 clip = f.view_proj * t.model;
+        for (const Geometry::RingPiece& piece : geo.ring)
+            if (box_visible(clip, piece.lo, piece.hi) &&
+                f.near_enough(t.model.transform_point(piece.lo), t.model.transform_point(piece.hi)))
+                f.add(piece.range.first, piece.range.count);
+        f.flush();
+    }
+    const float fills = ground_fills_below(*t.grid, horizon, geo.lowest, t.model, f.eye, f.near, std::min(f.far, f.fog_reach));
+    if (horizon && !hills_drawn && geo.hill_segments > 0) {
+        draw_hills(f.list, t, geo, f.view_proj, f.eye, f.far, first);
+        hills_drawn = true;
+    }
+    return fills;
+}
+
 void WorldPass::draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye) {
     if (list.world.water.empty()) return;
-    const unsigned p = gl::program(water_program_, gl::water_vs, gl::water_fs);
+    const auto* p = gl::program(water_program_, "water", gl::water_vs, gl::water_fs);
     if (!p) return;
-    renderer_.set_frame_uniforms(p, list, view_proj, eye);
-    glUniform1f(glGetUniformLocation(p, "u_time"), list.world.time);
-    glUniform1i(glGetUniformLocation(p, "u_normal_map"), 0);
+    const gl::WaterUniforms& u = p->u;
+    renderer_.set_frame_uniforms(p->id, u, list, view_proj, eye);
+    glUniform1f(u.time, list.world.time);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glBindVertexArray(water_vao_);
     for (const WaterDraw& w : list.world.water) {
         if (!box_visible(view_proj * w.model, {-0.5f, -w.wave_height * 2, -0.5f}, {0.5f, w.wave_height * 2, 0.5f})) continue;
-        glUniformMatrix4fv(glGetUniformLocation(p, "u_model"), 1, GL_FALSE, w.model.m.data());
-        glUniform1f(glGetUniformLocation(p, "u_wave_height"), w.wave_height);
-        glUniform1f(glGetUniformLocation(p, "u_wave_length"), w.wave_length);
-        glUniform1f(glGetUniformLocation(p, "u_ripple"), w.ripple_size);
-        glUniform2f(glGetUniformLocation(p, "u_flow"), w.flow.x, w.flow.y);
-        glUniform1f(glGetUniformLocation(p, "u_opacity"), w.opacity);
-        set_color(p, "u_shallow", w.shallow);
-        set_color(p, "u_deep", w.deep);
-        glUniform1i(glGetUniformLocation(p, "u_has_map"), w.normal_map ? 1 : 0);
-        glUniform1i(glGetUniformLocation(p, "u_round"), w.round ? 1 : 0);
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, w.model.m.data());
+        glUniform1f(u.wave_height, w.wave_height);
+        glUniform1f(u.wave_length, w.wave_length);
+        glUniform1f(u.ripple, w.ripple_size);
+        glUniform2f(u.flow, w.flow.x, w.flow.y);
+        glUniform1f(u.opacity, w.opacity);
+        set_color(u.shallow, w.shallow);
+        set_color(u.deep, w.deep);
+        glUniform1i(u.has_map, w.normal_map ? 1 : 0);
+        glUniform1i(u.round, w.round ? 1 : 0);
         bind_texture(w.normal_map);
         glDrawElements(GL_TRIANGLES, water_indices_, GL_UNSIGNED_INT, nullptr);
         ++renderer_.draw_calls_;
@@ -651,17 +677,17 @@ void WorldPass::draw_water(const RenderList& list, const Mat4& view_proj, Vec3 e
 
 void WorldPass::draw_weather(const RenderList& list, const Mat4& view_proj, Vec3 eye) {
     if (list.world.weather.empty()) return;
-    const unsigned p = gl::program(weather_program_, gl::weather_vs, gl::weather_fs);
+    const auto* p = gl::program(weather_program_, "weather", gl::weather_vs, gl::weather_fs);
     if (!p) return;
-    glUseProgram(p);
-    glUniformMatrix4fv(glGetUniformLocation(p, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
-    glUniform3f(glGetUniformLocation(p, "u_eye"), eye.x, eye.y, eye.z);
+    const gl::WeatherUniforms& u = p->u;
+    glUseProgram(p->id);
+    glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.m.data());
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
     const Vec3 right = view_axis(list.view, 0), up = view_axis(list.view, 1);
     // The box sits a little ahead of the camera, where drops are seen.
     const Vec3 ahead = view_axis(list.view, 2);
-    glUniform3f(glGetUniformLocation(p, "u_right"), right.x, right.y, right.z);
-    glUniform3f(glGetUniformLocation(p, "u_up"), up.x, up.y, up.z);
-    glUniform1i(glGetUniformLocation(p, "u_sprite"), 0);
+    glUniform3f(u.right, right.x, right.y, right.z);
+    glUniform3f(u.up, up.x, up.y, up.z);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -669,15 +695,15 @@ void WorldPass::draw_weather(const RenderList& list, const Mat4& view_proj, Vec3
     glBindVertexArray(weather_vao_);
     for (const WeatherDraw& w : list.world.weather) {
         const Vec3 centre = eye + ahead * (w.area.z * 0.3f);
-        glUniform3f(glGetUniformLocation(p, "u_centre"), centre.x, centre.y, centre.z);
-        glUniform3f(glGetUniformLocation(p, "u_area"), w.area.x, w.area.y, w.area.z);
-        glUniform3f(glGetUniformLocation(p, "u_velocity"), w.velocity.x, w.velocity.y, w.velocity.z);
-        glUniform1f(glGetUniformLocation(p, "u_time"), list.world.time);
-        glUniform1f(glGetUniformLocation(p, "u_length"), w.length);
-        glUniform1f(glGetUniformLocation(p, "u_size"), w.size);
-        glUniform1i(glGetUniformLocation(p, "u_snow"), w.snow ? 1 : 0);
-        glUniform1i(glGetUniformLocation(p, "u_has_sprite"), w.sprite ? 1 : 0);
-        set_color(p, "u_color", w.color);
+        glUniform3f(u.centre, centre.x, centre.y, centre.z);
+        glUniform3f(u.area, w.area.x, w.area.y, w.area.z);
+        glUniform3f(u.velocity, w.velocity.x, w.velocity.y, w.velocity.z);
+        glUniform1f(u.time, list.world.time);
+        glUniform1f(u.length, w.length);
+        glUniform1f(u.size, w.size);
+        glUniform1i(u.snow, w.snow ? 1 : 0);
+        glUniform1i(u.has_sprite, w.sprite ? 1 : 0);
+        set_color(u.color, w.color);
         bind_texture(w.sprite);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, std::min(w.count, Weather::max_count));
         ++renderer_.draw_calls_;

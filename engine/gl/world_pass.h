@@ -78,6 +78,23 @@ private:
     struct Spot {
         float x0, z0, x1, z1;
     };
+    using GroundProgram = gl::Program<gl::GroundUniforms>;
+    // What the steps of one frame's draw_ground share (world_pass.cpp).
+    struct GroundFrame;
+    // The roads, their pieces a shadow may fall on first, with the look-up.
+    void draw_roads(GroundFrame& f);
+    // A terrain: the cells a shadow may fall on with the look-up, the rest of its chunks in
+    // view without, the ground past its edges, and the hills (once a frame, `hills_drawn`).
+    // Returns the elevation below which it fills the view (see draw_ground).
+    float draw_terrain(GroundFrame& f, const TerrainDraw& t, const GroundProgram* plain, const GroundProgram* shaded,
+                       bool& hills_drawn);
+    // The chunks of `geo` in view that `keep` (box in the world) chooses, at their levels of
+    // detail, with the skirts between levels.
+    template <class Keep>
+    void draw_chunks(GroundFrame& f, const GroundProgram& p, const Geometry& geo, const Mat4& model, Keep keep);
+    // Indices [first, first + count) of the terrain's patch buffer, on its own vertices.
+    void draw_patch(const Geometry& geo, int first, int count);
+    void draw_range(std::uint32_t first, std::uint32_t count);  // of the bound index buffer
     Geometry& terrain_geometry(const TerrainGrid& grid);
     Geometry& road_geometry(const SurfaceMesh& mesh);
     // Brings a terrain's patch up to the frame's spots (in the terrain's frame); false: none.
@@ -95,11 +112,13 @@ private:
     // The average of an image's texels, kept until the image changes.
     Vec3 mean_colour(const std::shared_ptr<Texture>& texture);
 
-    unsigned ground_program(int terrain, int points, int shadows);
+    const GroundProgram* ground_program(int terrain, int points, int shadows);
 
     GlRenderer& renderer_;
-    gl::LazyProgram ground_programs_[2][2][2];  // [terrain][point lights][shadows]
-    gl::LazyProgram water_program_, weather_program_, hills_program_;
+    GroundProgram ground_programs_[2][max_point_lights + 1][2];  // [terrain][point lights][shadows]
+    gl::Program<gl::WaterUniforms> water_program_;
+    gl::Program<gl::WeatherUniforms> weather_program_;
+    gl::Program<gl::HillsUniforms> hills_program_;
     unsigned water_vao_ = 0, water_vbo_ = 0, water_ibo_ = 0;
     int water_indices_ = 0;
     unsigned weather_vao_ = 0, weather_seed_vbo_ = 0;
@@ -112,15 +131,5 @@ private:
     };
     std::unordered_map<const Texture*, MeanColour> means_;
 };
-
-namespace gl {
-extern const char* const ground_vs;
-extern const char* const ground_fs;  // TERRAIN: four weighted layer colours, else one texture; SHADOWS; POINT_LIGHTS
-extern const char* const water_vs;
-extern const char* const water_fs;
-extern const char* const weather_vs;
-extern const char* const weather_fs;
-extern const char* const hills_vs;  // with sky_fs
-}  // namespace gl
 
 }  // namespace engine
