@@ -22,6 +22,7 @@
 #include "ads/mediation_handler.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/prefs/pref_key.h"
 #include "engine/scenes/reflect.h"
 #include "kits/ads_sdk/ads_sdk.h"
 
@@ -136,6 +137,9 @@ public:
     bool ForeGroundedAD = false;
     static inline RewardUserDelegate NotifyReward;
     bool canShowAppOpen = true;
+    // The saved value behind PrefCanShowAppOpen: app-open ads allowed (1) or not (0); the
+    // manager writes 1 at every start.
+    static inline const engine::PrefKey<int> canShowAppOpenKey{"canShowAppOpen", 0, 1, 1};
     bool isShowingAppOpenAd = false;
     std::chrono::system_clock::time_point AppOpenAdloadTime{};
 

@@ -35,7 +35,7 @@ void AdsSdkService::frame_end(engine::Engine& engine) {
     bool covered = sdk.full_screen_showing();
     if (covered == covered_) return;
     covered_ = covered;
-    engine.set_application_paused(covered);
+    engine.set_application_paused(covered, engine::PauseCause::covered);
 }
 
 void AdsSdkService::frame_begin(engine::Engine& engine) {

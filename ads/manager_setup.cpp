@@ -8,7 +8,6 @@
 #include "engine/net/net_system.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scenes/registry.h"
-#include "game/flow/prefs_keys.h"
 
 using E = AdmobGAEvents;
 
@@ -115,7 +114,7 @@ void AdmobAdsManager::awake() {
 }
 
 void AdmobAdsManager::start() {
-    if (engine().has_prefs()) keys::canShowAppOpen.set(engine().prefs(), 1);
+    if (engine().has_prefs()) canShowAppOpenKey.set(engine().prefs(), 1);
     else engine::log_error("QZ >> no preference store: \"canShowAppOpen\" not written");
 
     ads_sdk::ConsentRequestParameters params;
@@ -166,7 +165,7 @@ bool AdmobAdsManager::IsOnline() {
 }
 
 int AdmobAdsManager::PrefCanShowAppOpen() {
-    return engine().has_prefs() ? keys::canShowAppOpen.get(engine().prefs()) : 0;
+    return engine().has_prefs() ? canShowAppOpenKey.get(engine().prefs()) : 0;
 }
 
 void AdmobAdsManager::HideLoadingScreen() {

@@ -9,7 +9,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
 #include "kits/vehicle/autopilot.h"
-#include "kits/vehicle/pickup_builder.h"
+#include "tests/kits/vehicle/pickup_numbers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +47,7 @@ struct Level {
         engine::log_set_stdout(false);
         engine::Object* ground = engine.create_object("Level");
         ground->add_component<engine::MeshCollider>()->set_mesh(level_mesh());
-        kits::vehicle::build_pickup(engine, "Pickup", {0, ground_height(0, 0) + 1.0f, 0});
+        kits::vehicle::build_pickup(engine, "Pickup", {0, ground_height(0, 0) + 1.0f, 0}, {}, mid_size_pickup());
         autopilot = engine.create_object("Driver")->add_component<kits::vehicle::Autopilot>();
         const Vec3 corners[] = {{0, 0, 150}, {150, 0, 150}, {150, 0, -150}, {-150, 0, -150}, {-150, 0, 100}};
         for (int lap = 0; lap < 20; ++lap)

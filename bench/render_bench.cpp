@@ -9,11 +9,13 @@
 // --game takes the game's own options ("--level 13 --pref Time=2"). Without either, the menu
 // and the drive demo are measured. --without leaves parts of the scenes' frames out, to show
 // what each costs: a comma-separated list of meshes, shadows, ground, sky, water,
-// see_through, particles, weather, ui. --versus draws runs of frames with and without those
+// see_through, particles, weather, ui, horizon (the ground past the edges, the hills). --versus draws runs of frames with and without those
 // parts in turn and reports both frame times (ms_with, ms_without): on a busy machine a
 // steadier measure of what they cost than two separate runs. --settle is the game time before
 // the measured frames (1 s); --frames measures that many in one run instead of runs of 5 s,
 // fewer when the game ends first: "--level 13 --autopilot" --frames 10000 is the whole level.
+// A --data-dir in the game's options is copied into the run's own fresh folder (a timed drive
+// with a ghost recorded by an earlier run: "--level-set timed --level 5 --data-dir DIR").
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -36,7 +38,7 @@
 #include "engine/media/material.h"
 #include "engine/media/particles.h"
 #include "engine/render/camera.h"
-#include "engine/render/desktop_front_end.h"
+#include "engine/sdl/desktop_front_end.h"
 #include "engine/render/scene_render.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -201,12 +203,18 @@ void scene_frames(benchmark::State& state, const std::vector<std::string>& args)
             state.SkipWithError(error.c_str());
             return;
         }
+        // A --data-dir of the game's options is copied, not written: a ghost recorded by an
+        // earlier run shows, and the folder stays as it was for the next measure.
+        std::error_code copied;
+        if (!o.data_dir.empty()) std::filesystem::copy(o.data_dir, dir, std::filesystem::copy_options::recursive, copied);
         o.data_dir = dir;
         o.vsync = false;
         o.offline = true;
         o.assets_dir = PICKUP_ASSETS_DIR;
         Game game;
-        if (!game.init(o, error) || !game.start()) {
+        if (copied) {
+            state.SkipWithError(("cannot copy the data folder: " + copied.message()).c_str());
+        } else if (!game.init(o, error) || !game.start()) {
             state.SkipWithError(("cannot start: " + error).c_str());
         } else if (!game.front_end()) {
             state.SkipWithError("no display: run under xvfb-run -a");
@@ -261,7 +269,8 @@ int main(int argc, char** argv) {
             static const std::pair<const char*, unsigned> parts[] = {
                 {"meshes", engine::frame_meshes}, {"shadows", engine::frame_shadows}, {"ground", engine::frame_ground},
                 {"sky", engine::frame_sky}, {"water", engine::frame_water}, {"see_through", engine::frame_see_through},
-                {"particles", engine::frame_particles}, {"weather", engine::frame_weather}, {"ui", engine::frame_ui}};
+                {"particles", engine::frame_particles}, {"weather", engine::frame_weather}, {"ui", engine::frame_ui},
+                {"horizon", engine::frame_horizon}};
             std::istringstream names(argv[++i]);
             for (std::string name; std::getline(names, name, ',');) {
                 const auto* p = std::find_if(std::begin(parts), std::end(parts), [&](const auto& e) { return name == e.first; });

@@ -5,7 +5,9 @@
 #   scripts/screenshots.sh [OUT_DIR]
 #   PICKUP=path/to/pickup scripts/screenshots.sh      (default: build/app/pickup)
 #
-# Add a screen by adding a row to SHOTS: its file name, then the game's options.
+# Add a screen by adding a row to SHOTS: its file name, then the game's options (a row with
+# --window WxH gets a virtual display of that size). A row of "FIRST ++ SHOWN" plays FIRST
+# headless on the same data folder before the run it shows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshots}
@@ -38,12 +40,26 @@ SHOTS=(
   "night_level       --level 6 --level-set timed --pref Time=2 --autopilot --seconds 10"
   "pause_panel       --level 2 --level-set timed --autopilot --seconds 6 --press DriveUI/Top/Pause@5"
   "level_complete    --level 0 --level-set timed --autopilot --seconds 17.5"
+  # The autopilot's run is the best; a second drive, by held keys, races its ghost.
+  "timed_ghost  --level 0 --level-set timed --autopilot ++ --level 0 --level-set timed --press DriveUI/InstructionPanel/Ok@0.5 \
+    --key Up@0.9-20 --key Right@1.0-1.45 --key Left@1.75-2.2 --seconds 2.8"
+  "level_best_times  --scene Menu --seconds 7.5 --pref MissionCheck=5 --pref BestTime_checkpoint_0=13.4 \
+    --pref BestTime_checkpoint_1=30.2 --pref BestTime_checkpoint_2=33.9 --pref BestTime_checkpoint_3=26.2 \
+    --pref BestTime_checkpoint_4=22.8 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 \
+    --press MenuCanvas/Garage/VehiclePage/Go@3.3 --press MenuCanvas/Mode/Checkpoint@4"
   "drive_demo  --scene demo_drive --seconds 3"
   "night_checkpoint  --level 3 --pref Time=2 --autopilot --seconds 8"
   "banners_menu    --seconds 14 $FIRST_START"
   "banners_garage  --seconds 17 $TO_GARAGE"
   "banners_level   --seconds 44 --autopilot $TO_LEVEL"
   "banners_pause   --seconds 46 --autopilot $TO_LEVEL --press DriveUI/Pause@44"
+  # A tall phone (19.5:9, its notch on the left and its gesture bar below) and a 4:3 tablet.
+  "phone_menu      --window 2340x1080 --safe-area 132,0,0,63 --seconds 14 $FIRST_START"
+  "phone_garage    --window 2340x1080 --safe-area 132,0,0,63 --seconds 17 $TO_GARAGE"
+  "phone_level     --window 2340x1080 --safe-area 132,0,0,63 --seconds 44 --autopilot $TO_LEVEL"
+  "tablet_menu     --window 2048x1536 --seconds 14 $FIRST_START"
+  "tablet_garage   --window 2048x1536 --seconds 17 $TO_GARAGE"
+  "tablet_level    --window 2048x1536 --seconds 44 --autopilot $TO_LEVEL"
 )
 
 # A picture whose pixels hardly vary (one flat colour, a black window) counts as blank.
@@ -62,8 +78,23 @@ for row in "${SHOTS[@]}"; do
   read -r name args <<<"$row"
   png="$out/$name.png"
   rm -f "$png"
+  first=""
+  if [[ $args == *" ++ "* ]]; then
+    first=${args%% ++ *}
+    args=${args#* ++ }
+  fi
   # shellcheck disable=SC2086  # the row's options are words
-  if ! xvfb-run -a -s "-screen 0 1280x720x24" "$pickup" --data-dir "$work/$name" $args --screenshot "$png" \
+  if [ -n "$first" ] && ! "$pickup" --headless --data-dir "$work/$name" $first >"$work/$name.first.log" 2>&1; then
+    echo "screenshots: $name's first run failed; its output:" >&2
+    tail -20 "$work/$name.first.log" >&2
+    failed=1
+    continue
+  fi
+  # The virtual display fits the row's window (--window WxH), 1280x720 by default.
+  screen=1280x720
+  if [[ " $args " =~ \ --window\ ([0-9]+x[0-9]+)\  ]]; then screen=${BASH_REMATCH[1]}; fi
+  # shellcheck disable=SC2086  # the row's options are words
+  if ! xvfb-run -a -s "-screen 0 ${screen}x24" "$pickup" --data-dir "$work/$name" $args --screenshot "$png" \
       >"$work/$name.log" 2>&1 || [ ! -s "$png" ]; then
     echo "screenshots: $name failed; its output:" >&2
     tail -20 "$work/$name.log" >&2

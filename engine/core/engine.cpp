@@ -311,8 +311,12 @@ void Engine::run_pending_starts() {
                   std::to_string(pending_start_.size()) + " component(s) wait for the next pass");
 }
 
-void Engine::set_application_paused(bool paused) {
-    paused_ = paused;
+void Engine::set_application_paused(bool paused, PauseCause cause) {
+    const bool was = application_paused();
+    if (paused) pause_causes_ |= unsigned(cause);
+    else pause_causes_ &= ~unsigned(cause);
+    if (application_paused() == was) return;
+    each_system([&](System& s) { s.application_paused(*this, paused); });
     std::erase_if(pause_listeners_, [](const Ref<Component>& r) { return !r; });
     auto listeners = pause_listeners_;
     for (auto& r : listeners)

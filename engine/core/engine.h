@@ -34,7 +34,14 @@ public:
     virtual void frame_end(Engine&) {}              // after late_update, before destroys
     virtual void object_destroyed(Engine&, Object&) {}
     virtual void scene_unloading(Engine&) {}
+    // The app was paused or resumed (Engine::set_application_paused), before the components hear it.
+    virtual void application_paused(Engine&, bool /*paused*/) {}
 };
+
+// Why the app is paused. A phone pauses an app both when it leaves the screen and when another
+// app's view (a full-screen ad) covers it; the app hears one pause and one resume either way,
+// but the game may treat the two apart.
+enum class PauseCause : unsigned { background = 1u << 0, covered = 1u << 1 };
 
 struct SceneInfo {
     std::string name;
@@ -112,9 +119,12 @@ public:
     int scene_index_of(std::string_view name) const;
 
     // --- app state
-    // Delivers on_application_pause to every component that has the hook.
-    void set_application_paused(bool paused);
-    bool application_paused() const { return paused_; }
+    // Sets or clears one cause. The app is paused while any cause holds; when that changes, the
+    // systems and then every component with the on_application_pause hook hear it, so a cover
+    // that comes and goes while the app is in the background is no resume of its own.
+    void set_application_paused(bool paused, PauseCause cause = PauseCause::background);
+    bool application_paused() const { return pause_causes_ != 0; }
+    bool application_paused(PauseCause cause) const { return (pause_causes_ & unsigned(cause)) != 0; }
     void request_quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
 
@@ -204,7 +214,7 @@ private:
     int scene_index_ = -1;
     int pending_scene_ = -1;
     int scene_generation_ = 0;
-    bool paused_ = false;
+    unsigned pause_causes_ = 0;  // PauseCause bits
     bool quit_requested_ = false;
     bool headless_ = true;
     // By index: a system may add another (one made on first use) from inside its hook.

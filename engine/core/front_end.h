@@ -9,7 +9,7 @@ class Engine;
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
-    // Polls events and feeds input; focus loss and gain go to Engine::set_application_paused.
+    // Polls events and feeds input; focus, minimising and the background events pause the app.
     // Returns false when the person asked to quit.
     virtual bool begin_frame(Engine& engine) = 0;
     // Draws the scene and the UI and presents the frame.

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -148,14 +149,41 @@ void Input::feed_touch(int finger, TouchPhase phase, Vec2 screen) {
             pending_.push_back({PointerKind::move, finger, screen, {}});
             return;
         case TouchPhase::ended:
-        case TouchPhase::canceled:
             if (!t) return;
             t->delta_position += screen - t->position;
             t->position = screen;
             t->phase = phase;
             pending_.push_back({PointerKind::up, finger, screen, {}});
             return;
+        case TouchPhase::canceled:
+            if (!t) return;
+            t->phase = phase;
+            pending_.push_back({PointerKind::up, finger, nowhere, {}});
+            return;
     }
+}
+
+void Input::release_all() {
+    for (Touch& t : touches_)
+        if (t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled) feed_touch(t.finger_id, TouchPhase::canceled, t.position);
+    mouse_.fill(false);  // the mouse's touch was canceled with the others
+    for (size_t k = 1; k < keys_.size(); ++k) feed_key(Key(k), false);
+    for (size_t b = 0; b < pad_buttons_.size(); ++b) feed_gamepad_button(GamepadButton(b), false);
+    pad_axes_.fill(0);
+}
+
+int FingerIds::find(std::int64_t device, std::int64_t finger, bool began) {
+    for (const Live& l : live_)
+        if (l.device == device && l.finger == finger) return l.id;
+    if (!began) return -1;
+    int id = 1;
+    while (std::any_of(live_.begin(), live_.end(), [id](const Live& l) { return l.id == id; })) ++id;
+    live_.push_back({device, finger, id});
+    return id;
+}
+
+void FingerIds::release(int id) {
+    std::erase_if(live_, [id](const Live& l) { return l.id == id; });
 }
 
 void Input::feed_gamepad_axis(GamepadAxis a, float value) {

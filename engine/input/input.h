@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,6 +59,25 @@ public:
     virtual void hover(Vec2 /*screen*/) {}
 };
 
+// A touch screen's own finger numbers (a device id and a finger id, any 64-bit values) to the
+// engine's finger ids: 1 and up (0 is the mouse), given at a finger's first touch and free again
+// once it ends, so ids stay small and two devices never share one.
+class FingerIds {
+public:
+    // The id of a finger on screen; a new one when `began` and the finger is unknown, else -1
+    // (its touch began before the app had the screen).
+    int find(std::int64_t device, std::int64_t finger, bool began);
+    void release(int id);
+    void clear() { live_.clear(); }
+
+private:
+    struct Live {
+        std::int64_t device, finger;
+        int id;
+    };
+    std::vector<Live> live_;
+};
+
 class Input : public System {
 public:
     // The system of `engine`, added on first use.
@@ -98,8 +118,13 @@ public:
     void feed_mouse_motion(Vec2 screen, Vec2 delta);
     // The wheel turned (notches; y > 0 away from the user) with the mouse at its last position.
     void feed_mouse_wheel(Vec2 delta);
-    // Touch events of one finger: began, moved, ended or canceled.
+    // Touch events of one finger: began, moved, ended or canceled. A canceled touch is let go
+    // over `nowhere`, so it clicks nothing.
     void feed_touch(int finger_id, TouchPhase phase, Vec2 screen);
+    // Lets go of everything held, as when the app leaves the screen (no "up" comes for a finger
+    // lifted or a key let go while it is away): touches cancel, mouse and pad buttons and keys
+    // are let go, the sticks rest. Scripted axes stay.
+    void release_all();
     void feed_gamepad_axis(GamepadAxis a, float value);
     void feed_gamepad_button(GamepadButton b, bool down);
     void feed_acceleration(Vec3 g);
@@ -114,6 +139,7 @@ public:
     void frame_end(Engine& engine) override;
 
     static constexpr int mouse_finger = 0;
+    static constexpr Vec2 nowhere{-1e6f, -1e6f};
     static constexpr float dead_zone = 0.19f;
     static constexpr float axis_speed = 3.0f;  // units per second for smoothed key axes
 

@@ -44,7 +44,8 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer> t) {
         .field("materials", &MeshRenderer::materials)
         .field("visible", &MeshRenderer::visible)
         .field("casts_shadows", &MeshRenderer::casts_shadows)
-        .field("receives_shadows", &MeshRenderer::receives_shadows);
+        .field("receives_shadows", &MeshRenderer::receives_shadows)
+        .field("see_through_shell", &MeshRenderer::see_through_shell);
 }
 
 }  // namespace engine

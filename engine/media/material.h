@@ -65,6 +65,9 @@ public:
     // Off for surfaces no shadow falls on that anyone sees (a showroom's far walls): each of
     // their pixels then skips the shadow map's look-up.
     bool receives_shadows = true;
+    // For see-through materials: the object is drawn as one shell, only its nearest surface
+    // showing (its depth goes down first), so its own parts behind it do not show through.
+    bool see_through_shell = false;
 
     Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 };

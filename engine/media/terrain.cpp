@@ -165,6 +165,8 @@ void Terrain::reflect(TypeBuilder<Terrain> t) {
         .field("rock_slope", &Terrain::rock_slope)
         .field("flatten", &Terrain::flatten)
         .field("layers", &Terrain::layers)
+        .field("horizon", &Terrain::horizon)
+        .field("horizon_hills", &Terrain::horizon_hills)
         .method("rebuild", &Terrain::rebuild);
 }
 
@@ -312,6 +314,8 @@ void Terrain::build() const {
             g.weights[i] = sum > 1e-4f ? std::array<float, 4>{w[0] / sum, w[1] / sum, w[2] / sum, w[3] / sum}
                                        : std::array<float, 4>{1, 0, 0, 0};
         }
+    build_ring();
+    build_hills();
     g.version = next_surface_build();
 }
 

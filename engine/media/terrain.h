@@ -39,6 +39,39 @@ struct TerrainFlatten {
     static void reflect(FieldTable<TerrainFlatten>& t);
 };
 
+// The ground beyond a terrain's edges (Terrain::horizon): rows of ever coarser cells from the
+// edge samples outwards, in the grid's frame. Row 0 is the edge itself (the grid's own heights,
+// so the two meet without a step); further out the ground eases to a level `base`.
+struct TerrainRing {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<std::array<float, 4>> weights;
+    std::vector<std::uint32_t> indices;  // triangles wound as the grid's, clockwise from above
+    // The triangles in pieces of neighbouring cells, so a renderer can leave out those out of
+    // view or lost in the fog: piece k is indices [pieces[k], pieces[k + 1]).
+    std::vector<std::uint32_t> pieces;
+    // Where the grid's far, coarse cells meet row 0 their edges part a little; a skirt hanging
+    // from row 0 as deep as the edge bends (both windings) closes what the grid's own skirts
+    // leave open. None for a straight edge.
+    std::vector<std::uint32_t> skirt;
+    float reach = 0;  // metres beyond each edge
+    float base = 0;   // the level it eases to: the edge samples' mean height
+    float top = 0;    // its highest vertex
+
+    bool empty() const { return indices.empty(); }
+};
+
+// Low hills all round the horizon (Terrain::horizon_hills): two ridges, their heights above the
+// ring's base in metres at the same evenly spaced bearings (from +z towards +x), wrapping
+// round. They stand too far off to reach; the renderer keeps them at the edge of the view, in
+// the haze.
+struct TerrainHills {
+    std::vector<float> near_ridge;  // lower and bumpier: wooded hills
+    std::vector<float> far_ridge;   // taller and smoother, further into the haze
+
+    bool empty() const { return near_ridge.empty() || far_ridge.empty(); }
+};
+
 // The sampled ground, in the terrain object's local frame (before its scale).
 struct TerrainGrid {
     int resolution = 0;      // samples per side
@@ -47,6 +80,8 @@ struct TerrainGrid {
     std::vector<float> heights;                 // row by row along x, `resolution` per row
     std::vector<Vec3> normals;                  // per sample
     std::vector<std::array<float, 4>> weights;  // per sample, summing to 1
+    TerrainRing ring;    // empty without a horizon
+    TerrainHills hills;  // empty without hills
     std::uint64_t version = 0;  // from next_surface_build()
 
     int index(int ix, int iz) const { return iz * resolution + ix; }
@@ -71,6 +106,12 @@ public:
     float rock_slope = 35;     // degrees from level above which the ground is rock
     std::vector<TerrainFlatten> flatten;
     std::vector<TerrainLayer> layers;
+    // Metres the ground goes on beyond each edge, coarse and level, so the world reaches the
+    // far plane instead of ending at a slab's edge; 0: it ends at the edges. Drawn only: a level
+    // gives what can be driven its own collider.
+    float horizon = 0;
+    // Metres high the tallest of the low hills round the horizon stand (with a horizon); 0: none.
+    float horizon_hills = 0;
 
     // Replaces the texture layers at run time (weights stay; missing layers draw as layer 0).
     void set_layers(std::vector<TerrainLayer> l) { layers = std::move(l); }
@@ -90,6 +131,8 @@ public:
 
 private:
     void build() const;
+    void build_ring() const;
+    void build_hills() const;
     Vec2 to_local(float x, float z) const;
 
     mutable TerrainGrid grid_;

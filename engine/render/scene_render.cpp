@@ -157,6 +157,7 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
                         d.emission = m->emission;
                         d.casts_shadow = mr->casts_shadows;
                         d.receives_shadow = mr->receives_shadows;
+                        d.shell = mr->see_through_shell;
                         if (!mesh->submeshes.empty()) {
                             d.first_index = mesh->submeshes[i].first_index;
                             d.index_count = mesh->submeshes[i].index_count;
@@ -195,8 +196,8 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         });
     }
     // The nearest lights win the shader's few slots.
-    if (out.point_lights.size() > static_cast<std::size_t>(GlRenderer::max_point_lights))
-        std::partial_sort(out.point_lights.begin(), out.point_lights.begin() + GlRenderer::max_point_lights,
+    if (out.point_lights.size() > static_cast<std::size_t>(max_point_lights))
+        std::partial_sort(out.point_lights.begin(), out.point_lights.begin() + max_point_lights,
                           out.point_lights.end(), [&](const PointLight& a, const PointLight& b) {
                               return (a.position - eye).length_squared() < (b.position - eye).length_squared();
                           });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -44,12 +45,13 @@ struct JsonSceneLoader::Build {
     std::vector<Object*> created_roots;  // every staged root, for clean-up on failure
     std::set<const Object*> stand_ins;    // expanded objects whose source was missing
     std::vector<std::string> expanding;   // the templates whose contents are being built, outermost first
+    std::deque<json> with_params;         // template contents with their parameters filled in
 };
 
 namespace {
 constexpr int k_max_depth = 64;  // nesting of objects and templates
 const char* const k_object_keys[] = {"name", "tag", "active", "layer", "position", "rotation",
-                                     "scale", "components", "children", "template", "set"};
+                                     "scale", "components", "children", "template", "set", "params"};
 // Object keys an override may set on a child of a copy.
 const char* const k_override_keys[] = {"active", "tag", "layer", "position", "rotation", "scale"};
 // "button" or "ui/button": segments of letters, digits, '_' and '-' joined by single slashes.
@@ -58,6 +60,60 @@ bool plain_template_name(const std::string& name) {
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/')) return false;
     return true;
+}
+
+// "$name" or "${name}" inside a text: the parameter's name, or empty.
+bool parameter_at(const std::string& text, size_t at, std::string& name, size_t& end) {
+    if (text[at] != '$' || at + 1 >= text.size()) return false;
+    const bool braced = text[at + 1] == '{';
+    size_t i = at + (braced ? 2 : 1);
+    const size_t first = i;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+    if (i == first || std::isdigit(static_cast<unsigned char>(text[first]))) return false;
+    if (braced && (i >= text.size() || text[i] != '}')) return false;
+    name = text.substr(first, i - first);
+    end = braced ? i + 1 : i;
+    return true;
+}
+
+// A template's contents with its parameters filled in: a text that is one "$name" becomes the
+// value (a number, a list...), a "${name}" inside a text becomes the value's text.
+// The template's own "params" (its declarations) are left out.
+json fill_parameters(const json& j, const json& values, bool top = true) {
+    if (j.is_object()) {
+        json out = json::object();
+        for (auto& [key, v] : j.items())
+            if (!top || key != "params") out[key] = fill_parameters(v, values, false);
+        return out;
+    }
+    if (j.is_array()) {
+        json out = json::array();
+        for (const json& v : j) out.push_back(fill_parameters(v, values, false));
+        return out;
+    }
+    if (!j.is_string()) return j;
+    const std::string& text = j.get_ref<const std::string&>();
+    std::string name, out;
+    size_t end = 0;
+    auto value_of = [&](const std::string& n) -> const json& {
+        if (!values.contains(n)) throw SceneError("unknown parameter '" + n + "' in \"" + text + "\"");
+        return values[n];
+    };
+    if (parameter_at(text, 0, name, end) && end == text.size()) return value_of(name);
+    bool any = false;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '$' && parameter_at(text, i, name, end) && text[i + 1] == '{') {
+            const json& v = value_of(name);
+            if (v.is_string()) out += v.get<std::string>();
+            else if (v.is_number()) out += v.dump();
+            else throw SceneError("parameter '" + name + "' is " + json_kind(v) + ", not a text or number, in \"" + text + "\"");
+            i = end;
+            any = true;
+        } else {
+            out += text[i++];
+        }
+    }
+    return any ? json(out) : j;
 }
 }  // namespace
 
@@ -267,10 +323,22 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
         b.ctx.object_path = saved_path.empty() ? j["name"].get<std::string>() : saved_path + "/" + j["name"].get<std::string>();
     check_keys(j);
     // The templates this entry builds on: its own, then the one that template builds on, ...
+    // Their parameters are one set: a template declares its own with defaults ("params"), which
+    // override those of the template it builds on, and the entry gives values for any of them.
     std::vector<const json*> chain;
     std::vector<std::string> names;
+    json declared = json::object();
+    const json given = j.contains("params") ? j["params"] : json::object();
+    if (!given.is_object()) throw SceneError("params: expected an object, got " + json_kind(given));
+    if (j.contains("params") && !j.contains("template")) throw SceneError("'params' is only for template copies");
+    auto values = [&] {
+        json v = declared;
+        for (auto& [k, x] : given.items()) v[k] = x;
+        return v;
+    };
     for (const json* at = &j; at->contains("template");) {
-        const json& t = (*at)["template"];
+        json t = (*at)["template"];
+        if (t.is_string() && !chain.empty() && !declared.empty()) t = fill_parameters(t, values());
         if (!t.is_string()) throw SceneError("template: expected a text, got " + json_kind(t));
         names.push_back(t.get<std::string>());
         // A template that builds on itself, or holds a copy of one whose contents are being built.
@@ -288,10 +356,33 @@ Object* JsonSceneLoader::build_object(Build& b, const json& j, Object* parent, i
         try {
             at = &template_json(t.get<std::string>());
             check_keys(*at);
+            if (at->contains("params")) {
+                const json& own = (*at)["params"];
+                if (!own.is_object()) throw SceneError("params: expected an object, got " + json_kind(own));
+                for (auto& [k, x] : own.items())
+                    if (!declared.contains(k)) declared[k] = x;
+            }
         } catch (const SceneError& e) {
             throw SceneError(chain.empty() ? std::string(e.what()) : "template '" + t.get<std::string>() + "': " + e.what());
         }
         chain.push_back(at);
+    }
+    for (auto& [k, x] : given.items())
+        if (!declared.contains(k)) {
+            std::string known;
+            for (auto& [d, v] : declared.items()) known += (known.empty() ? "" : ", ") + d;
+            throw SceneError("template '" + names.front() + "' has no parameter '" + k + "'" +
+                             (known.empty() ? std::string(" (it takes none)") : " (it takes " + known + ")"));
+        }
+    if (!declared.empty()) {
+        const json v = values();
+        for (size_t i = 0; i < chain.size(); ++i) {
+            try {
+                chain[i] = &b.with_params.emplace_back(fill_parameters(*chain[i], v));
+            } catch (const SceneError& e) {
+                throw SceneError("template '" + names[i] + "': " + e.what());
+            }
+        }
     }
     std::string name = "Object";
     for (auto src = chain.rbegin(); src != chain.rend(); ++src)
@@ -382,7 +473,7 @@ bool JsonSceneLoader::build_file(Build& b, const std::string& text, std::string&
 }
 
 bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, std::string& error) {
-    Build b{engine, LoadContext(registry_, file), {}, {}, {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}, {}, {}};
     if (!build_file(b, text, error)) return false;
     for (Object* r : b.created_roots) engine.finish_staging(r);
     return true;
@@ -390,7 +481,7 @@ bool JsonSceneLoader::load_text(Engine& engine, const std::string& text, const s
 
 bool JsonSceneLoader::stage_text(Engine& engine, const std::string& text, const std::string& file,
                                  std::vector<Object*>& roots, std::string& error) {
-    Build b{engine, LoadContext(registry_, file), {}, {}, {}};
+    Build b{engine, LoadContext(registry_, file), {}, {}, {}, {}};
     if (!build_file(b, text, error)) return false;
     roots = b.created_roots;
     return true;
@@ -427,7 +518,7 @@ bool JsonSceneLoader::load(Engine& engine, const SceneInfo& scene, std::string& 
 
 Object* JsonSceneLoader::instantiate(Engine& engine, std::string_view template_name, Object* parent,
                                      std::string& error) {
-    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}, {}, {}};
+    Build b{engine, LoadContext(registry_, "template " + std::string(template_name)), {}, {}, {}, {}};
     Object* o = nullptr;
     try {
         o = build_object(b, json{{"template", std::string(template_name)}}, nullptr, 0);

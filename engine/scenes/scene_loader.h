@@ -11,6 +11,10 @@
 // An object with "template" is a copy of that template; its own keys override the copy's
 // root, its "components" set fields of the copy's components of the same type (or add new
 // ones), its "children" are added, and "set" reaches fields anywhere inside the copy.
+// A template declares parameters with defaults ("params": {"truck": 1}); a copy gives values
+// ("params": {"truck": 2}). A text "$truck" in the template becomes the value, "${truck}"
+// inside a text its text. The templates a copy builds on share one set of parameters: a
+// template's defaults override those of the template it builds on, even the one it names.
 // References are paths from a root object of the file ("Canvas/Panel#Image"); inside a
 // template they start at the template's root ("." is the root, "Label#Text" a child); a path
 // that starts with "/" starts at the file's roots wherever it is written.

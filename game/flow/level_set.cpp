@@ -21,19 +21,38 @@ int level_set_index(std::string_view name) {
 
 std::string level_scene_file(const engine::Prefs& prefs) { return chosen_level_set(prefs).scene; }
 
-int level_count(const std::string& assets_dir, std::string_view name, std::string& error) {
+namespace {
+
+// The "levels" list of {assets}/levels/NAME.json; null with `error` set when there is none.
+nlohmann::json level_records(const std::string& assets_dir, std::string_view name, std::string& error) {
     const std::string path = assets_dir + "/levels/" + std::string(name) + ".json";
     std::string text;
     if (!engine::read_text_file(path, text)) {
         error = "level set " + path + " cannot be read";
-        return 0;
+        return nullptr;
     }
-    const nlohmann::json file = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
+    nlohmann::json file = nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true);
     if (file.is_discarded() || !file.is_object() || !file.contains("levels") || !file["levels"].is_array()) {
         error = "level set " + path + " has no 'levels' list";
-        return 0;
+        return nullptr;
     }
-    return static_cast<int>(file["levels"].size());
+    return std::move(file["levels"]);
+}
+
+}  // namespace
+
+int level_count(const std::string& assets_dir, std::string_view name, std::string& error) {
+    return static_cast<int>(level_records(assets_dir, name, error).size());
+}
+
+std::vector<int> level_time_limits(const std::string& assets_dir, std::string_view name, std::string& error) {
+    std::vector<int> limits;
+    for (const nlohmann::json& level : level_records(assets_dir, name, error)) {
+        const nlohmann::json time = level.is_object() ? level.value("time", nlohmann::json()) : nlohmann::json();
+        const double t = time.is_number() ? time.get<double>() : 0;
+        limits.push_back(t > 0 && t <= 1e6 ? static_cast<int>(t) : 0);
+    }
+    return limits;
 }
 
 bool LevelSetSceneLoader::load(engine::Engine& engine, const engine::SceneInfo& scene, std::string& error) {

@@ -6,6 +6,8 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
@@ -42,6 +44,10 @@ std::string level_scene_file(const engine::Prefs& prefs);
 // The number of records in {assets}/levels/NAME.json; 0 with `error` set when the file cannot
 // be read or holds no "levels" list.
 int level_count(const std::string& assets_dir, std::string_view name, std::string& error);
+
+// The time limit of each record of that file, seconds, in order (0 for a record without one);
+// empty with `error` set as for level_count.
+std::vector<int> level_time_limits(const std::string& assets_dir, std::string_view name, std::string& error);
 
 class LevelSetSceneLoader : public engine::SceneLoader {
 public:

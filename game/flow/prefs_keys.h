@@ -1,6 +1,7 @@
-// The names of every saved value, in one place, each with its kind: an integer key cannot be
-// read or written as a float by mistake. Keys are case-sensitive and used exactly as written
-// here; the composed keys put a garage vehicle's name in front of a suffix.
+// The names of the game's saved values, in one place, each with its kind (a typed key,
+// engine/prefs/pref_key.h). Keys are case-sensitive and used exactly as written here; the
+// composed keys put a garage vehicle's name in front of a suffix. The ad manager owns the one
+// key it reads ("canShowAppOpen").
 //
 //   keys::Level.get(prefs)            // int, 0 when never written
 //   keys::Sound.set(prefs, 1.0f)      // float
@@ -11,57 +12,19 @@
 // which is what a player who has played before would have: the first-run flags read as set,
 // so a damaged flag never sets the other keys up afresh. A key never written reads 0.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
-#include "engine/prefs/prefs.h"
+#include "engine/prefs/pref_key.h"
 
 namespace keys {
 
 template <class T>
-class Key {
-    static_assert(std::is_same_v<T, int> || std::is_same_v<T, float>, "saved values are int or float");
-
-public:
-    Key(std::string name, T lo, T hi, T fallback = T{}) : name_(std::move(name)), lo_(lo), hi_(hi), default_(fallback) {}
-    const std::string& name() const { return name_; }
-    T lo() const { return lo_; }
-    T hi() const { return hi_; }
-    bool in_range(T v) const { return v >= lo_ && v <= hi_; }  // false for NaN
-    // The stored value: 0 when never written, the default when unusable (named once a run).
-    T get(const engine::Prefs& prefs) const {
-        if (!prefs.has_key(name_)) return T{};
-        T v;
-        if constexpr (std::is_same_v<T, int>) v = prefs.get_int(name_, default_);
-        else v = prefs.get_float(name_, default_);
-        if (in_range(v)) return v;
-        prefs.report_unusable(name_, text(v) + ", outside " + text(lo_) + " to " + text(hi_), static_cast<double>(default_));
-        return default_;
-    }
-    void set(engine::Prefs& prefs, T value) const {
-        if constexpr (std::is_same_v<T, int>) prefs.set_int(name_, value);
-        else prefs.set_float(name_, value);
-    }
-    // A key of the other kind, or a plain number of the other kind, does not convert.
-    template <class U>
-        requires(!std::is_same_v<U, T>)
-    void set(engine::Prefs&, U) const = delete;
-
-private:
-    static std::string text(T v) {
-        if constexpr (std::is_same_v<T, int>) return std::to_string(v);
-        char s[32];
-        std::snprintf(s, sizeof s, "%g", static_cast<double>(v));
-        return s;
-    }
-    std::string name_;
-    T lo_, hi_, default_;
-};
+using Key = engine::PrefKey<T>;
 using IntKey = Key<int>;
 using FloatKey = Key<float>;
 
@@ -88,7 +51,6 @@ inline const IntKey Vehicle{"Vehicle", 0, 2};                    // garage vehic
 inline const IntKey R2_Buy{"R2_Buy", 0, 1};                      // garage vehicle 1 bought
 inline const IntKey R3_Buy{"R3_Buy", 0, 1};                      // garage vehicle 2 bought
 inline const IntKey CarNo{"CarNo", 0, 2};                        // level selection screen's vehicle
-inline const IntKey canShowAppOpen{"canShowAppOpen", 0, 1, 1};   // app-open ads allowed
 // Ours: which level set the level scene plays, 0 (or absent) checkpoint missions, 1 timed drives,
 // 2 parking, 3 stunts (game/flow/level_set.h names their record files).
 inline const IntKey LevelSet{"LevelSet", 0, 3};
@@ -104,6 +66,16 @@ inline const IntKey& FrontierOf(int level_set) {
         case 3: return MissionStunt;
         default: return MissionCheck;
     }
+}
+
+// Ours: the best time of a level, in seconds from START to the win less any time the clock
+// stood (an advertisement break), one key per level set (its record file's name, "checkpoint",
+// "timed") and level: "BestTime_timed_3". Absent (or 0) until the level is first completed; a
+// value past an hour, longer than any level's limit, reads as none.
+inline constexpr float max_best_time = 3600;
+inline constexpr std::string_view best_time_prefix = "BestTime_";
+inline FloatKey BestTime(std::string_view set, int level) {
+    return FloatKey(std::string(best_time_prefix) + std::string(set) + "_" + std::to_string(level), 0, max_best_time);
 }
 
 // Wheel set n or flag n owned; set 0 and flag 0 are every player's.
@@ -128,29 +100,33 @@ inline FloatKey RearSusp(std::string_view vehicle) {
 
 // The kind and range of the key named `name` (composed keys included), for values written from
 // outside the game; nullopt for a name the game does not use.
-struct KeyRange {
-    bool is_float = false;
-    double lo = 0, hi = 0;
-};
-inline std::optional<KeyRange> range_of(std::string_view name) {
-    auto of = [](const auto& k) {
-        return KeyRange{std::is_same_v<std::decay_t<decltype(k.lo())>, float>, static_cast<double>(k.lo()),
-                        static_cast<double>(k.hi())};
-    };
+inline std::optional<engine::PrefRange> range_of(std::string_view name) {
     for (const IntKey* k : {&First, &FirstN, &S1, &Control, &DriveSide, &Mode, &Level, &MissionCheck, &MissionTimed,
                             &MissionPark, &MissionStunt, &Time, &Weather, &TotalCoins, &Vehicle, &R2_Buy, &R3_Buy, &CarNo,
-                            &canShowAppOpen, &LevelSet, &ShowFps})
-        if (k->name() == name) return of(*k);
-    if (Sound.name() == name) return of(Sound);
+                            &LevelSet, &ShowFps})
+        if (k->name() == name) return k->range();
+    if (Sound.name() == name) return Sound.range();
     for (int n = 0; n < wheel_sets; ++n)
-        if (Wheel(n).name() == name) return of(Wheel(n));
+        if (Wheel(n).name() == name) return Wheel(n).range();
     for (int n = 0; n < flags; ++n)
-        if (Flag(n).name() == name) return of(Flag(n));
+        if (Flag(n).name() == name) return Flag(n).range();
+    // "BestTime_<set>_<level>": any set name of letters, digits and underscores, a level of the range.
+    if (name.starts_with(best_time_prefix)) {
+        const std::string_view rest = name.substr(best_time_prefix.size());
+        const auto cut = rest.rfind('_');
+        const std::string_view set = cut == std::string_view::npos ? std::string_view{} : rest.substr(0, cut);
+        const std::string_view level = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+        const auto word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!set.empty() && std::all_of(set.begin(), set.end(), word) && !level.empty() && level.size() <= 3 &&
+            std::all_of(level.begin(), level.end(), digit) && (level == "0" || level.front() != '0'))
+            return BestTime(set, 0).range();
+    }
     for (const char* v : vehicle_names) {
-        if (WheelSetOf(v).name() == name) return of(WheelSetOf(v));
-        if (FlagOf(v).name() == name) return of(FlagOf(v));
-        if (FrontSusp(v).name() == name) return of(FrontSusp(v));
-        if (RearSusp(v).name() == name) return of(RearSusp(v));
+        if (WheelSetOf(v).name() == name) return WheelSetOf(v).range();
+        if (FlagOf(v).name() == name) return FlagOf(v).range();
+        if (FrontSusp(v).name() == name) return FrontSusp(v).range();
+        if (RearSusp(v).name() == name) return RearSusp(v).range();
     }
     return std::nullopt;
 }

@@ -1,5 +1,8 @@
 // The garage's vehicle page: browsing the three pickups, their stats and prices, buying one
 // with coins, and the coin balance with its rewarded video.
+#include <climits>
+#include <tuple>
+
 #include "engine/core/engine.h"
 #include "game/flow/coins.h"
 #include "game/flow/prefs_keys.h"
@@ -11,20 +14,6 @@ using namespace menu_util;
 
 namespace {
 
-struct Stats {
-    const char* speed;
-    float speed_bar;
-    const char* acceleration;
-    float acceleration_bar;
-    const char* brake;
-    float brake_bar;
-};
-constexpr Stats stats[3] = {
-    {"28", 0.28f, "35", 0.35f, "20", 0.2f},
-    {"45", 0.45f, "32", 0.32f, "40", 0.4f},
-    {"40", 0.4f, "50", 0.5f, "55", 0.55f},
-};
-
 void set_fill(const Ref<Object>& bar, float amount) {
     if (!bar) return;
     if (auto* image = bar->get_component<Image>()) image->set_fill_amount(amount);
@@ -35,24 +24,26 @@ void set_text(const Ref<Text>& t, std::string s) {
 
 }  // namespace
 
+// The vehicle data file's stats: each a number out of 100 and a bar filled as far.
 void MianMenu::ShowStats(int vehicle) {
-    const Stats& s = stats[vehicle];
-    set_text(SpeedText, s.speed);
-    set_fill(Speed_Bdry, s.speed_bar);
-    set_text(AccelerationText, s.acceleration);
-    set_fill(Accleration_Bdry, s.acceleration_bar);
-    set_text(BrakeText, s.brake);
-    set_fill(Brake_Bdry, s.brake_bar);
+    if (vehicle < 0 || size_t(vehicle) >= pickups_.size()) return;
+    const kits::vehicle::PickupGarage& s = pickups_[size_t(vehicle)].garage;
+    for (auto [text, bar, value] : {std::tuple{&SpeedText, &Speed_Bdry, s.speed},
+                                    std::tuple{&AccelerationText, &Accleration_Bdry, s.acceleration},
+                                    std::tuple{&BrakeText, &Brake_Bdry, s.brake}}) {
+        set_text(*text, std::to_string(value));
+        set_fill(*bar, float(value) / 100.0f);
+    }
 }
 
 // Vehicle k's price is the field named after its scene object (Vehicle2_Price for `Vehicle2`),
-// both where it is shown and where it is charged, so the player pays what the garage shows.
+// or the vehicle data file's when the scene sets none, both where it is shown and where it is
+// charged, so the player pays what the garage shows. Without a price a truck is not for sale.
 int MianMenu::PriceOf(int vehicle) const {
-    switch (vehicle) {
-        case 1: return Vehicle2_Price;
-        case 2: return Vehicle3_Price;
-        default: return Vehicle1_Price;
-    }
+    const int field = vehicle == 1 ? Vehicle2_Price : vehicle == 2 ? Vehicle3_Price : Vehicle1_Price;
+    if (field >= 0) return field;
+    if (vehicle >= 0 && size_t(vehicle) < pickups_.size()) return pickups_[size_t(vehicle)].garage.price;
+    return INT_MAX;
 }
 
 void MianMenu::ShowPlayable(bool on) {
@@ -128,7 +119,8 @@ void MianMenu::Buy_Vehicle(int a) {
         bool bought = false;
         // The coins, the truck and the choice of it together, or none of them.
         p.transaction([&] {
-            if (!(bought = coins::spend(p, PriceOf(a)))) return;
+            const int price = PriceOf(a);
+            if (price == INT_MAX || !(bought = coins::spend(p, price))) return;
             (a == 1 ? keys::R2_Buy : keys::R3_Buy).set(p, 1);
             keys::Vehicle.set(p, a);
         });

@@ -8,8 +8,10 @@
 #include "engine/net/net_system.h"
 #include "engine/scenes/registry.h"
 #include "engine/ui/widgets.h"
+#include "game/flow/level_set.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
+#include "game/menu/best_time_buttons.h"
 #include "game/menu/menu_util.h"
 
 using namespace engine;
@@ -91,6 +93,7 @@ void levelSelection::start() {
         enable_button(b[i], true);
         set_child_on(b[i], 0, false);
     }
+    best_time_buttons::show_records(engine(), b, level_sets[0].name);  // the checkpoint missions, whose frontier opens them
 }
 
 void levelSelection::ActiveMissionFromMain() {

@@ -3,11 +3,15 @@
 
 #include "ads/admob_ads_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/media/asset_codecs.h"
+#include "engine/media/assets.h"
 #include "engine/net/net_system.h"
 #include "engine/scenes/registry.h"
+#include "game/flow/level_set.h"
 #include "game/flow/prefs_keys.h"
 #include "game/flow/scene_flow.h"
+#include "game/menu/best_time_buttons.h"
 #include "game/menu/change_wheels.h"
 #include "game/menu/menu_util.h"
 #include "kits/analytics/analytics.h"
@@ -91,7 +95,14 @@ void MianMenu::reflect(TypeBuilder<MianMenu> t) {
         .method("SetRearSuspensionDistancesBySlider", &M::SetRearSuspensionDistancesBySlider);
 }
 
-void MianMenu::awake() { ins = Ref<MianMenu>(this); }
+void MianMenu::awake() {
+    ins = Ref<MianMenu>(this);
+    try {
+        pickups_ = kits::vehicle::read_pickups(Assets::of(engine()).root());
+    } catch (const std::exception& e) {
+        log_error(std::string("MianMenu: ") + e.what() + "; the garage shows no stats and sells nothing");
+    }
+}
 
 void MianMenu::start() {
     Prefs& p = engine().prefs();
@@ -211,6 +222,8 @@ void MianMenu::Select_Mode(int ModeNum) {
         // before the first button.
         if (frontier >= 0) set_child_on(Levels[frontier < n ? frontier : n - 1], 0, true);
     }
+    // Each button's best time and stars, of the set the level scene will load.
+    best_time_buttons::show_records(engine(), Levels, chosen_level_set(p).name);
     start_routine("Load_AD", Load_AD(LevelSelection_Pannel, true));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
+#include "kits/vehicle/pickup_data.h"
 
 class MianMenu : public engine::Component {
 public:
@@ -48,8 +49,9 @@ public:
     int R_Num = 0;          // vehicle shown in the garage, 0..2
     int Wheel_Number = 0;   // wheel style previewed
     int Flag_Number = 0;    // flag previewed
-    // Prices in coins (scene data), one per garage vehicle; vehicle 0 is always owned.
-    int Vehicle1_Price = 0, Vehicle2_Price = 0, Vehicle3_Price = 0;
+    // Prices in coins, one per garage vehicle; vehicle 0 is always owned. -1 (a scene that sets
+    // none): the vehicle data file's price.
+    int Vehicle1_Price = -1, Vehicle2_Price = -1, Vehicle3_Price = -1;
     std::string Vehicle = "PIckUp1";  // customization name of the vehicle being customized
     int RewardNum = 0;                // next rewarded video pays: 0 coins, 1 wheel, 2 flag
     // Ours: the note a refused purchase shows ("Not enough coins ..."), hidden a few seconds later.
@@ -152,4 +154,6 @@ private:
     void BuyItem(int kind);
     void UnlockItem(int kind);
     void SuspensionFromSlider(engine::Object* slider, bool front);
+
+    std::vector<kits::vehicle::PickupData> pickups_;  // the vehicle data file's, in garage order
 };

@@ -30,9 +30,9 @@ Routine LevelComplete::Complete() {
     AudioListener::set_volume(e, 0);
     GamePlay::StopCo = true;
     // The controller of the level (on this truck, else the scene's) knows whether it is the last.
-    const LevelController* gp = get_component<GamePlay>();
+    LevelController* gp = get_component<GamePlay>();
     if (!gp) gp = level_controller(e);
     const int level = gp ? gp->LevelCheck : keys::Level.get(e.prefs());
-    co_await show_completion(e, level, gp && gp->is_last_level(), NextBtn, CompletePanel);
+    co_await show_completion(e, level, gp && gp->is_last_level(), NextBtn, CompletePanel, gp);
     if (auto* played = get_component<GamePlay>()) played->ending.shown = true;
 }

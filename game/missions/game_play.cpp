@@ -242,22 +242,8 @@ void GamePlay::InstExit() {
 }
 
 Routine GamePlay::TimerCo() {
-    if (LevelTime <= 0) {
-        fail_level(time_text);
-        co_return;
-    }
-    // Each second is counted from the start, so waking a frame late never adds up over a level.
-    double next = engine().time().time;
-    while (true) {
-        next += 1;
-        co_await wait_seconds(float(next - engine().time().time));
-        if (TimerText) TimerText->set_text(std::to_string(LevelTime));
-        --LevelTime;
-        if (LevelTime <= 0) {
-            fail_level(time_text);
-            co_return;
-        }
-    }
+    co_await count_down(engine(), LevelTime, TimerText);
+    fail_level(time_text);
 }
 
 void GamePlay::CameraChange() {
@@ -321,7 +307,7 @@ Routine GamePlay::Complete() {
     StopCo = true;
     stop_routine("TimerCo");
     co_await wait_seconds(1.5f);
-    co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel);
+    co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel, this);
     ending.shown = true;
 }
 

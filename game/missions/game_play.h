@@ -69,6 +69,7 @@ public:
     // False when the level had already ended.
     bool reach_finish_marker();
     bool is_last_level() const override { return LevelCheck + 1 >= int(Level.size()); }
+    int time_limit() const override { return size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0; }
     // The entry of JoinCars that the level played pulls; -1 when it tows nothing.
     int towed_car() const;
     bool is_towing() const { return towed_car() >= 0; }

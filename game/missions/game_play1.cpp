@@ -144,18 +144,30 @@ void GamePlay1::schedule_break(float seconds) {
 }
 
 Routine GamePlay1::TimerCo() {
-    while (LevelTime > 0) {
-        co_await wait_seconds(1);
-        if (Timmer_Flag) {
-            if (TimerText) TimerText->set_text(std::to_string(LevelTime));
-            --LevelTime;
-        }
-    }
+    co_await count_down(engine(), LevelTime, TimerText, &Timmer_Flag);
     fail_level(time_text);
 }
 
+void GamePlay1::hold_clock(bool held) {
+    Timmer_Flag = !held;
+    const double now = engine().time().time;
+    if (held && stood_since_ < 0) stood_since_ = now;
+    if (!held && stood_since_ >= 0) {
+        stood_ += now - stood_since_;
+        stood_since_ = -1;
+    }
+}
+
+double GamePlay1::time_used() const {
+    double t = LevelController::time_used();
+    if (t <= 0) return t;
+    t -= stood_;
+    if (stood_since_ >= 0) t -= ending.at - stood_since_;  // ended inside a break
+    return t;
+}
+
 Routine GamePlay1::AdBreakCoRoutine() {
-    Timmer_Flag = false;
+    hold_clock(true);
     set_shown(AdBreak_Pannel, true);
     co_await wait_seconds(2);
     set_shown(LoadingAds, true);
@@ -168,7 +180,7 @@ Routine GamePlay1::AdBreakCoRoutine() {
     hold_vehicle(false);
     set_shown(AdBreak_Pannel, false);
     set_shown(LoadingAds, false);
-    Timmer_Flag = true;
+    hold_clock(false);
     schedule_break(next_break);
 }
 
@@ -185,6 +197,7 @@ Routine GamePlay1::Complete_Game() {
     // The reward, and the next drive opened when this one was the frontier, in one commit: a
     // drive paid with the next one still locked would pay again on its replay.
     prefs.transaction([&] {
+        keep_best_time();
         coins::add(prefs, reward(level));
         if (keys::MissionTimed.get(prefs) == level) keys::MissionTimed.set(prefs, level + 1);
     });

@@ -61,6 +61,9 @@ public:
     void SetAdTimmer();
 
     bool is_last_level() const override { return LevelCheck + 1 >= int(Level.size()); }
+    int time_limit() const override { return size_t(LevelCheck) < SetLevelTime.size() ? SetLevelTime[size_t(LevelCheck)] : 0; }
+    // Less the advertisement breaks, when the clock stands.
+    double time_used() const override;
     static int reward(int level) { return 100 * (level + 1); }
     static constexpr const char* time_text = "The time ran out";
     static constexpr const char* fail_zone_text = "You drove into the water";
@@ -87,6 +90,10 @@ private:
     void hold_vehicle(bool held);
     bool online();
     void log_event(std::string_view name);
+    // Stops or restarts the countdown (`Timmer_Flag`), counting the seconds it stood.
+    void hold_clock(bool held);
     bool interstitial_asked_ = false;
+    double stood_ = 0;          // scaled seconds the clock stood in breaks that ended
+    double stood_since_ = -1;   // when the break now running stopped it; -1: none runs
     bool events_logged_ = false;
 };

@@ -42,7 +42,7 @@ LevelOutcome outcome_of(const LevelController& level, const std::vector<int>& ti
     o.completed = level.ending.won();
     o.level = level.LevelCheck;
     o.time_limit = size_t(level.LevelCheck) < time_limits.size() ? time_limits[size_t(level.LevelCheck)] : 0;
-    o.time_used = level.drive_started() ? level.ending.at - level.started_at() : 0;
+    o.time_used = level.time_used();
     if (!o.completed) o.reason = level.ending.reason.empty() ? "the level failed" : level.ending.reason;
     return o;
 }

@@ -18,14 +18,15 @@ class GamePlay;
 struct LevelOutcome {
     bool completed = false;
     int level = 0;
-    double time_used = 0;  // scaled seconds from START to the moment the level ended
+    double time_used = 0;  // scaled seconds from START to the moment the level ended, less breaks
     int time_limit = 0;
     std::string reason;    // for a failure
 };
 
 class LevelController;
 
-// How the level ended, once its sequence has run: timed from START to the moment it ended.
+// How the level ended, once its sequence has run: timed from START to the moment it ended,
+// less the seconds its clock stood (the timed drives' advertisement breaks).
 LevelOutcome outcome_of(const LevelController& level, const std::vector<int>& time_limits);
 
 class LevelAutopilot : public engine::Component {

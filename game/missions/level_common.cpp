@@ -43,6 +43,13 @@ bool LevelController::end_as(LevelEnd::State state, std::string reason, engine::
     return true;
 }
 
+double LevelController::time_used() const { return drive_started() && ending.ended() ? ending.at - started_at_ : 0; }
+
+void LevelController::keep_best_time() {
+    if (!ending.won() || level_set.empty() || run_record) return;
+    run_record = best_times::record(engine().prefs(), level_set, LevelCheck, static_cast<float>(time_used()), time_limit());
+}
+
 void LevelController::fixed_update() {
     if (ending.ended()) return;
     if (!drive_started()) {
@@ -70,13 +77,29 @@ bool player_vehicle_parked(engine::Engine& engine) {
     return rb && rb->is_kinematic && !GamePlay::StopCo;
 }
 
+engine::Routine count_down(engine::Engine& engine, int& seconds, engine::Ref<engine::Text> text, const bool* counting) {
+    double next = engine.time().time;
+    while (seconds > 0) {
+        next += 1;
+        co_await engine::wait_seconds(float(next - engine.time().time));
+        if (counting && !*counting) continue;
+        if (text) text->set_text(std::to_string(seconds));
+        --seconds;
+    }
+}
+
 engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
-                                engine::Ref<engine::Object> panel) {
+                                engine::Ref<engine::Object> panel, LevelController* played) {
     if (last_level) set_shown(next_button, false);
     // Each set moves its own frontier: "MissionCheck", "MissionPark" or "MissionStunt".
-    const keys::IntKey& frontier = keys::FrontierOf(keys::LevelSet.get(engine.prefs()));
-    if (frontier.get(engine.prefs()) == level) {
-        frontier.set(engine.prefs(), level + 1);
+    engine::Prefs& prefs = engine.prefs();
+    const keys::IntKey& frontier = keys::FrontierOf(keys::LevelSet.get(prefs));
+    const bool opens_next = frontier.get(prefs) == level;
+    prefs.transaction([&] {
+        if (played) played->keep_best_time();
+        if (opens_next) frontier.set(prefs, level + 1);
+    });
+    if (opens_next) {
         engine::log_info(std::to_string(level + 1) + " is the next mission ");
         co_await engine::wait_seconds(3);
     }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "game/flow/best_times.h"
 
 namespace engine {
 class Engine;
@@ -58,12 +60,25 @@ class LevelController : public engine::Component {
 public:
     int LevelCheck = 0;  // the level played, used for everything the level decides
     LevelEnd ending;
+    // The level set's name (its record file's, "timed"), handed over with the levels; where it
+    // is empty no best time is kept.
+    std::string level_set;
+    // A won run against the level's best, once the completion has kept it.
+    std::optional<best_times::RunRecord> run_record;
 
     bool drive_started() const { return started_at_ >= 0; }
     // The level played is the set's last: its completion offers no next level.
     virtual bool is_last_level() const = 0;
     double started_at() const { return started_at_; }  // scaled seconds of START; -1 before
+    // Seconds from START to the level's end, less any time its clock stood; 0 before both.
+    virtual double time_used() const;
+    // The time limit of the level played, seconds; 0 when the scene gives none.
+    virtual int time_limit() const = 0;
     void fixed_update() override;
+    // Keeps the won run's time as the level's best when it beats it (`run_record` says which).
+    // Called inside the transaction of the completion's other writes, so the best time is saved
+    // with them or not at all.
+    void keep_best_time();
 
 protected:
     // START pressed: the truck is free from here on. False when it was already.
@@ -90,10 +105,19 @@ bool player_vehicle_parked(engine::Engine& engine);
 LevelController* level_controller(engine::Engine& engine);
 
 // The end of a checkpoint level's completion, shared by the end point and the finish cube: the
-// last level hides "next", the frontier moves when `level` was it (the log line, then 3 s),
-// then the panel shows and, a second later, time stands.
+// last level hides "next", the frontier moves when `level` was it (the log line, then 3 s) in
+// one commit with the best time of `played` (when given), then the panel shows and, a second
+// later, time stands.
 engine::Routine show_completion(engine::Engine& engine, int level, bool last_level, engine::Ref<engine::Object> next_button,
-                                engine::Ref<engine::Object> panel);
+                                engine::Ref<engine::Object> panel, LevelController* played = nullptr);
+
+// The level's clock: counts `seconds` down by one each scaled second until it is 0 (at once when
+// it starts there). Each second is counted from the start, so waking a frame late never adds up
+// over a level. A second shows the value on `text` before it is taken off; while `*counting` is
+// false a second passes uncounted (a timed drive's advertisement break). `seconds` and
+// `counting` belong to the component that runs the routine.
+engine::Routine count_down(engine::Engine& engine, int& seconds, engine::Ref<engine::Text> text,
+                           const bool* counting = nullptr);
 
 // "Control" to the vehicle kit's input mode: 0 steering wheel, 1 tilt, 2 touch buttons; any
 // other value leaves the mode as it is. False for such a value.

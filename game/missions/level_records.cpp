@@ -670,10 +670,12 @@ json level_set_objects(const std::string& path, const std::string& props_dir) {
         throw SceneError("level set " + path + ": " + e.what());
     }
     json out = json::array();
+    const std::string set = std::filesystem::path(path).stem().string();  // the set's name keys its best times
     PropKinds kinds(props_dir);
     for (size_t k = 0; k < file["levels"].size(); ++k) {
         try {
             out.push_back(level_object(file["levels"][k], int(k), file, kinds));
+            out.back()["components"][0]["set"] = set;  // the LevelInfo
         } catch (const SceneError& e) {
             throw SceneError(path + ": level " + std::to_string(k) + ": " + e.what());
         }
@@ -695,12 +697,14 @@ void LevelTable::awake() {
     std::vector<engine::Ref<engine::Object>> levels, starts, parks, cars;
     std::vector<int> times, towing;
     std::vector<std::string> texts;
+    std::string set;
     for (engine::Object* child : object().children()) {
         auto* info = child->get_component<LevelInfo>();
         if (!info) continue;
         levels.push_back(child->ref());
         times.push_back(info->time);
         texts.push_back(info->instructions);
+        set = info->set;
         starts.push_back(child->find_child("Start") ? child->find_child("Start")->ref() : engine::Ref<engine::Object>());
         parks.push_back(child->find_child("Park") ? child->find_child("Park")->ref() : engine::Ref<engine::Object>());
         if (engine::Object* car = child->find_child("TowedCar")) {
@@ -718,12 +722,14 @@ void LevelTable::awake() {
             gp->JoinCars = cars;
             gp->Towing = towing;
             gp->Instructions = texts;
+            gp->level_set = set;
             ++filled;
         }
         for (GamePlay1* gp : root->get_components_in_children<GamePlay1>(true)) {
             gp->Level = levels;
             gp->SetLevelTime = times;
             gp->PlayerStartingPoint = starts;
+            gp->level_set = set;
             ++filled;
         }
     }
@@ -734,5 +740,6 @@ void LevelInfo::reflect(engine::TypeBuilder<LevelInfo> t) {
     t.name("LevelInfo")
         .field("index", &LevelInfo::index)
         .field("time", &LevelInfo::time)
-        .field("instructions", &LevelInfo::instructions);
+        .field("instructions", &LevelInfo::instructions)
+        .field("set", &LevelInfo::set);
 }

@@ -26,11 +26,12 @@ public:
     int index = 0;
     int time = 0;  // seconds
     std::string instructions;  // the start panel's text; empty: the controller's usual one
+    std::string set;           // the level set's name: its record file's ("timed")
 };
 
 // On the root that holds a generated level set: when the scene is created it hands its levels
 // to every checkpoint controller of the scene (levels, time limits, start and park poses, towed
-// cars), so the records are the one place those values live.
+// cars, the set's name), so the records are the one place those values live.
 class LevelTable : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<LevelTable> t);

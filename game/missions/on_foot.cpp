@@ -173,7 +173,8 @@ bool MobileControl::look_side(Vec2 p) const {
     return p.x > float(width / 2);
 }
 
-void MobileControl::OnPointerDown(Vec2 p) {
+void MobileControl::OnPointerDown(const PointerEvent& e) {
+    const Vec2 p = e.position;
     const bool look = look_side(p);
     if (look ? toqueLook : toqueAnalogic) return;
     if (!rectTransform) return;
@@ -185,24 +186,27 @@ void MobileControl::OnPointerDown(Vec2 p) {
     const Ref<Image>& pad = look ? imgLook : imgAnalog;
     if (look) {
         toqueLook = true;
+        look_finger_ = e.pointer_id;
         capture_base();
     } else {
         toqueAnalogic = true;
+        move_finger_ = e.pointer_id;
     }
     if (RectTransform* rt = pad ? pad->rect_transform() : nullptr) {
         rt->anchored_position = at;
         rt->layout();  // the pad is under the finger at once, for the drag below
     }
-    OnDrag(p);
+    OnDrag(e);
 }
 
-void MobileControl::OnDrag(Vec2 p) {
-    const bool look = look_side(p);
+void MobileControl::OnDrag(const PointerEvent& e) {
+    const bool look = toqueLook && e.pointer_id == look_finger_;
+    if (!look && !(toqueAnalogic && e.pointer_id == move_finger_)) return;
     const Ref<Image>& pad = look ? imgLook : imgAnalog;
     const Ref<Image>& knob = look ? joystickImgLook : joystickImgAnalog;
     RectTransform* rt = pad ? pad->rect_transform() : nullptr;
     if (!rt) return;
-    const std::optional<Vec2> local = rt->screen_to_local(p);
+    const std::optional<Vec2> local = rt->screen_to_local(e.position);
     if (!local) return;
     const Rect r = rt->rect();
     const Vec2 s = rt->size_delta;
@@ -215,14 +219,27 @@ void MobileControl::OnDrag(Vec2 p) {
     if (RectTransform* k = knob ? knob->rect_transform() : nullptr) k->anchored_position = {vec.x * s.x / 3, vec.z * s.y / 3};
 }
 
-void MobileControl::OnPointerUp(Vec2 p) {
-    if (look_side(p)) {
+void MobileControl::OnPointerUp(const PointerEvent& e) {
+    if (toqueLook && e.pointer_id == look_finger_) {
         toqueLook = false;  // the view stays where the finger left it
-        return;
+        look_finger_ = -1;
+    } else if (toqueAnalogic && e.pointer_id == move_finger_) {
+        release_move_pad();
     }
+}
+
+void MobileControl::release_move_pad() {
     toqueAnalogic = false;
+    move_finger_ = -1;
     inputVectorAnalogic = {};
     if (RectTransform* k = joystickImgAnalog ? joystickImgAnalog->rect_transform() : nullptr) k->anchored_position = {};
+}
+
+// Hidden or switched off with fingers on it: no lift will reach it, so it lets go now.
+void MobileControl::on_disable() {
+    toqueLook = false;
+    look_finger_ = -1;
+    release_move_pad();
 }
 
 void MobileControl::update() {
@@ -248,7 +265,7 @@ void TouchPadsSwitch::on_pointer_down(const PointerEvent& e) {
     if (!touch || touch->enabled() || (keyboard && !keyboard->enabled())) return;
     touch->set_enabled(true);
     if (keyboard) keyboard->set_enabled(false);
-    touch->OnPointerDown(e.position);
+    touch->OnPointerDown(e);
 }
 
 void TouchPadsSwitch::update() {

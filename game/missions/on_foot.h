@@ -88,17 +88,22 @@ public:
 
     void awake() override;
     void update() override;
-    void on_pointer_down(const engine::PointerEvent& e) override { OnPointerDown(e.position); }
-    void on_pointer_drag(const engine::PointerEvent& e) override { OnDrag(e.position); }
-    void on_pointer_up(const engine::PointerEvent& e) override { OnPointerUp(e.position); }
+    void on_disable() override;
+    void on_pointer_down(const engine::PointerEvent& e) override { OnPointerDown(e); }
+    void on_pointer_drag(const engine::PointerEvent& e) override { OnDrag(e); }
+    void on_pointer_up(const engine::PointerEvent& e) override { OnPointerUp(e); }
 
-    void OnPointerDown(engine::Vec2 p);
-    void OnDrag(engine::Vec2 p);
-    void OnPointerUp(engine::Vec2 p);
+    // The side of the screen a finger lands on picks its pad; from then on the pad follows that
+    // finger wherever it goes, until it lifts, so two fingers walk and look at once.
+    void OnPointerDown(const engine::PointerEvent& e);
+    void OnDrag(const engine::PointerEvent& e);
+    void OnPointerUp(const engine::PointerEvent& e);
 
 private:
     bool look_side(engine::Vec2 p) const;
     void capture_base();
+    void release_move_pad();
+    int move_finger_ = -1, look_finger_ = -1;  // -1: the pad is free
 };
 
 // Walking is by keyboard and mouse until a finger touches the on-foot touch area; then the touch

@@ -68,6 +68,12 @@ void PauseGame::update() {
     else PauesGame();
 }
 
+void PauseGame::on_application_pause(bool paused) {
+    if (!paused || !engine().application_paused(PauseCause::background) || leaving_) return;
+    if ((Paused && Paused->active_self()) || (SettingPannel && SettingPannel->active_self())) return;
+    PauesGame();  // not on a result panel: it checks
+}
+
 void PauseGame::select_mode(int control) {
     set_interactable(ster, control != 0);
     set_interactable(tillt, control != 1);

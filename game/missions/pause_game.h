@@ -21,6 +21,9 @@ public:
     void start() override;
     // Escape or the gamepad's start button pauses, and resumes when paused.
     void update() override;
+    // The app leaving the screen pauses a level in play as the pause button does; a result
+    // panel, a level already paused or in its settings, and our own full-screen ad stay as they are.
+    void on_application_pause(bool paused) override;
 
     void Steer() { select_mode(0); }
     void Tilt() { select_mode(1); }

@@ -8,6 +8,7 @@
 #include "game/missions/finish_points.h"
 #include "game/missions/game_play.h"
 #include "game/missions/game_play1.h"
+#include "game/missions/ghost.h"
 #include "game/missions/level_autopilot.h"
 #include "game/missions/level_records.h"
 #include "game/missions/lever_props.h"
@@ -15,6 +16,7 @@
 #include "game/missions/parking.h"
 #include "game/missions/passengers.h"
 #include "game/missions/pause_game.h"
+#include "game/missions/run_result.h"
 #include "game/missions/slider_props.h"
 #include "game/missions/terrain_swap.h"
 #include "game/missions/towing.h"
@@ -30,4 +32,5 @@ void register_mission_types(engine::Registry& registry) {
     registry.add<TractorUpDown, AnimControl, CarMovenment, SteeringWheelRotation, SteeringWheelFollow, WheelRotation>();
     registry.add<Rotate, RotateCar, Rotation, CheckWheel, OrbitCam, check, EffectsManager>();
     registry.add<ParkingBay, ParkedEnds, RouteHint, LeverControl, LiftPlatform, SuspensionLever, ShowWhileActive, TriggerEvents>();
+    registry.add<RunResult, GhostTruck>();
 }

@@ -23,7 +23,7 @@ void TimedAutopilot::start() {
     if (route_.empty()) log_error("Autopilot: the level has no route to drive");
 }
 
-// Breaks included: the drive's whole length from START to the moment the level ended.
+// The drive from START to the moment the level ended, less its advertisement breaks.
 void TimedAutopilot::finish(const GamePlay1& gp) {
     done_ = true;
     outcome_ = outcome_of(gp, gp.SetLevelTime);

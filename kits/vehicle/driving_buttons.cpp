@@ -16,35 +16,69 @@ using engine::Ref;
 
 void DrivingButton::reflect(engine::TypeBuilder<DrivingButton> t) { t.name("DrivingButton"); }
 
-void DrivingButton::on_pointer_down(const engine::PointerEvent&) { pressed_ = true; }
-void DrivingButton::on_pointer_up(const engine::PointerEvent&) { pressed_ = false; }
+void DrivingButton::on_pointer_down(const engine::PointerEvent& e) { fingers_.push_back({e.pointer_id, true}); }
+
+void DrivingButton::on_pointer_drag(const engine::PointerEvent& e) {
+    for (Finger& f : fingers_)
+        if (f.id == e.pointer_id) f.over = over(e.position);
+}
+
+void DrivingButton::on_pointer_up(const engine::PointerEvent& e) {
+    std::erase_if(fingers_, [&](const Finger& f) { return f.id == e.pointer_id; });
+}
+
+bool DrivingButton::pressed() const {
+    return std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.over; });
+}
+
+bool DrivingButton::over(engine::Vec2 screen) const {
+    auto* r = object().get_component<engine::RectTransform>();
+    return !r || r->contains_screen_point(screen);
+}
 
 void SteeringWheelControl::reflect(engine::TypeBuilder<SteeringWheelControl> t) {
     t.name("SteeringWheelControl")
         .field("max_angle", &SteeringWheelControl::max_angle)
-        .field("return_speed", &SteeringWheelControl::return_speed);
+        .field("return_speed", &SteeringWheelControl::return_speed)
+        .field("release_radius", &SteeringWheelControl::release_radius);
+}
+
+std::pair<engine::Vec2, float> SteeringWheelControl::centre_and_radius() const {
+    if (auto* r = object().get_component<engine::RectTransform>()) {
+        auto c = r->world_corners();
+        // The wheel turns with its own rectangle: its sides, not its screen extent, give the size.
+        const engine::Vec3 centre = (c[0] + c[2]) * 0.5f;
+        return {{centre.x, centre.y}, std::min((c[1] - c[0]).length(), (c[3] - c[0]).length()) * 0.5f};
+    }
+    return {{object().position().x, object().position().y}, 0.0f};
 }
 
 float SteeringWheelControl::pointer_angle(engine::Vec2 screen) const {
-    engine::Vec2 centre{};
-    if (auto* r = object().get_component<engine::RectTransform>()) {
-        auto c = r->world_corners();
-        centre = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-    } else {
-        centre = {object().position().x, object().position().y};
-    }
+    const engine::Vec2 centre = centre_and_radius().first;
     // Clockwise from straight up, in degrees: dragging the rim to the right turns right.
     return std::atan2(screen.x - centre.x, screen.y - centre.y) * engine::k_rad2deg;
 }
 
 void SteeringWheelControl::on_pointer_down(const engine::PointerEvent& e) {
+    if (finger_ >= 0) return;
+    finger_ = e.pointer_id;
     held_ = true;
     last_pointer_angle_ = pointer_angle(e.position);
 }
 
 void SteeringWheelControl::on_pointer_drag(const engine::PointerEvent& e) {
-    if (!held_) return;
+    if (e.pointer_id != finger_) return;
+    const auto [centre, radius] = centre_and_radius();
+    if (radius > 0 && (e.position - centre).length() > radius * release_radius) {
+        held_ = false;
+        return;
+    }
     const float a = pointer_angle(e.position);
+    if (!held_) {  // back within reach: it takes the wheel where the wheel is now
+        held_ = true;
+        last_pointer_angle_ = a;
+        return;
+    }
     float d = a - last_pointer_angle_;
     while (d > 180) d -= 360;  // the shorter way round across the bottom of the wheel
     while (d < -180) d += 360;
@@ -52,9 +86,14 @@ void SteeringWheelControl::on_pointer_drag(const engine::PointerEvent& e) {
     angle_ = std::clamp(angle_ + d, -max_angle, max_angle);
 }
 
-void SteeringWheelControl::on_pointer_up(const engine::PointerEvent&) { held_ = false; }
+void SteeringWheelControl::on_pointer_up(const engine::PointerEvent& e) {
+    if (e.pointer_id != finger_) return;
+    finger_ = -1;
+    held_ = false;
+}
 
 void SteeringWheelControl::on_disable() {
+    finger_ = -1;
     held_ = false;
     angle_ = 0;
 }

@@ -2,33 +2,47 @@
 // driving-button component that owns a left-hand and a right-hand set of them.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/scenes/reflect.h"
 
 namespace kits::vehicle {
 
-// A hold button: pressed from pointer down until pointer up.
+// A hold button: pressed while a finger that went down on it is over it. Each finger counts on
+// its own, so lifting a second finger leaves the first one's press; a finger that slides off lets
+// go, and presses again when it slides back.
 class DrivingButton : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<DrivingButton> t);
 
     void on_pointer_down(const engine::PointerEvent& e) override;
+    void on_pointer_drag(const engine::PointerEvent& e) override;
     void on_pointer_up(const engine::PointerEvent& e) override;
-    void on_disable() override { pressed_ = false; }
-    bool pressed() const { return pressed_; }
+    void on_disable() override { fingers_.clear(); }
+    bool pressed() const;
 
 private:
-    bool pressed_ = false;
+    bool over(engine::Vec2 screen) const;
+    struct Finger {
+        int id;
+        bool over;
+    };
+    std::vector<Finger> fingers_;
 };
 
-// A steering wheel turned by dragging around its centre; it springs back when let go.
+// A steering wheel turned by dragging around its centre by the finger that took it (others pass
+// it by); it springs back when let go. The finger lets go when it lifts or strays farther from the
+// centre than `release_radius` (the rim is easy to overshoot), and takes the wheel again when it
+// comes back.
 class SteeringWheelControl : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<SteeringWheelControl> t);
 
     float max_angle = 270.0f;     // degrees each way
     float return_speed = 540.0f;  // degrees per second back to the centre
+    float release_radius = 1.5f;  // in the wheel's radii
 
     void on_pointer_down(const engine::PointerEvent& e) override;
     void on_pointer_drag(const engine::PointerEvent& e) override;
@@ -41,10 +55,13 @@ public:
     bool held() const { return held_; }
 
 private:
+    // Where the wheel turns about and its radius (screen pixels; 0 without a rectangle).
+    std::pair<engine::Vec2, float> centre_and_radius() const;
     float pointer_angle(engine::Vec2 screen) const;
     float angle_ = 0;
     float last_pointer_angle_ = 0;
-    bool held_ = false;
+    int finger_ = -1;  // the finger that took it, -1 when none
+    bool held_ = false;  // that finger is turning it
 };
 
 // Two complete control sets; at start the kit's drive side (VehicleKit::drive_side, which the

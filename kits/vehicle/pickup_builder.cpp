@@ -16,13 +16,13 @@ engine::Object* build_pickup(engine::Engine& e, std::string name, engine::Vec3 p
     auto* rb = root->add_component<engine::Rigidbody>();
     rb->mass = s.mass;
     rb->center_of_mass = s.center_of_mass;
-    rb->angular_drag = 0.1f;
+    rb->angular_drag = s.angular_drag;
     auto* chassis = root->add_component<engine::BoxCollider>();
     chassis->size = s.chassis_size;
-    chassis->center = {0, 0.1f, 0};
+    chassis->center = s.chassis_center;
     engine::Object* cabin = e.create_object("Cabin", root);
-    cabin->set_local_position({0, 0.1f + s.chassis_size.y * 0.5f + 0.35f, 0.2f});
-    cabin->add_component<engine::BoxCollider>()->size = {s.chassis_size.x * 0.95f, 0.7f, 1.9f};
+    cabin->set_local_position(s.cabin_center);
+    cabin->add_component<engine::BoxCollider>()->size = s.cabin_size;
     const struct {
         const char* name;
         float x, z;

@@ -2,7 +2,9 @@
 body, colliders and wheels, written from the same numbers the models are built from, so the
 physics wheels turn where the wheel slots are drawn.
 
-A template copy gets its name ("PIckUp1" ...) from the scene that instantiates it.
+A template copy gets its name ("PIckUp1" ...) from the scene that instantiates it. The
+template's parameter `steering_wheel` tells a template built on it (the player's truck) where
+the cab's steering wheel sits.
 """
 import json
 
@@ -51,27 +53,24 @@ def wheel_styles(s, corner, side):
 
 def template(name):
     s = PICKUPS[name]
-    w, h, L = s["chassis"]
-    zb, zf = s["cab"]
-    belt, roof = s["belt"], min(s["roof"], s["belt"] + 0.7)
     # The springs hang the wheel `susp` below the mount and settle by the weight; the mount is
     # where the wheel collider sits.
     rest = wheel_centre_y(s)
     mount = s["mount"]
-    com_y = -0.55 * h / 0.7
     t = {
         "name": "PIckUp" + name[-1],
         "tag": "Player",
+        "params": {"steering_wheel": vec(*s["steering_wheel"])},
         "components": [
-            {"type": "Rigidbody", "mass": s["mass"], "center_of_mass": vec(0, com_y, 0.1), "angular_drag": 0.1},
-            {"type": "BoxCollider", "size": vec(w, h, L), "center": vec(0, 0.1, 0)},
+            {"type": "Rigidbody", "mass": s["mass"], "center_of_mass": vec(*s["com"]), "angular_drag": s["angular_drag"]},
+            {"type": "BoxCollider", "size": vec(*s["chassis"]), "center": vec(*s["chassis_center"])},
             {"type": "VehicleController", "wheel_models": ["WheelModel" + c for c, _, _ in WHEELS]},
         ],
         "children": [
             {"name": "Model", "model": "models/%s.gltf" % name,
              "set": {"Flag/FlagCloth#MeshRenderer.materials": ["models/%s_flag.material.json" % name]}},
-            {"name": "Cabin", "position": vec(0, (belt + roof) / 2, (zb + zf) / 2),
-             "components": [{"type": "BoxCollider", "size": vec(w * 0.95, roof - belt, zf - zb)}]},
+            {"name": "Cabin", "position": vec(*s["cabin_center"]),
+             "components": [{"type": "BoxCollider", "size": vec(*s["cabin"])}]},
         ],
     }
     for corner, side, axle in WHEELS:

@@ -1,11 +1,14 @@
 """The three pickups and the towed sedan.
 
-Each pickup is built round the vehicle kit's layout for it (wheel positions, radius,
-suspension, collider boxes) so that what is drawn is where the physics is. Node names are
+Each pickup is built round its numbers in the vehicle data file (assets/vehicles/pickups.json:
+wheel positions, radius, suspension, collider boxes, the drawn shape), the same numbers the
+vehicle kit builds its body from, so that what is drawn is where the physics is. Node names are
 the contract with scene data: Body, HeadlightL/R, TailLightL/R, TowHitch, Flag (FlagPole,
 FlagCloth), WheelFL/FR/RL/RR (empty: wheel centres at rest).
 """
+import json
 import math
+import os
 
 from geometry import Mesh, arc, cbox, chex, cylinder_x, cylinder_y, cylinder_z, extrude_x, frustum, lerp3, sphere
 from gltf_writer import Material, Node
@@ -17,21 +20,62 @@ SAG = 9.81 / 160
 # Flag strip: every flag is one cell of FLAG_CELL of the strip's width (see flags.py).
 FLAG_CELL = 0.045
 
-PICKUPS = {
-    # The compact: short, rounded cab, small wheels.
-    "pickup_1": dict(paint=(0.93, 0.22, 0.17), mass=1600, chassis=(1.8, 0.62, 4.5), wheel_r=0.38, half_track=0.78,
-                     front_axle=1.35, rear_axle=-1.3, mount=-0.24, susp=0.32, cab=(-0.55, 1.05), roof=1.12,
-                     belt=0.4, hood_drop=0.1, bevel=0.12, cab_top=0.7, windshield=0.6, floor=0.02, bumper="round"),
-    # The mid-size: the kit's default pickup, number for number.
-    "pickup_2": dict(paint=(0.13, 0.45, 0.88), mass=2200, chassis=(1.9, 0.7, 5.2), wheel_r=0.42, half_track=0.82,
-                     front_axle=1.6, rear_axle=-1.55, mount=-0.25, susp=0.35, cab=(-0.75, 1.15), roof=1.2,
-                     belt=0.45, hood_drop=0.07, bevel=0.06, cab_top=0.78, windshield=0.62, floor=0.0, bumper="step"),
-    # The heavy-duty: tall and long, big wheels (doubled at the rear), a big bumper and bar.
-    "pickup_3": dict(paint=(0.98, 0.68, 0.08), mass=3000, chassis=(2.05, 0.8, 5.9), wheel_r=0.48, half_track=0.86,
-                     front_axle=1.9, rear_axle=-1.75, mount=-0.3, susp=0.38, cab=(-0.85, 1.3), roof=1.45,
-                     belt=0.55, hood_drop=0.03, bevel=0.05, cab_top=0.9, windshield=0.55, floor=0.05, bumper="heavy",
-                     dual_rear=True),
-}
+# The garage's pickups, from the vehicle data file (a base and each pickup's differences), as
+# one flat description each: the physics the kit builds and the shape that is drawn round it.
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "vehicles", "pickups.json")
+
+
+def strip_comments(text):
+    """The data file without its // comments (a // inside a text stays)."""
+    out, in_text, i = [], False, 0
+    while i < len(text):
+        c = text[i]
+        if in_text:
+            out.append(c)
+            if c == "\\":
+                out.append(text[i + 1])
+                i += 1
+            elif c == '"':
+                in_text = False
+        elif c == '"':
+            in_text = True
+            out.append(c)
+        elif text.startswith("//", i):
+            i = text.find("\n", i)
+            if i < 0:
+                break
+            continue
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def merged(base, over):
+    out = dict(base)
+    for k, v in over.items():
+        out[k] = merged(base[k], v) if isinstance(v, dict) and isinstance(base.get(k), dict) else v
+    return out
+
+
+def load_pickups(path=DATA):
+    with open(path, encoding="utf-8") as f:
+        doc = json.loads(strip_comments(f.read()))
+    pickups = {}
+    for entry in doc["pickups"]:
+        v = merged(doc["base"], entry)
+        p, m = v["physics"], v["model"]
+        s = {k: tuple(x) if isinstance(x, list) else x for k, x in m.items()}
+        s.update(mass=p["mass"], angular_drag=p["angular_drag"], com=tuple(p["center_of_mass"]),
+                 chassis=tuple(p["chassis"]["size"]), chassis_center=tuple(p["chassis"]["center"]),
+                 cabin=tuple(p["cabin"]["size"]), cabin_center=tuple(p["cabin"]["center"]),
+                 wheel_r=p["wheel_radius"], half_track=p["half_track"], front_axle=p["front_axle"],
+                 rear_axle=p["rear_axle"], mount=p["mount_height"], susp=p["suspension_distance"])
+        pickups[entry["name"]] = s
+    return pickups
+
+
+PICKUPS = load_pickups()
 
 
 def wheel_centre_y(s):

@@ -15,13 +15,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// In the default window and in a larger one of the same shape, where rounding differs.
-TEST(LayoutCheck, TheShippedScenesLeaveEveryWidgetClearOfTheBanners) {
-    for (const char* window : {"1280x720", "1920x1080"}) {
-        std::string out;
-        EXPECT_EQ(run_game(std::string("--headless --check-layout --window ") + window + " --assets " PICKUP_ASSETS_DIR, out), 0)
-            << window << "\n" << out;
-        EXPECT_EQ(out, "0 widgets under a banner\n") << window;
+// On the shapes phones and tablets have, each bare and with the safe area such a device leaves
+// (a tall phone's notch on one side or both and its gesture bar, a tablet's rounded corners).
+TEST(LayoutCheck, TheShippedScenesLeaveEveryWidgetClearOfTheBannersOnEveryScreen) {
+    const char* screens[][2] = {
+        {"2340x1080", "132,0,0,63"}, {"2400x1080", "0,0,140,63"}, {"1920x1080", "100,0,100,48"},
+        {"1280x720", "66,0,66,32"},  {"2048x1536", "60,60,60,60"},
+    };
+    for (const auto& [window, notch] : screens) {
+        for (const std::string inset : {"", notch}) {
+            const std::string args = std::string("--window ") + window + (inset.empty() ? "" : " --safe-area " + inset);
+            std::string out;
+            EXPECT_EQ(run_game("--headless --check-layout " + args + " --assets " PICKUP_ASSETS_DIR, out), 0) << args << "\n" << out;
+            EXPECT_EQ(out, "0 widgets under a banner\n") << args;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/input/app_focus.h"
 #include "engine/input/input.h"
 #include "engine/net/files.h"
 #include "engine/physics/rigidbody.h"
@@ -177,8 +178,8 @@ TEST(LevelEnd, LeavingTheCourseFailsTheLevelAndSaysWhy) {
     }
 }
 
-// A result panel is not paused: neither the pause button nor Escape starts the level's time
-// again.
+// A result panel is not paused: neither the pause button, Escape nor leaving the screen starts the
+// level's time again.
 TEST(LevelEnd, AResultPanelIsNotPaused) {
     for (int set : {checkpoint, timed}) {
         SCOPED_TRACE("set " + std::to_string(set));
@@ -191,6 +192,10 @@ TEST(LevelEnd, AResultPanelIsNotPaused) {
         ASSERT_TRUE(g.shown(paths(set).fail));
         ASSERT_FLOAT_EQ(e.time_scale(), frozen_time_scale);
         if (Object* pause = e.find(paths(set).pause)) pause->get_component<Button>()->click();
+        AppFocus::of(e).event(e, AppEvent::focus_lost);
+        g.run(0.1);
+        EXPECT_FALSE(g.shown("GameMenu/PauseUI/Paused")) << "left the screen";
+        AppFocus::of(e).event(e, AppEvent::focus_gained);
         for (int press = 0; press < 2; ++press) {
             Input::of(e).feed_key(Key::escape, true);
             g.run(0.1);

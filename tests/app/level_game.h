@@ -14,6 +14,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
+#include "game/menu/menu_links.h"
+#include "game/menu/mian_menu.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 namespace level_test {
@@ -31,18 +33,12 @@ struct LevelGame {
     Game game;
     AutopilotRun pilot;
     bool autopilot = true;
+    std::filesystem::path data_dir;  // empty: `dir`, fresh; another game's folder plays on from it
 
     // Level `level` of set `set` (0 checkpoint missions, 1 timed drives); `saved` writes saved
     // values first, as the menu would have. Online, so the level's events are written.
     engine::Engine& start(int level, const std::function<void(engine::Prefs&)>& saved = {}, int set = 0) {
-        Options o;
-        o.headless = true;
-        o.assets_dir = PICKUP_ASSETS_DIR;
-        o.data_dir = dir.path.string();
-        std::string error;
-        EXPECT_TRUE(game.init(o, error)) << error;
-        engine::Engine& e = game.engine();
-        e.system<engine::net::Net>()->reachability.set_mode(engine::net::ReachabilityMode::force_online);
+        engine::Engine& e = init();
         keys::Level.set(e.prefs(), level);
         keys::LevelSet.set(e.prefs(), set);
         if (saved) saved(e.prefs());
@@ -50,6 +46,26 @@ struct LevelGame {
         write_garage_defaults(e);
         e.tick(0);
         watch();
+        return e;
+    }
+    // From the first scene, as a player starts the game, until the menu is up (12 s): the ad
+    // manager and its ads come with the first scene.
+    engine::Engine& start_at_menu() {
+        engine::Engine& e = init();
+        EXPECT_TRUE(e.load_scene_now(game.start_scene()));
+        e.run_for(12, 1.0f / 60);
+        EXPECT_EQ(e.active_scene_index(), 1);
+        return e;
+    }
+    engine::Engine& init() {
+        Options o;
+        o.headless = true;
+        o.assets_dir = PICKUP_ASSETS_DIR;
+        o.data_dir = (data_dir.empty() ? dir.path : data_dir).string();
+        std::string error;
+        EXPECT_TRUE(game.init(o, error)) << error;
+        engine::Engine& e = game.engine();
+        e.system<engine::net::Net>()->reachability.set_mode(engine::net::ReachabilityMode::force_online);
         return e;
     }
     void watch() {
@@ -85,6 +101,18 @@ struct LevelGame {
             watch();
         }
         return true;
+    }
+    // The menu, loaded after the level, and its mode panel's choice of level set; null (with a
+    // test failure) when it is not there.
+    LevelSets* open_menu() {
+        engine::Engine& e = game.engine();
+        EXPECT_TRUE(e.load_scene_now(1));
+        e.tick(1.0f / 60);
+        LevelSets* sets = nullptr;
+        for (engine::Object* root : e.root_objects())
+            if (auto* s = root->get_component_in_children<LevelSets>(true)) sets = s;
+        EXPECT_TRUE(sets && sets->Menu);
+        return sets && sets->Menu ? sets : nullptr;
     }
     engine::Object* truck() {
         auto* v = kits::vehicle::VehicleKit::of(game.engine()).active_player_vehicle();

@@ -278,16 +278,12 @@ TEST(Levels, SteppedGamePlaysTheLevelAndSettingsTheCommandLineNames) {
 TEST(Levels, TheLevelPanelOfEachSetOpensUpToItsOwnFrontier) {
     LevelGame g;
     g.autopilot = false;
-    Engine& e = g.start(0, [](Prefs& p) {
+    g.start(0, [](Prefs& p) {
         keys::MissionCheck.set(p, 5);
         keys::MissionTimed.set(p, 2);
     });
-    ASSERT_TRUE(e.load_scene_now(1));
-    e.tick(1.0f / 60);
-    LevelSets* sets = nullptr;
-    for (Object* root : e.root_objects())
-        if (auto* s = root->get_component_in_children<LevelSets>(true)) sets = s;
-    ASSERT_TRUE(sets && sets->Menu);
+    LevelSets* sets = g.open_menu();
+    ASSERT_TRUE(sets);
     for (auto [set, frontier] : {std::pair{1, 2}, std::pair{0, 5}}) {
         sets->Select_Set(set);
         const auto& levels = sets->Menu->Levels;

@@ -168,6 +168,23 @@ TEST(Lifecycle, PauseBroadcastAndFixedSteps) {
     EXPECT_EQ(f->steps, 5) << "physics stands still when time is (almost) stopped";
 }
 
+// The app is paused while either cause holds: a full-screen ad that comes and goes while the app
+// is in the background is no resume, and a second pause for the same cause is none either.
+TEST(Lifecycle, PauseCausesMakeOnePauseAndOneResume) {
+    Engine e;
+    auto* l = e.create_object("l")->add_component<PauseListener>();
+    e.set_application_paused(true, PauseCause::covered);
+    e.set_application_paused(true, PauseCause::background);
+    e.set_application_paused(false, PauseCause::covered);
+    EXPECT_TRUE(e.application_paused());
+    EXPECT_FALSE(e.application_paused(PauseCause::covered));
+    e.set_application_paused(true, PauseCause::background);
+    e.set_application_paused(false, PauseCause::background);
+    e.set_application_paused(false, PauseCause::background);
+    EXPECT_EQ(l->seen, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(e.application_paused());
+}
+
 namespace {
 // Counts its hooks; the first frame_end of a SystemSpawner makes many more systems, so the list of
 // systems grows (and moves) while the engine walks it.

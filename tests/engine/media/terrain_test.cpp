@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -106,6 +109,75 @@ TEST(Terrain, LayerWeightsByRuleOrSplatMap) {
     auto w = gentle->weights_at(10, 10);
     EXPECT_FLOAT_EQ(w[2], 1);
     EXPECT_FLOAT_EQ(w[0] + w[1] + w[3], 0);
+}
+
+// The ground beyond the edges: from the edge samples themselves (no step where the two meet)
+// out to `horizon` metres past every edge, level further out, and one surface without holes
+// or overlaps: its triangles, all facing up, cover exactly the ring between the two squares.
+TEST(Terrain, TheGroundGoesOnPastTheEdgesWithoutAGap) {
+    Engine e;
+    Terrain* plain = hills(e);
+    EXPECT_TRUE(plain->grid().ring.empty()) << "no horizon: the world ends at the edges";
+    EXPECT_TRUE(plain->grid().hills.empty());
+
+    Terrain* t = hills(e);
+    t->object().set_local_scale({2, 1, 2});  // metres beyond the edges, whatever the scale
+    t->horizon = 1000;
+    const TerrainGrid& g = t->grid();
+    const TerrainRing& r = g.ring;
+    ASSERT_FALSE(r.empty());
+    EXPECT_FLOAT_EQ(r.reach, 500);  // in the grid's frame
+    const float half = g.size.x * 0.5f;
+    int on_edge = 0;
+    float area = 0;
+    std::vector<bool> surface(r.positions.size(), false);  // the skirt's lowered copies aside
+    for (std::uint32_t i : r.indices) surface[i] = true;
+    for (std::size_t i = 0; i < r.positions.size(); ++i) {
+        if (!surface[i]) continue;
+        const Vec3 p = r.positions[i];
+        const float out = std::max(std::abs(p.x), std::abs(p.z)) - half;
+        EXPECT_GE(out, -1e-3f);
+        EXPECT_LE(out, r.reach + 1e-3f);
+        if (std::abs(out) < 1e-3f) {
+            ++on_edge;
+            const int ix = static_cast<int>(std::lround((p.x + half) / g.cell)), iz = static_cast<int>(std::lround((p.z + half) / g.cell));
+            EXPECT_FLOAT_EQ(p.y, g.heights[static_cast<std::size_t>(g.index(ix, iz))]) << "meets the edge at " << ix << " " << iz;
+        }
+        if (out > r.reach - 1) {
+            EXPECT_FLOAT_EQ(p.y, r.base) << "level far out";
+        }
+        EXPECT_NEAR(r.weights[i][0] + r.weights[i][1] + r.weights[i][2] + r.weights[i][3], 1, 1e-4);
+    }
+    EXPECT_EQ(on_edge, 4 * (g.resolution - 1)) << "every edge sample";
+    for (std::size_t i = 0; i + 2 < r.indices.size(); i += 3) {
+        const Vec3 a = r.positions[r.indices[i]], b = r.positions[r.indices[i + 1]], c = r.positions[r.indices[i + 2]];
+        const float turn = (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+        EXPECT_LT(turn, 0) << "clockwise from above, as the grid's cells";
+        area -= turn * 0.5f;
+    }
+    const float outer = 2 * (half + r.reach);
+    EXPECT_NEAR(area, outer * outer - g.size.x * g.size.y, 1e-3f * outer * outer);
+    EXPECT_FALSE(r.skirt.empty()) << "a hilly edge hangs a skirt where coarse cells meet it";
+    Terrain* flat = hills(e, 0);
+    flat->horizon = 300;
+    EXPECT_FALSE(flat->grid().ring.empty());
+    EXPECT_TRUE(flat->grid().ring.skirt.empty()) << "a straight edge needs none";
+
+    // Hills round the horizon come with a horizon, from the seed, up to the height asked for.
+    t->horizon_hills = 60;
+    t->rebuild();
+    const TerrainHills& h = t->grid().hills;
+    ASSERT_FALSE(h.empty());
+    for (const auto* ridge : {&h.near_ridge, &h.far_ridge}) {
+        const auto [lo, hi] = std::minmax_element(ridge->begin(), ridge->end());
+        EXPECT_GT(*lo, 0);
+        EXPECT_LE(*hi, 60.0f);
+        EXPECT_GT(*hi - *lo, 10.0f) << "they rise and fall";
+    }
+    Terrain* other = hills(e, 12, 4);
+    other->horizon = 1000;
+    other->horizon_hills = 60;
+    EXPECT_NE(other->grid().hills.far_ridge, h.far_ridge) << "another seed, other hills";
 }
 
 TEST(Road, SmoothPathPassesThroughItsPoints) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/prefs/pref_key.h"
 #include "engine/prefs/prefs.h"
 #include "tests/engine/prefs/kill_at_write.h"
 
@@ -349,4 +350,30 @@ TEST(Prefs, AReadOnlyFolderOpensTheStoreReadOnlyWithTheSavedProgress) {
     fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Prefs::open(db)->get_int("MissionCheck"), 6) << "nothing was written";
     EXPECT_FALSE(has_aside_copy(dir.path));
+}
+
+template <class K, class V>
+concept settable = requires(const K& key, Prefs& prefs, V value) { key.set(prefs, value); };
+
+// A typed key reads 0 until written, its value within its range, and its default (with one
+// error line naming the key) for a value outside it; the kind is in the type.
+TEST(PrefKey, ReadsItsRangeAndFallsBackToItsDefault) {
+    static_assert(settable<PrefKey<int>, int> && settable<PrefKey<float>, float>);
+    static_assert(!settable<PrefKey<int>, float> && !settable<PrefKey<float>, int>);
+    auto p = Prefs::open(":memory:");
+    const PrefKey<int> first{"First", 0, 1, 1};
+    const PrefKey<float> volume{"Sound", 0, 1, 1};
+    EXPECT_EQ(first.get(*p), 0);
+    first.set(*p, 0);
+    EXPECT_EQ(first.get(*p), 0);
+    LogCapture log;
+    p->set_int("First", 5);
+    p->set_float("Sound", -0.5f);
+    EXPECT_EQ(first.get(*p), 1);
+    EXPECT_EQ(first.get(*p), 1);
+    EXPECT_FLOAT_EQ(volume.get(*p), 1.0f);
+    EXPECT_EQ(log.count("\"First\" holds 5, outside 0 to 1; read as 1"), 1);
+    EXPECT_EQ(log.count("\"Sound\" holds -0.5, outside 0 to 1; read as 1"), 1);
+    EXPECT_TRUE(volume.range().is_float);
+    EXPECT_EQ(first.range().hi, 1);
 }

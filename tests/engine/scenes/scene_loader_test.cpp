@@ -218,6 +218,18 @@ TEST_F(Fixture, MalformedFilesStopTheLoadWithFileObjectAndProblem) {
          "menu.json: A: in template 'ui/bad_field': unknown field 'txt' of Label"},
         {R"({"objects": [{"name": "A", "template": "ui/bad_ref"}]})",
          "menu.json: A (template 'ui/bad_ref'): reference 'Nowhere#Label' names no object"},
+        {R"({"objects": [{"name": "A", "template": "truck", "params": {"wheels": 4}}]})",
+         "menu.json: A: template 'truck' has no parameter 'wheels' (it takes body, label, n, seat)"},
+        {R"({"objects": [{"name": "A", "template": "ui/button", "params": {"n": 1}}]})",
+         "template 'ui/button' has no parameter 'n' (it takes none)"},
+        {R"({"objects": [{"name": "A", "params": {"n": 1}}]})", "menu.json: A: 'params' is only for template copies"},
+        {R"({"objects": [{"name": "A", "template": "truck", "params": [1]}]})", "params: expected an object, got a list"},
+        {R"({"objects": [{"name": "A", "template": "truck_typo"}]})",
+         "template 'truck_typo': unknown parameter 'hron' in \"$hron\""},
+        {R"({"objects": [{"name": "A", "template": "truck", "params": {"label": [1]}}]})",
+         "parameter 'label' is a list, not a text or number"},
+        {R"({"objects": [{"name": "A", "template": "truck", "params": {"body": "truck_nothing"}}]})",
+         "template 'truck_nothing' not found"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -250,6 +262,33 @@ TEST_F(Fixture, ATemplateBuildsOnAnotherAndOverridesReachChildrenKeysAndRecordMe
     EXPECT_EQ(l4->find_child("Label")->get_component<Label>()->text, "?");
     EXPECT_FALSE(l4->find_child("Lock")->active_self());
     EXPECT_EQ(engine.find("Plain")->find_child("Label")->get_component<Label>()->text, "OK");
+}
+
+// A template's parameters fill it and the template it builds on (even which one that is); a
+// variant sets new defaults, a copy gives values, and a parameter a base declares (the seat of
+// the body) serves the templates built on it.
+TEST_F(Fixture, ParametersFillATemplateAndTheTemplatesItBuildsOn) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"objects": [
+      {"template": "truck"},
+      {"template": "truck", "params": {"n": 2, "body": "truck_body_b"}},
+      {"template": "truck_van", "params": {"n": 3.5}}
+    ]})", error)) << error;
+    struct Expect {
+        const char* name;
+        const char* text;
+        Vec3 seat;
+        const char* sign;
+    };
+    for (const Expect& e : {Expect{"Truck1", "Truck 1", {0, 1, 2}, "Truck"}, Expect{"Truck2", "Truck 2", {5, 5, 5}, "Truck"},
+                            Expect{"Truck3.5", "Van 3.5", {0, 1, 2}, "Van"}}) {
+        Object* t = engine.find(e.name);
+        ASSERT_NE(t, nullptr) << e.name;
+        ASSERT_EQ(t->components().size(), 1u) << e.name << ": the copy's Label is the body's";
+        EXPECT_EQ(t->get_component<Label>()->text, e.text);
+        EXPECT_EQ(t->find_child("Seat")->local_position(), e.seat) << e.name;
+        EXPECT_EQ(t->find_child("Sign/Label")->get_component<Label>()->text, e.sign) << e.name;
+    }
 }
 
 TEST_F(Fixture, CommentsInScenesAndTemplatesAreSkipped) {

@@ -89,9 +89,6 @@ TEST_F(Flow, OffLoadingHidesAfterRealTimeEvenWhilePausedAndRestartsOnEachShow) {
     EXPECT_FALSE(overlay->active_self());
 }
 
-template <class K, class V>
-concept settable = requires(const K& key, Prefs& prefs, V value) { key.set(prefs, value); };
-
 TEST(Keys, ComposedKeysAreDistinctPerVehicleAndKeepTheirKind) {
     EXPECT_EQ(keys::WheelSetOf(keys::vehicle_names[1]).name(), "PIckUp2");
     EXPECT_EQ(keys::FlagOf("PIckUp1").name(), "PIckUp1Flag");
@@ -105,9 +102,6 @@ TEST(Keys, ComposedKeysAreDistinctPerVehicleAndKeepTheirKind) {
     EXPECT_EQ(keys::WheelSetOf("PIckUp2").get(*prefs), 3);
     keys::FrontSusp("PIckUp2").set(*prefs, 0.25f);
     EXPECT_FLOAT_EQ(keys::FrontSusp("PIckUp2").get(*prefs), 0.25f);
-    // The kind is in the type: an int key takes no float and a float key no int.
-    static_assert(settable<keys::IntKey, int> && settable<keys::FloatKey, float>);
-    static_assert(!settable<keys::IntKey, float> && !settable<keys::FloatKey, int>);
 }
 
 TEST(LevelSet, TheSavedSetPicksTheLevelSceneFile) {

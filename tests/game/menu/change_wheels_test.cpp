@@ -6,8 +6,8 @@
 #include "engine/prefs/prefs.h"
 #include "game/flow/prefs_keys.h"
 #include "game/menu/change_wheels.h"
-#include "kits/vehicle/pickup_builder.h"
 #include "kits/vehicle/vehicle_kit.h"
+#include "tests/kits/vehicle/pickup_numbers.h"
 
 using namespace engine;
 using kits::vehicle::VehicleController;
@@ -31,7 +31,7 @@ struct Pickup : ::testing::Test {
         g->add_component<BoxCollider>()->size = {200, 1, 200};
     }
     void build(const char* name = "PIckUp2") {
-        truck = kits::vehicle::build_pickup(engine, "Truck", {0, 1, 0});
+        truck = kits::vehicle::build_pickup(engine, "Truck", {0, 1, 0}, {}, mid_size_pickup());
         truck->set_active(false);
         cw = truck->add_component<ChangeWheels>();
         cw->Vehicle = name;
@@ -69,7 +69,7 @@ TEST_F(Pickup, EnablingPutsOnTheSavedWheelsAndFlagAtOnceAndTheSuspensionHalfASec
     keys::RearSusp("PIckUp2").set(*prefs, 0.2f);
     keys::WheelSetOf("PIckUp1").set(*prefs, 4);  // another pickup's choice changes nothing here
     build();
-    const float front_before = kits::vehicle::PickupOptions{}.suspension_distance;
+    const float front_before = mid_size_pickup().suspension_distance;
     LogCapture log;
     truck->set_active(true);
     EXPECT_EQ(shown_style(), 3);

@@ -13,8 +13,8 @@
 #include "game/menu/change_wheels.h"
 #include "game/menu/mian_menu.h"
 #include "kits/analytics/analytics.h"
-#include "kits/vehicle/pickup_builder.h"
 #include "tests/ads/ads_world.h"
+#include "tests/kits/vehicle/pickup_numbers.h"
 
 namespace menu_test {
 
@@ -32,6 +32,7 @@ struct Rig {
     analytics::Analytics* events = nullptr;
 
     explicit Rig(int level_buttons = 5) {
+        engine.set_assets_dir(PICKUP_ASSETS_DIR);  // the vehicle data file
         events = engine.add_system(std::make_unique<analytics::Analytics>());
         Object* ground = engine.create_object("Ground");
         ground->set_position({0, -0.5f, 0});
@@ -67,7 +68,7 @@ struct Rig {
         return o;
     }
     Ref<Object> pickup(const char* name, int index) {
-        Object* truck = kits::vehicle::build_pickup(engine, name, {6.0f * index, 1, 0});
+        Object* truck = kits::vehicle::build_pickup(engine, name, {6.0f * index, 1, 0}, {}, mid_size_pickup());
         truck->set_parent(root);
         truck->set_active(index == 0);
         auto* cw = truck->add_component<ChangeWheels>();

@@ -4,7 +4,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "game/missions/view_cameras.h"
-#include "kits/vehicle/pickup_builder.h"
+#include "tests/kits/vehicle/pickup_numbers.h"
 
 using namespace engine;
 
@@ -15,7 +15,7 @@ TEST(AirCamera, ShowsInTheAirStaysOnOneWheelAndHidesOnBoth) {
     Object* ground = e.create_object("Ground");
     ground->set_position({0, -0.5f, 0});
     ground->add_component<BoxCollider>()->size = {400, 1, 400};
-    Object* truck = kits::vehicle::build_pickup(e, "Pickup", {0, 1.0f, 0});
+    Object* truck = kits::vehicle::build_pickup(e, "Pickup", {0, 1.0f, 0}, {}, mid_size_pickup());
     Object* cam = e.create_object("AirCamera");
     auto* check = truck->add_component<CheckWheel>();
     check->WheelLF = truck->find_child("WheelFL")->get_component<WheelCollider>();

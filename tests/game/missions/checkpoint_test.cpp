@@ -8,7 +8,7 @@
 #include "game/flow/prefs_keys.h"
 #include "game/missions/effects_manager.h"
 #include "game/missions/game_play.h"
-#include "kits/vehicle/pickup_builder.h"
+#include "tests/kits/vehicle/pickup_numbers.h"
 
 using namespace engine;
 
@@ -36,7 +36,7 @@ struct MissionWorld {
         Object* g = make("Ground");
         g->set_position({0, -0.5f, 0});
         g->add_component<BoxCollider>()->size = {400, 1, 400};
-        truck = kits::vehicle::build_pickup(engine, "Truck", {0, 1, 0});
+        truck = kits::vehicle::build_pickup(engine, "Truck", {0, 1, 0}, {}, mid_size_pickup());
         truck->set_active(false);  // started by start()
         gp = truck->add_component<GamePlay>();
         for (Ref<Object>* f : {&gp->InstructionPanel, &gp->Arrow, &gp->CameraView, &gp->LevelCompletePanel, &gp->GameOverPanel,

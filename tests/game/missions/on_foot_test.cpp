@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/ui_bridge.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/colliders.h"
 #include "engine/prefs/prefs.h"
@@ -135,6 +136,8 @@ TEST(CharacterControl, PitchOvershootMustBeUndoneAndShiftWalksFaster) {
 }
 
 namespace {
+PointerEvent finger(int id, Vec2 at) { return {id, at, {}, at}; }
+
 // The on-foot touch area: the whole 1280 x 720 screen, pads of 200 x 200 with 84-unit knobs.
 struct Pads : test::UiFixture {
     std::unique_ptr<Prefs> prefs = Prefs::open(":memory:");
@@ -187,13 +190,11 @@ TEST_F(Pads, PadGeometry) {
         {{300, 300}, {450, 450}, false, {0.7071f, 0, 0.7071f}, {47.14f, 47.14f}},  // outside the circle: length 1
     };
     for (const Case& c : cases) {
-        mc->OnPointerUp({0, 0});
-        mc->OnPointerUp({1280, 0});
         mc->inputVectorLook = {};
-        mc->OnPointerDown(c.down);
+        mc->OnPointerDown(finger(1, c.down));
         EXPECT_EQ(mc->toqueLook, c.look);
         EXPECT_EQ(mc->toqueAnalogic, !c.look);
-        mc->OnDrag(c.drag);
+        mc->OnDrag(finger(1, c.drag));
         const Vec3 v = c.look ? mc->inputVectorLook : mc->inputVectorAnalogic;
         EXPECT_NEAR(v.x, c.vector.x, 1e-3f);
         EXPECT_NEAR(v.z, c.vector.z, 1e-3f);
@@ -201,31 +202,33 @@ TEST_F(Pads, PadGeometry) {
         auto* knob = (c.look ? mc->joystickImgLook : mc->joystickImgAnalog)->rect_transform();
         EXPECT_NEAR(knob->anchored_position.x, c.knob.x, 0.05f);
         EXPECT_NEAR(knob->anchored_position.y, c.knob.y, 0.05f);
+        mc->OnPointerUp(finger(1, c.drag));
+        EXPECT_FALSE(mc->toqueLook || mc->toqueAnalogic);
     }
 }
 
 TEST_F(Pads, LiftingTheLookFingerKeepsTheViewAndANewTouchRecapturesTheBase) {
-    mc->OnPointerDown({900, 300});
-    mc->OnDrag({1000, 300});  // full right: 180 degrees
+    mc->OnPointerDown(finger(2, {900, 300}));
+    mc->OnDrag(finger(2, {1000, 300}));  // full right: 180 degrees
     engine.tick(1.0f / 60);
     EXPECT_NEAR(player->euler_angles().y, 180, 0.5f);
-    mc->OnPointerUp({1000, 300});
+    mc->OnPointerUp(finger(2, {1000, 300}));
     engine.tick(1.0f / 60);
     EXPECT_NEAR(player->euler_angles().y, 180, 0.5f) << "the view stays where it was";
-    mc->OnPointerDown({900, 300});  // centred again: no jump
+    mc->OnPointerDown(finger(2, {900, 300}));  // centred again: no jump
     engine.tick(1.0f / 60);
     EXPECT_NEAR(player->euler_angles().y, 180, 0.5f);
     // Releasing the move pad stops the walk and recentres its knob.
-    mc->OnPointerDown({300, 300});
-    mc->OnDrag({300, 400});
+    mc->OnPointerDown(finger(1, {300, 300}));
+    mc->OnDrag(finger(1, {300, 400}));
     engine.tick(1.0f / 60);
     EXPECT_NEAR(player->get_component<CharacterController>()->velocity().length(), 10, 0.1f);
-    mc->OnPointerUp({300, 400});
+    mc->OnPointerUp(finger(1, {300, 400}));
     EXPECT_EQ(mc->inputVectorAnalogic.length(), 0);
     EXPECT_EQ(mc->joystickImgAnalog->rect_transform()->anchored_position.y, 0);
     Input::of(engine).feed_key(Key::left_shift, true);
-    mc->OnPointerDown({300, 300});
-    mc->OnDrag({300, 400});
+    mc->OnPointerDown(finger(1, {300, 300}));
+    mc->OnDrag(finger(1, {300, 400}));
     engine.tick(1.0f / 60);
     EXPECT_NEAR(player->get_component<CharacterController>()->velocity().length(), 20, 0.1f);
 }
@@ -293,4 +296,33 @@ TEST(KeyClick, ItsKeysClickTheShownInteractableButton) {
     b->interactable = false;
     press(Key::e);
     EXPECT_EQ(clicks, 2);
+}
+
+// Through the touch path: a finger on each half walks and looks at once, and each pad follows the
+// finger that took it, even one that crosses the middle of the screen, until that finger lifts.
+TEST_F(Pads, TwoFingersWalkAndLookAtOnceEachPadFollowingItsOwn) {
+    connect_input_to_ui(engine);
+    Input& in = Input::of(engine);
+    in.feed_touch(1, TouchPhase::began, {300, 300});
+    in.feed_touch(2, TouchPhase::began, {900, 300});
+    engine.tick(1.0f / 60);
+    in.feed_touch(1, TouchPhase::moved, {300, 400});   // full forward
+    in.feed_touch(2, TouchPhase::moved, {1000, 300});  // full right: 180 degrees
+    engine.tick(1.0f / 60);
+    engine.tick(1.0f / 60);
+    EXPECT_NEAR(player->euler_angles().y, 180, 0.5f);
+    EXPECT_NEAR(player->get_component<CharacterController>()->velocity().length(), 10, 0.1f);
+
+    in.feed_touch(1, TouchPhase::moved, {700, 300});  // the walking finger strays onto the look half
+    engine.tick(1.0f / 60);
+    EXPECT_NEAR(mc->inputVectorAnalogic.x, 1, 1e-3f) << "still the move pad's";
+    EXPECT_NEAR(mc->inputVectorLook.x, 1, 1e-3f) << "the look pad is untouched";
+    in.feed_touch(2, TouchPhase::ended, {1000, 300});
+    engine.tick(1.0f / 60);
+    EXPECT_FALSE(mc->toqueLook);
+    EXPECT_TRUE(mc->toqueAnalogic);
+    in.feed_touch(1, TouchPhase::ended, {700, 300});
+    engine.tick(1.0f / 60);
+    EXPECT_FALSE(mc->toqueAnalogic) << "lifted on the look half, it lets go of the move pad";
+    EXPECT_EQ(mc->inputVectorAnalogic.length(), 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/app_focus.h"
 #include "engine/media/audio.h"
 #include "engine/ui/widgets.h"
 #include "game/flow/prefs_keys.h"
@@ -93,6 +94,42 @@ TEST_F(PauseMenu, PausingShowsTheInterstitialThreeRealSecondsLaterEvenAfterAResu
     w.run(0.2);
     EXPECT_TRUE(w.logged("QZ >> Admob:iad:WillDisplay"));
     EXPECT_FALSE(loading->active_self());
+}
+
+// Leaving the screen pauses a level in play as the pause button does, once: our own full-screen
+// ad over the game pauses the app but not the level, and a level already paused or in its
+// settings panel stays as the player left it. The return leaves the level paused.
+TEST_F(PauseMenu, LeavingTheScreenPausesTheLevelAsThePauseButtonDoes) {
+    Object* settings = panel("SettingPannel");
+    start(0);
+    menu->SettingPannel = settings;
+    AppFocus& focus = AppFocus::of(w.engine);
+    w.engine.set_application_paused(true, PauseCause::covered);
+    EXPECT_FALSE(paused->active_self()) << "our own ad";
+    w.engine.set_application_paused(false, PauseCause::covered);
+
+    focus.event(w.engine, AppEvent::focus_lost);
+    EXPECT_TRUE(paused->active_self());
+    EXPECT_FLOAT_EQ(w.engine.time_scale(), 0.0001f);
+    EXPECT_FLOAT_EQ(AudioSystem::of(w.engine).listener_volume(), 0);
+    w.run(0.1);
+    EXPECT_TRUE(loading->active_self()) << "its interstitial is on the way, as after a press";
+    focus.event(w.engine, AppEvent::focus_gained);
+    w.run(0.1);
+    EXPECT_TRUE(paused->active_self()) << "still paused when the player is back";
+    w.run(3);
+    const int shown = w.count("QZ >> Admob:iad:WillDisplay");
+    w.close_ad();
+
+    for (Object* stopped : {paused, settings}) {
+        stopped->set_active(true);
+        focus.event(w.engine, AppEvent::focus_lost);
+        focus.event(w.engine, AppEvent::focus_gained);
+        w.run(3.5);
+        EXPECT_EQ(w.count("QZ >> Admob:iad:WillDisplay"), shown) << stopped->name() << ": no second pause, no second ad";
+        if (stopped == paused) menu->ResumeGame();
+        stopped->set_active(false);
+    }
 }
 
 TEST(Pause, NextRetryAndHomeLoadTheirScenesNextWithTheFollowingLevel) {

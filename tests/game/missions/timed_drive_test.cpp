@@ -110,6 +110,16 @@ TEST_F(TimedDriveTest, TheBreakAtFortySecondsHoldsTheClockSoASixtySecondLevelFai
     EXPECT_TRUE(fail->active_self());
 }
 
+// The clock counts each second from START, so at any frame rate it keeps time: waiting one
+// second at a time lost up to a frame each second (at 33 frames a second, a second in fifty).
+TEST_F(TimedDriveTest, TheClockKeepsTimeAtAnyFrameRate) {
+    start(0, 60);
+    ASSERT_TRUE(game->drive_started());
+    w.engine.run_for(30.5 - (w.engine.time().time - game->started_at()), 0.03f);
+    EXPECT_EQ(game->LevelTime, 30);
+    EXPECT_EQ(timer->text, "31") << "the display shows each second before it is taken off";
+}
+
 // A finish inside an advertisement break ends the level as any finish does: the break stops
 // where it is (it had not asked for its ad yet), so the sound stays off, the loading card stays
 // under the result panel, the first ad shown is the result's, and no later break is set.

@@ -179,3 +179,81 @@ TEST_F(Controls, TiltSteersInGyroModeAndKeysDriveInEveryMode) {
         EXPECT_FLOAT_EQ(d.throttle, 0.0f) << int(m);
     }
 }
+
+// Gas under one finger and the wheel under another at once; a third finger that lands on the
+// wheel while it is held turns nothing, and lifting it leaves the wheel with its own finger.
+TEST_F(Controls, TwoFingersDriveAndSteerAndTheWheelFollowsOnlyItsOwn) {
+    build(0);
+    Input& in = Input::of(engine);
+    VehicleKit::of(engine).set_mobile_input_mode(MobileInputMode::steering_wheel);
+    engine.tick(0.02f);
+    auto* wheel = buttons->active.steering_wheel->get_component<SteeringWheelControl>();
+    const Vec2 c = centre_of(buttons->active.steering_wheel);
+    auto rim = [&](float deg) { return c + Vec2{100 * std::sin(deg * k_deg2rad), 100 * std::cos(deg * k_deg2rad)}; };
+    in.feed_touch(1, TouchPhase::began, centre_of(buttons->active.gas));
+    in.feed_touch(2, TouchPhase::began, rim(0));
+    engine.tick(0.02f);
+    for (int deg = 10; deg <= 60; deg += 10) {
+        in.feed_touch(2, TouchPhase::moved, rim(float(deg)));
+        engine.tick(0.02f);
+    }
+    in.feed_touch(3, TouchPhase::began, rim(-30));
+    in.feed_touch(3, TouchPhase::moved, rim(-90));
+    engine.tick(0.02f);
+    EXPECT_NEAR(wheel->angle(), 60.0f, 0.5f) << "the third finger turns nothing";
+    in.feed_touch(3, TouchPhase::ended, rim(-90));
+    in.feed_touch(2, TouchPhase::moved, rim(90));
+    engine.tick(0.02f);
+    DriveInput d = player();
+    EXPECT_EQ(d.throttle, 1.0f);
+    EXPECT_NEAR(d.steer, 90.0f / wheel->max_angle, 0.01f);
+    EXPECT_TRUE(wheel->held());
+}
+
+// A finger that slides off a pedal lets it go and presses it again on its way back; the wheel lets
+// go of a finger that strays well past its rim and springs back until the finger returns. Two
+// fingers on one pedal hold it until both lift, and leaving the screen lets go of everything.
+TEST_F(Controls, AFingerThatLeavesAControlLetsItGo) {
+    build(0);
+    Input& in = Input::of(engine);
+    VehicleKit::of(engine).set_mobile_input_mode(MobileInputMode::steering_wheel);
+    engine.tick(0.02f);
+    auto* wheel = buttons->active.steering_wheel->get_component<SteeringWheelControl>();
+    const Vec2 gas = centre_of(buttons->active.gas), brake = centre_of(buttons->active.brake);
+    const Vec2 c = centre_of(buttons->active.steering_wheel);
+    in.feed_touch(1, TouchPhase::began, gas);
+    in.feed_touch(2, TouchPhase::began, c + Vec2{0, 100});
+    in.feed_touch(2, TouchPhase::moved, c + Vec2{100, 0});  // a quarter turn right
+    engine.tick(0.02f);
+    ASSERT_EQ(player().throttle, 1.0f);
+    ASSERT_NEAR(wheel->angle(), 90.0f, 0.5f);
+
+    in.feed_touch(1, TouchPhase::moved, brake);  // off the gas, onto the brake it never took
+    in.feed_touch(2, TouchPhase::moved, c + Vec2{400, 0});  // 400 px out: past 1.5 radii of 110
+    engine.run_for(0.1, 0.02f);
+    DriveInput d = player();
+    EXPECT_EQ(d.throttle, 0.0f);
+    EXPECT_EQ(d.brake, 0.0f);
+    EXPECT_FALSE(wheel->held());
+    EXPECT_LT(wheel->angle(), 90.0f) << "springing back";
+
+    in.feed_touch(1, TouchPhase::moved, gas);
+    in.feed_touch(2, TouchPhase::moved, c + Vec2{0, -100});  // back within reach: takes it as it is
+    engine.tick(0.02f);
+    const float taken_at = wheel->angle();
+    in.feed_touch(2, TouchPhase::moved, c + Vec2{-100, 0});  // a quarter turn on, clockwise
+    engine.tick(0.02f);
+    EXPECT_EQ(player().throttle, 1.0f);
+    EXPECT_NEAR(wheel->angle(), std::min(taken_at + 90.0f, wheel->max_angle), 1.0f);
+
+    in.feed_touch(3, TouchPhase::began, gas);
+    in.feed_touch(1, TouchPhase::ended, gas);
+    engine.tick(0.02f);
+    EXPECT_EQ(player().throttle, 1.0f) << "the second finger still holds it";
+    in.release_all();
+    engine.run_for(1, 0.02f);
+    d = player();
+    EXPECT_EQ(d.throttle, 0.0f);
+    EXPECT_FALSE(wheel->held());
+    EXPECT_EQ(wheel->angle(), 0.0f);
+}

@@ -4,8 +4,8 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "kits/vehicle/autopilot.h"
-#include "kits/vehicle/pickup_builder.h"
 #include "kits/vehicle/vehicle_kit.h"
+#include "tests/kits/vehicle/pickup_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct Drive : ::testing::Test {
         Object* g = engine.create_object("Ground");
         g->set_position({0, -0.5f, 0});
         g->add_component<BoxCollider>()->size = {1000, 1, 1000};
-        truck = build_pickup(engine, "Pickup", {0, 1.0f, 0});
+        truck = build_pickup(engine, "Pickup", {0, 1.0f, 0}, {}, mid_size_pickup());
         car = truck->get_component<VehicleController>();
         run(1.5);  // settle on the springs
     }
