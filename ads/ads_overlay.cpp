@@ -56,6 +56,7 @@ OverlayItem full_screen_card(const ads_sdk::VisibleFullScreen& ad, ads_sdk::AdsS
     OverlayItem close;
     close.id = "ads.full_screen.close";
     close.place = OverlayPlacement::at({1, 1}, {72, 72}, {-20, -20});
+    close.safe_area = true;  // a finger must reach it beside a notch
     close.fill = close_colour;
     close.text = "X";
     close.text_color = ink;
@@ -74,6 +75,7 @@ OverlayItem banner_box(const ads_sdk::VisibleBanner& b) {
                                           static_cast<float>(std::max(b.size.height, 1))});
     box.border = banner_frame;
     box.border_width = 2;
+    box.safe_area = true;
     if (b.loaded) {
         box.fill = banner_colour;
         box.text = "Test Ad: " + size_name(b.size);
@@ -97,6 +99,7 @@ OverlayItem consent_form(ads_sdk::AdsSdk& sdk) {
     OverlayItem panel;
     panel.id = "ads.consent.panel";
     panel.place = OverlayPlacement::at({0.5f, 0.5f}, {560, 280});
+    panel.safe_area = true;
     panel.fill = Color::white();
     panel.border = banner_frame;
 
@@ -138,12 +141,13 @@ std::vector<OverlayItem> ads_overlay_items(const ads_sdk::VisibleState& state, a
     return items;
 }
 
-engine::EdgeInsets banner_insets(const ads_sdk::VisibleState& state, float scale) {
+engine::EdgeInsets banner_insets(const ads_sdk::VisibleState& state, const engine::Overlay& overlay) {
     engine::EdgeInsets insets;
     for (const auto& b : state.banners) {
-        const float height = static_cast<float>(std::max(b.size.height, 1)) * scale;
-        if (b.position == ads_sdk::AdPosition::top) insets.top = std::max(insets.top, height);
-        if (b.position == ads_sdk::AdPosition::bottom) insets.bottom = std::max(insets.bottom, height);
+        const engine::OverlayItem* item = overlay.find(ads_banner_item_id(b));
+        if (!item) continue;
+        if (b.position == ads_sdk::AdPosition::top) insets.top = std::max(insets.top, overlay.screen_size().y - item->rect.min.y);
+        if (b.position == ads_sdk::AdPosition::bottom) insets.bottom = std::max(insets.bottom, item->rect.max.y);
     }
     return insets;
 }
@@ -159,7 +163,7 @@ void AdsOverlay::frame_end(engine::Engine& engine) {
     }
     const ads_sdk::VisibleState state = service->sdk.visible_state();
     overlay.set_layer(ads_overlay_layer, ads_overlay_items(state, service->sdk), ads_overlay_order);
-    ui.set_safe_area_insets(ads_overlay_layer, banner_insets(state, overlay.scale()));
+    ui.set_safe_area_insets(ads_overlay_layer, banner_insets(state, overlay));
 }
 
 AdsOverlay& install_ads_overlay(engine::Engine& engine) {

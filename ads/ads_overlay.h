@@ -26,10 +26,10 @@ std::string ads_banner_item_id(const ads_sdk::VisibleBanner& banner);
 // The overlay items for `state`; the actions call into `sdk`, which must outlive them.
 std::vector<engine::OverlayItem> ads_overlay_items(const ads_sdk::VisibleState& state, ads_sdk::AdsSdk& sdk);
 
-// The strips the visible banners at the top and bottom edges take (screen pixels, at `scale`
-// pixels per dp), as safe-area insets. Banners in a corner or the centre inset nothing: the
-// scenes leave room for them beside their panels.
-engine::EdgeInsets banner_insets(const ads_sdk::VisibleState& state, float scale);
+// The strips the visible banners at the top and bottom edges take, as placed on `overlay` (inside
+// the device's safe area), as safe-area insets from the screen's edges. Banners in a corner or
+// the centre inset nothing: the scenes leave room for them beside their panels.
+engine::EdgeInsets banner_insets(const ads_sdk::VisibleState& state, const engine::Overlay& overlay);
 
 class AdsOverlay : public engine::System {
 public:

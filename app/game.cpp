@@ -20,7 +20,7 @@
 #include "engine/net/net_system.h"
 #include "engine/physics/register.h"
 #include "engine/render/camera.h"
-#include "engine/render/desktop_front_end.h"
+#include "engine/sdl/desktop_front_end.h"
 #include "engine/ui/frame_counter.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
@@ -208,6 +208,7 @@ void Game::install_systems() {
     if (!options_.screenshot.empty()) ads.clock = ads_sdk::ClockMode::manual;
     install_ads_sdk(*engine_, std::move(ads));
     install_ads_overlay(*engine_);  // shown ads, banners and the consent form over the game
+    if (options_.safe_area) set_device_safe_area(*engine_, *options_.safe_area);
     // Pointer input reaches the UI headless too (scripted presses, tests), not only from a window.
     connect_input_to_ui(*engine_);
     FrameCounter& frames = FrameCounter::of(*engine_);

@@ -11,7 +11,7 @@
 #include "ads/ads_sdk_service.h"
 #include "app/level_runs.h"
 #include "engine/core/log.h"
-#include "engine/render/imgui_ui.h"
+#include "engine/gl/imgui_ui.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_sight.h"
@@ -98,7 +98,7 @@ std::vector<ads_sdk::VisibleState> banner_sets(int screen_width) {
 // Glyph boxes measured with the fonts the window draws with.
 class TextMeasure {
 public:
-    TextMeasure() : context_(ImGui::CreateContext()) {}
+    TextMeasure() : context_(ImGui::CreateContext()) { fonts_.set_settle_frames(0); }  // every size exact: nothing is drawn
     ~TextMeasure() { ImGui::DestroyContext(context_); }
     TextMeasure(const TextMeasure&) = delete;
     TextMeasure& operator=(const TextMeasure&) = delete;
@@ -171,6 +171,7 @@ std::vector<CoveredWidget> covered_in_scene(Engine& e, const std::string& scene)
     TextMeasure measure;
     Overlay placed;
     placed.set_screen_size(ui.screen_size());
+    placed.set_safe_area_insets(Overlay::of(e).safe_area_insets());
     for (Object* focus : focuses) {
         const ShownState shown(focus);
         std::vector<Canvas*> drawn;
@@ -179,7 +180,7 @@ std::vector<CoveredWidget> covered_in_scene(Engine& e, const std::string& scene)
         const ShownTest test = [&shown](const Object& o) { return shown(o); };
         for (const ads_sdk::VisibleState& set : sets) {
             placed.set_layer(ads_overlay_layer, ads_overlay_items(set, ads.sdk));
-            ui.set_safe_area_insets(ads_overlay_layer, banner_insets(set, placed.scale()));
+            ui.set_safe_area_insets(ads_overlay_layer, banner_insets(set, placed));
             lay_out(drawn, ui.safe_area(), test);
             const UiSight sight(drawn, test, [&measure](const Text& t, const auto& corners) { return measure(t, corners); });
             std::vector<UiDrawCommand> texts;

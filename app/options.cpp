@@ -24,6 +24,8 @@ const char* usage_text() {
            "                        start from this scene (or scene file) instead of scene 0\n"
            "  --screenshot FILE     write a PNG of the last frame (with --seconds; needs a window)\n"
            "  --window WxH          window size in pixels (default 1280x720)\n"
+           "  --safe-area L,T,R,B   a phone's notch and rounded corners: pixels from the left, top,\n"
+           "                        right and bottom edges that the UI and the banners keep clear of\n"
            "  --demo drive          drive the demo course by autopilot\n"
            "  --ads-config FILE     scripted ads SDK behaviour (JSON)\n"
            "  --ads-remote-config 0|1  the ads remote setting: 0 stops interstitial and rewarded\n"
@@ -72,6 +74,22 @@ bool parse_window_size(const std::string& v, int& w, int& h) {
     if (!side(v.substr(0, x), a) || !side(v.substr(x + 1), b)) return false;
     w = a;
     h = b;
+    return true;
+}
+
+// "L,T,R,B": four whole numbers of pixels.
+bool parse_safe_area(const std::string& v, engine::EdgeInsets& out) {
+    float edges[4] = {};
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t end = i < 3 ? v.find(',', at) : v.size();
+        if (end == std::string::npos) return false;
+        const std::string part = v.substr(at, end - at);
+        if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+        edges[i] = static_cast<float>(std::stoi(part));
+        at = end + 1;
+    }
+    out = {edges[0], edges[2], edges[1], edges[3]};
     return true;
 }
 
@@ -179,6 +197,14 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
                 error = "--window takes a size such as 1920x1080 (each side 64 to 16384), not '" + v + "'";
                 return false;
             }
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            engine::EdgeInsets i;
+            if (!parse_safe_area(v, i)) {
+                error = "--safe-area takes four pixel counts L,T,R,B such as 132,0,132,63, not '" + v + "'";
+                return false;
+            }
+            out.safe_area = i;
         } else if (a == "--ads-config") {
             if (!value(out.ads_config)) return false;
         } else if (a == "--set") {
@@ -258,6 +284,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     }
     if (out.check_layout && (out.check_levels || out.level || !out.scene.empty() || !out.demo.empty())) {
         error = "--check-layout lays out every scene; it does not go with --check-levels, --level, --scene or --demo";
+        return false;
+    }
+    if (const auto& i = out.safe_area;
+        i && (2 * (i->left + i->right) > float(out.window_width) || 2 * (i->top + i->bottom) > float(out.window_height))) {
+        error = "--safe-area leaves less than half of the " + std::to_string(out.window_width) + "x" +
+                std::to_string(out.window_height) + " window to the game";
         return false;
     }
     if (!out.screenshot.empty() && !out.seconds) {

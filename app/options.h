@@ -1,5 +1,6 @@
 // Command-line options of the game.
 #pragma once
+#include "engine/core/edge_insets.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct Options {
     std::optional<int> level_set;   // "LevelSet" to write first (level_sets: 0 checkpoint missions, 1 timed, 2 parking, 3 stunt)
     int window_width = 1280;        // window size in pixels (--window WxH)
     int window_height = 720;
+    // --safe-area L,T,R,B: a phone's notch and rounded corners, in pixels from each edge, kept
+    // clear by the UI and the banners.
+    std::optional<engine::EdgeInsets> safe_area;
     std::vector<FieldOverride> sets;
     std::vector<std::string> presses; // "PATH@SECONDS": buttons clicked at those times
     std::vector<std::string> keys;    // "KEY@FROM-TO": keys held over those times

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/overlay.h"
 #include "engine/input/input.h"
-#include "engine/render/desktop_input.h"
+#include "engine/sdl/desktop_input.h"
 #include "engine/ui/widgets.h"
 
 namespace {

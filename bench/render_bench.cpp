@@ -38,7 +38,7 @@
 #include "engine/media/material.h"
 #include "engine/media/particles.h"
 #include "engine/render/camera.h"
-#include "engine/render/desktop_front_end.h"
+#include "engine/sdl/desktop_front_end.h"
 #include "engine/render/scene_render.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"

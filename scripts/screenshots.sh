@@ -5,8 +5,9 @@
 #   scripts/screenshots.sh [OUT_DIR]
 #   PICKUP=path/to/pickup scripts/screenshots.sh      (default: build/app/pickup)
 #
-# Add a screen by adding a row to SHOTS: its file name, then the game's options. A row of
-# "FIRST ++ SHOWN" plays FIRST headless on the same data folder before the run it shows.
+# Add a screen by adding a row to SHOTS: its file name, then the game's options (a row with
+# --window WxH gets a virtual display of that size). A row of "FIRST ++ SHOWN" plays FIRST
+# headless on the same data folder before the run it shows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshots}
@@ -52,6 +53,13 @@ SHOTS=(
   "banners_garage  --seconds 17 $TO_GARAGE"
   "banners_level   --seconds 44 --autopilot $TO_LEVEL"
   "banners_pause   --seconds 46 --autopilot $TO_LEVEL --press DriveUI/Pause@44"
+  # A tall phone (19.5:9, its notch on the left and its gesture bar below) and a 4:3 tablet.
+  "phone_menu      --window 2340x1080 --safe-area 132,0,0,63 --seconds 14 $FIRST_START"
+  "phone_garage    --window 2340x1080 --safe-area 132,0,0,63 --seconds 17 $TO_GARAGE"
+  "phone_level     --window 2340x1080 --safe-area 132,0,0,63 --seconds 44 --autopilot $TO_LEVEL"
+  "tablet_menu     --window 2048x1536 --seconds 14 $FIRST_START"
+  "tablet_garage   --window 2048x1536 --seconds 17 $TO_GARAGE"
+  "tablet_level    --window 2048x1536 --seconds 44 --autopilot $TO_LEVEL"
 )
 
 # A picture whose pixels hardly vary (one flat colour, a black window) counts as blank.
@@ -82,8 +90,11 @@ for row in "${SHOTS[@]}"; do
     failed=1
     continue
   fi
+  # The virtual display fits the row's window (--window WxH), 1280x720 by default.
+  screen=1280x720
+  if [[ " $args " =~ \ --window\ ([0-9]+x[0-9]+)\  ]]; then screen=${BASH_REMATCH[1]}; fi
   # shellcheck disable=SC2086  # the row's options are words
-  if ! xvfb-run -a -s "-screen 0 1280x720x24" "$pickup" --data-dir "$work/$name" $args --screenshot "$png" \
+  if ! xvfb-run -a -s "-screen 0 ${screen}x24" "$pickup" --data-dir "$work/$name" $args --screenshot "$png" \
       >"$work/$name.log" 2>&1 || [ ! -s "$png" ]; then
     echo "screenshots: $name failed; its output:" >&2
     tail -20 "$work/$name.log" >&2

@@ -5,7 +5,7 @@
 // game beneath. Headless runs fill and hit-test the same items; only nothing is drawn.
 //
 // Placement is in reference units of a 1280x720 screen, scaled to the window the way the UI's
-// canvases are (match 0.5), so an overlay keeps its size relative to the UI.
+// canvases are, so an overlay keeps its size relative to the UI.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/edge_insets.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 
@@ -60,6 +61,9 @@ struct OverlayItem {
     // the pad's B and A), so a player without a pointer is never stuck under it.
     std::function<void()> on_dismiss;
     std::vector<OverlayItem> children;  // placed in this box, drawn and hit above it
+    // Placed in the part of its parent inside the screen's safe area (clear of a phone's notch
+    // and rounded corners), not in the whole of it: a banner, a close button in a corner.
+    bool safe_area = false;
     OverlayRect rect;  // set by the overlay for the current screen
 };
 
@@ -122,12 +126,20 @@ public:
     void set_screen_size(Vec2 s) {
         if (s == screen_ || s.x <= 0 || s.y <= 0) return;
         screen_ = s;
-        for (auto& [name, l] : layers_)
-            for (OverlayItem& i : l.items) place(i, {{0, 0}, screen_});
+        place_all();
     }
-    // Reference units to screen pixels, as a 1280x720 canvas with match 0.5 has.
+    // The device's own insets (a notch, rounded corners) that safe-area items keep clear of.
+    void set_safe_area_insets(EdgeInsets insets) {
+        if (insets == insets_) return;
+        insets_ = insets;
+        place_all();
+    }
+    EdgeInsets safe_area_insets() const { return insets_; }
+    // Reference units to screen pixels, as a 1280x720 canvas laid out in the safe area has (it
+    // expands: the safe area is never narrower nor lower than the reference in reference units).
     float scale() const {
-        return std::sqrt((screen_.x / reference_resolution.x) * (screen_.y / reference_resolution.y));
+        const Vec2 safe{screen_.x - insets_.left - insets_.right, screen_.y - insets_.top - insets_.bottom};
+        return std::max(std::min(safe.x / reference_resolution.x, safe.y / reference_resolution.y), 0.01f);
     }
 
     // Pointer events in screen pixels, origin bottom-left, shown here before the input sees them.
@@ -193,7 +205,16 @@ private:
         std::stable_sort(out.begin(), out.end(), [](const Layer* a, const Layer* b) { return a->order < b->order; });
         return out;
     }
-    void place(OverlayItem& item, const OverlayRect& parent) const {
+    void place_all() {
+        for (auto& [name, l] : layers_)
+            for (OverlayItem& i : l.items) place(i, {{0, 0}, screen_});
+    }
+    void place(OverlayItem& item, OverlayRect parent) const {
+        if (item.safe_area) {
+            parent.min = {std::max(parent.min.x, insets_.left), std::max(parent.min.y, insets_.bottom)};
+            parent.max = {std::min(parent.max.x, screen_.x - insets_.right), std::min(parent.max.y, screen_.y - insets_.top)};
+            parent.max = {std::max(parent.max.x, parent.min.x), std::max(parent.max.y, parent.min.y)};
+        }
         const float s = scale();
         const Vec2 span = parent.size();
         auto at = [&](Vec2 f) { return Vec2{parent.min.x + span.x * f.x, parent.min.y + span.y * f.y}; };
@@ -220,6 +241,7 @@ private:
     std::map<std::string, Layer, std::less<>> layers_;
     std::map<int, std::string> presses_;  // pointer -> id of the item that took its down ("" for none)
     Vec2 screen_ = reference_resolution;
+    EdgeInsets insets_;
 };
 
 }  // namespace engine

@@ -1,78 +1,133 @@
 #include "engine/media/audio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/log.h"
-#include "engine/core/run_time_library.h"
 #include "engine/media/asset_codecs.h"
 #include "engine/scenes/registry.h"
 
 namespace engine {
-
-// SDL_mixer is opened with the sound device, after the first frame: the decoders it brings
-// (MIDI synthesis, MOD, Opus, Vorbis, with their own libraries) stay off the way to it.
-struct MixerApi {
-    int (*OpenAudio)(int, Uint16, int, int);
-    void (*CloseAudio)();
-    int (*AllocateChannels)(int);
-    int (*MasterVolume)(int);
-    Mix_Chunk* (*LoadWAV)(const char*);
-    void (*FreeChunk)(Mix_Chunk*);
-    int (*PlayChannel)(int, Mix_Chunk*, int);
-    int (*Volume)(int, int);
-    int (*HaltChannel)(int);
-};
-
 namespace {
 
-// Null, with the reason in `error`, when the library cannot be opened.
-const MixerApi* mixer(std::string& error) {
-    static MixerApi m{};
-    static RunTimeLibrary lib("libSDL2_mixer-2.0.so.0");
-    static const bool found = [] {
-        lib.find(m.OpenAudio, "Mix_OpenAudio");
-        lib.find(m.CloseAudio, "Mix_CloseAudio");
-        lib.find(m.AllocateChannels, "Mix_AllocateChannels");
-        lib.find(m.MasterVolume, "Mix_MasterVolume");
-        lib.find(m.LoadWAV, "Mix_LoadWAV");
-        lib.find(m.FreeChunk, "Mix_FreeChunk");
-        lib.find(m.PlayChannel, "Mix_PlayChannel");
-        lib.find(m.Volume, "Mix_Volume");
-        lib.find(m.HaltChannel, "Mix_HaltChannel");
-        return lib.ok();
-    }();
-    if (!found) error = lib.error();
-    return found ? &m : nullptr;
+std::uint32_t little_endian(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// A WAV file's frames, from its format chunk and the size of its data: the samples themselves
+// are the device's to read. Empty, with the reason, when the file is no WAV this can tell the
+// length of; `cut` says so when the data chunk is shorter than it claims to be (the RIFF size
+// aside, which many writers get wrong).
+struct WavFrames {
+    double frames = 0;
+    std::uint32_t rate = 0;
+};
+std::optional<WavFrames> read_wav(std::ifstream& in, std::uint64_t file_size, std::string& error, std::string& cut) {
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), sizeof riff) || std::string_view(reinterpret_cast<char*>(riff), 4) != "RIFF" ||
+        std::string_view(reinterpret_cast<char*>(riff) + 8, 4) != "WAVE") {
+        error = "not a WAV file";
+        return std::nullopt;
+    }
+    unsigned char fmt[40] = {};
+    std::uint32_t fmt_size = 0, fact_frames = 0, data_bytes = 0;
+    bool have_fmt = false, have_fact = false, have_data = false;
+    for (std::uint64_t at = sizeof riff; !have_data && at + 8 <= file_size;) {
+        unsigned char chunk[8];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) break;
+        const std::string_view id(reinterpret_cast<char*>(chunk), 4);
+        const std::uint32_t size = little_endian(chunk + 4, 4);
+        const std::uint64_t body = at + 8, left = file_size - body;
+        if (id == "fmt ") {
+            fmt_size = static_cast<std::uint32_t>(std::min<std::uint64_t>({size, sizeof fmt, left}));
+            if (size < 16 || fmt_size < 16 || !in.read(reinterpret_cast<char*>(fmt), fmt_size)) {
+                error = "its format chunk is cut short";
+                return std::nullopt;
+            }
+            have_fmt = true;
+        } else if (id == "fact" && size >= 4 && left >= 4) {
+            unsigned char n[4];
+            if (in.read(reinterpret_cast<char*>(n), 4)) {
+                fact_frames = little_endian(n, 4);
+                have_fact = true;
+            }
+        } else if (id == "data") {
+            have_data = true;
+            data_bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, left));
+            if (data_bytes < size)
+                cut = "its data holds " + std::to_string(data_bytes) + " of " + std::to_string(size) + " bytes";
+        }
+        at = body + size + (size & 1);  // chunks are padded to even sizes
+    }
+    if (!have_fmt || !have_data) {
+        error = have_fmt ? "no data chunk" : "no format chunk";
+        return std::nullopt;
+    }
+    std::uint32_t tag = little_endian(fmt, 2);
+    const std::uint32_t channels = little_endian(fmt + 2, 2), rate = little_endian(fmt + 4, 4);
+    const std::uint32_t align = little_endian(fmt + 12, 2), bits = little_endian(fmt + 14, 2);
+    if (tag == 0xFFFE && fmt_size >= 26 + 2) tag = little_endian(fmt + 24, 2);  // extensible: the sub-format's tag
+    if (channels == 0 || rate == 0) {
+        error = "no channels or no sample rate";
+        return std::nullopt;
+    }
+    WavFrames out{0, rate};
+    switch (tag) {
+        case 1:  // PCM
+        case 3:  // IEEE float
+        case 6:  // A-law
+        case 7:  // mu-law
+            if (bits < 8 || bits % 8 != 0) {
+                error = "samples of " + std::to_string(bits) + " bits";
+                return std::nullopt;
+            }
+            out.frames = static_cast<double>(data_bytes / (bits / 8 * channels));
+            return out;
+        case 2:     // Microsoft ADPCM
+        case 0x11:  // IMA ADPCM
+            if (have_fact) {
+                out.frames = fact_frames;
+            } else if (align > 0 && fmt_size >= 20) {
+                out.frames = static_cast<double>(data_bytes / align) * little_endian(fmt + 18, 2);
+            }
+            return out;
+        default: {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "encoding 0x%04x", static_cast<unsigned>(tag));
+            error = std::string("an unsupported ") + hex;
+            return std::nullopt;
+        }
+    }
 }
 
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string& error) {
-    SDL_AudioSpec wav_format{};
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    // SDL plays a file cut short for the part that is left, without a word: read it strictly
-    // first (the RIFF size aside, which many writers get wrong), so the cut is named.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    const bool whole = SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes) != nullptr;
-    const std::string cut = whole ? "" : SDL_GetError();
-    SDL_ResetHint(SDL_HINT_WAVE_TRUNCATION);
-    if (!whole && !SDL_LoadWAV(path.c_str(), &wav_format, &buffer, &bytes)) {
-        error = path + ": " + SDL_GetError();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = path + ": cannot be opened";
         return nullptr;
     }
-    SDL_FreeWAV(buffer);
+    const auto file_size = static_cast<std::uint64_t>(in.tellg());
+    in.seekg(0);
+    std::string why, cut;
+    const std::optional<WavFrames> wav = read_wav(in, file_size, why, cut);
+    if (!wav) {
+        error = path + ": " + why;
+        return nullptr;
+    }
     auto clip = std::make_shared<AudioClip>();
     clip->name = path;
-    int frame_bytes = (SDL_AUDIO_BITSIZE(wav_format.format) / 8) * wav_format.channels;
-    if (frame_bytes > 0 && wav_format.freq > 0)
-        clip->length = static_cast<float>(bytes / static_cast<Uint32>(frame_bytes)) / static_cast<float>(wav_format.freq);
-    if (!whole) {
+    clip->length = static_cast<float>(wav->frames / wav->rate);
+    if (!cut.empty()) {
         char left[64];
         std::snprintf(left, sizeof left, "; it plays the %.2f s that are there", static_cast<double>(clip->length));
         log_error("Audio: " + path + " is cut short (" + cut + ")" + left);
@@ -86,11 +141,9 @@ AudioSystem& AudioSystem::of(Engine& engine) {
 }
 
 AudioSystem::~AudioSystem() {
-    if (device_open_) {
-        mix_->HaltChannel(-1);
+    if (device_) {
+        device_->halt(-1);
         voices_.clear();
-        mix_->CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -105,36 +158,14 @@ void AudioSystem::application_paused(Engine&, bool paused) {
 }
 
 void AudioSystem::apply_volume() {
-    if (device_open_) mix_->MasterVolume(static_cast<int>(output_volume() * MIX_MAX_VOLUME + 0.5f));
+    if (device_) device_->set_master_volume(output_volume());
 }
 
-bool AudioSystem::open_device() {
-    if (device_open_) return true;
-    std::string missing;
-    mix_ = mixer(missing);
-    if (!mix_) {
-        log_info("Audio: no sound library (" + missing + "); sounds are tracked silently");
-        return false;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log_info(std::string("Audio: no sound device (") + SDL_GetError() + "); sounds are tracked silently");
-        return false;
-    }
-    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log_info(std::string("Audio: no sound device (") + Mix_GetError() + "); sounds are tracked silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    mix_->AllocateChannels(32);
-    device_open_ = true;
+void AudioSystem::set_device(std::unique_ptr<AudioDevice> device) {
+    if (device_) device_->halt(-1);
+    for (Voice& v : voices_) v.channel = -1;  // the old device's channels
+    device_ = std::move(device);
     apply_volume();
-    return true;
-}
-
-void AudioSystem::load_chunk(AudioClip& clip) {
-    if (!device_open_ || clip.chunk) return;
-    if (Mix_Chunk* c = mix_->LoadWAV(clip.name.c_str())) clip.chunk = std::shared_ptr<Mix_Chunk>(c, mix_->FreeChunk);
-    else log_error("Audio: " + clip.name + ": " + Mix_GetError());
 }
 
 void AudioSystem::start_voice(AudioSource& source, std::shared_ptr<AudioClip> clip, float volume, bool loop,
@@ -146,13 +177,9 @@ void AudioSystem::start_voice(AudioSource& source, std::shared_ptr<AudioClip> cl
     v.one_shot = one_shot;
     double now = engine_.time().unscaled_time;
     v.ends_at = loop ? std::numeric_limits<double>::infinity() : now + clip->length;
-    if (device_open_) {
-        load_chunk(*clip);
-        if (clip->chunk) {
-            v.channel = mix_->PlayChannel(-1, clip->chunk.get(), loop ? -1 : 0);
-            if (v.channel >= 0)
-                mix_->Volume(v.channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-        }
+    if (device_) {
+        if (!clip->samples) clip->samples = device_->load(*clip);
+        if (clip->samples) v.channel = device_->play(*clip->samples, loop, std::clamp(volume, 0.0f, 1.0f));
     }
     v.clip = std::move(clip);
     voices_.push_back(std::move(v));
@@ -163,7 +190,7 @@ void AudioSystem::stop_voices(const AudioSource& source, bool one_shots_too) {
     prune();
     std::erase_if(voices_, [&](const Voice& v) {
         if (v.source.get() != &source || (v.one_shot && !one_shots_too)) return false;
-        if (v.channel >= 0) mix_->HaltChannel(v.channel);
+        if (v.channel >= 0) device_->halt(v.channel);
         return true;
     });
 }
@@ -181,7 +208,7 @@ void AudioSystem::prune() {
     std::erase_if(voices_, [&](const Voice& v) {
         if (v.ends_at <= now) return true;  // finished: its channel may already serve another voice
         if (!v.source) {
-            if (v.channel >= 0) mix_->HaltChannel(v.channel);
+            if (v.channel >= 0) device_->halt(v.channel);
             return true;
         }
         return false;

@@ -1,6 +1,6 @@
 // Audio: the listener (master) volume, and sources that play clips. AudioSystem owns the
-// voices; with a device open (the desktop front end opens one) it plays them through
-// SDL2_mixer, and without one it keeps exactly the same state, so tests and headless runs
+// voices; with a device given (the desktop front end gives SDL_mixer's, engine/sdl) it plays
+// them through it, and without one it keeps exactly the same state, so tests and headless runs
 // see the same playing / finished answers. Voices run on real-time seconds: a paused game
 // (time scale near 0) still finishes its sounds.
 #pragma once
@@ -16,9 +16,19 @@
 
 namespace engine {
 
-struct MixerApi;  // SDL_mixer's functions, opened with the device (audio.cpp)
-
 class AudioSource;
+
+// A sound output. Volumes are 0..1.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // The clip's samples as this device plays them; null, with one log line, when it cannot.
+    virtual std::shared_ptr<DeviceSound> load(const AudioClip& clip) = 0;
+    // Starts `sound` on a free channel and returns the channel; -1 when none is free.
+    virtual int play(DeviceSound& sound, bool loop, float volume) = 0;
+    virtual void halt(int channel) = 0;  // -1: every channel
+    virtual void set_master_volume(float volume) = 0;
+};
 
 class AudioSystem : public System {
 public:
@@ -34,9 +44,9 @@ public:
     float output_volume() const { return app_paused_ ? 0.0f : listener_volume_; }
     void application_paused(Engine&, bool paused) override;
 
-    // Opens the default output device; false (and one log line) when there is none.
-    bool open_device();
-    bool device_open() const { return device_open_; }
+    // Plays through `device` from now on (null: none, as before).
+    void set_device(std::unique_ptr<AudioDevice> device);
+    bool device_open() const { return device_ != nullptr; }
 
     struct Voice {
         Ref<Component> source;
@@ -57,15 +67,13 @@ public:
 
 private:
     void prune();
-    void load_chunk(AudioClip& clip);
 
     Engine& engine_;
     void apply_volume();
 
     float listener_volume_ = 1;
     bool app_paused_ = false;
-    bool device_open_ = false;
-    const MixerApi* mix_ = nullptr;  // while the device is open
+    std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
     int total_started_ = 0;
 };

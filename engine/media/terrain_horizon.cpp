@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/object.h"
 #include "engine/media/terrain.h"
 
 namespace engine {

@@ -196,8 +196,8 @@ bool build_render_list(const Engine& engine, float aspect, MeshLibrary& meshes, 
         });
     }
     // The nearest lights win the shader's few slots.
-    if (out.point_lights.size() > static_cast<std::size_t>(GlRenderer::max_point_lights))
-        std::partial_sort(out.point_lights.begin(), out.point_lights.begin() + GlRenderer::max_point_lights,
+    if (out.point_lights.size() > static_cast<std::size_t>(max_point_lights))
+        std::partial_sort(out.point_lights.begin(), out.point_lights.begin() + max_point_lights,
                           out.point_lights.end(), [&](const PointLight& a, const PointLight& b) {
                               return (a.position - eye).length_squared() < (b.position - eye).length_squared();
                           });

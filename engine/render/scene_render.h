@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/render/render_list.h"
 #include "engine/render/mesh.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // the scene environment.)
 #pragma once
 #include "engine/core/component.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/render/render_list.h"
 
 namespace engine {
 

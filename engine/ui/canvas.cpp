@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -12,6 +13,7 @@ void Canvas::reflect(TypeBuilder<Canvas> t) {
         .field("sort_order", &Canvas::sort_order)
         .field("scale_mode", &Canvas::scale_mode)
         .field("reference_resolution", &Canvas::reference_resolution)
+        .field("screen_match", &Canvas::screen_match)
         .field("match", &Canvas::match)
         .field("constant_scale", &Canvas::constant_scale);
 }
@@ -19,10 +21,10 @@ void Canvas::reflect(TypeBuilder<Canvas> t) {
 float Canvas::scale_factor(Vec2 area) const {
     if (scale_mode == ScaleMode::constant_pixel_size) return constant_scale > 0 ? constant_scale : 1.0f;
     if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || area.x <= 0 || area.y <= 0) return 1.0f;
+    const float sw = area.x / reference_resolution.x, sh = area.y / reference_resolution.y;
+    if (screen_match == ScreenMatch::expand) return std::min(sw, sh);
     // Blend in log space so that doubling width and halving height cancel out at match 0.5.
-    float lw = std::log2(area.x / reference_resolution.x);
-    float lh = std::log2(area.y / reference_resolution.y);
-    return std::exp2(lerp(lw, lh, clamp01(match)));
+    return std::exp2(lerp(std::log2(sw), std::log2(sh), clamp01(match)));
 }
 
 Vec2 Canvas::size(Vec2 area) const {

@@ -1,32 +1,31 @@
 // Canvas: the root of a UI tree, drawn over the 3D view. With `scale_with_screen`, the
-// canvas has the reference resolution's size scaled to fit its area (blending between
-// matching width and height by `match`), so layouts made for 1280x720 keep their look at
-// any window size. Its area is the screen less the safe-area insets (a shown banner's strip,
+// canvas has the reference resolution's size scaled to its area, so layouts made for 1280x720
+// keep their look at any window size. By default it expands: scaled to fit the area, it is
+// never narrower nor lower than the reference, so a layout made for 1280x720 fits whole on a
+// 20:9 phone (wider) and a 4:3 tablet (taller) alike, the extra room going to the edges it is
+// anchored to. Else it blends between matching width and height by `match`. Its area is the screen less the safe-area insets (a shown banner's strip,
 // a phone's notch): the canvas lays out there as it would in a window of that size.
 #pragma once
 #include "engine/core/component.h"
+#include "engine/core/edge_insets.h"
 #include "engine/core/math.h"
 #include "engine/scenes/reflect.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
-// Screen pixels along each edge of the window that the canvases leave to something else.
-struct EdgeInsets {
-    float left = 0, right = 0, top = 0, bottom = 0;
-    bool operator==(const EdgeInsets&) const = default;
-};
-
 class Canvas : public Component {
 public:
     static void reflect(TypeBuilder<Canvas> t);
 
     enum class ScaleMode { constant_pixel_size, scale_with_screen };
+    enum class ScreenMatch { width_or_height, expand };
 
     int sort_order = 0;  // higher draws on top and is hit first
     ScaleMode scale_mode = ScaleMode::scale_with_screen;
     Vec2 reference_resolution{1280, 720};
-    float match = 0.5f;  // 0: match width, 1: match height
+    ScreenMatch screen_match = ScreenMatch::expand;
+    float match = 0.5f;  // with width_or_height: 0 matches the width, 1 the height
     float constant_scale = 1.0f;
 
     // Canvas units to screen pixels, laid out in an area of this many pixels.

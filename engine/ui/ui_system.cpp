@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/core/overlay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -109,6 +111,11 @@ std::vector<Canvas*> UiSystem::canvases(bool include_inactive) const {
 void UiSystem::set_safe_area_insets(const std::string& source, EdgeInsets insets) {
     if (insets == EdgeInsets{}) insets_.erase(source);
     else insets_[source] = insets;
+}
+
+void set_device_safe_area(Engine& engine, EdgeInsets insets) {
+    UiSystem::of(engine).set_safe_area_insets("device", insets);
+    Overlay::of(engine).set_safe_area_insets(insets);
 }
 
 EdgeInsets UiSystem::safe_area_insets() const {

@@ -122,6 +122,11 @@ private:
     Selectable* ring_for_ = nullptr;  // during draw_list: the focused widget, when its ring shows
 };
 
+// The device's safe area (a phone's notch and rounded corners, pixels from each edge): one more
+// source of the UI's insets, and the part of the screen the overlay keeps its banners and corner
+// buttons in.
+void set_device_safe_area(Engine& engine, EdgeInsets insets);
+
 // Depth first over the active part of a tree, parents before children.
 void walk_active(Object* o, const std::function<void(Object*)>& fn);
 

@@ -74,6 +74,12 @@ inline const IntKey& FrontierOf(int level_set) {
 // value past an hour, longer than any level's limit, reads as none.
 inline constexpr float max_best_time = 3600;
 inline constexpr std::string_view best_time_prefix = "BestTime_";
+// A level set's name as keys and file names take it: letters, digits and underscores.
+inline bool plain_set_name(std::string_view set) {
+    return !set.empty() && std::all_of(set.begin(), set.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
 inline FloatKey BestTime(std::string_view set, int level) {
     return FloatKey(std::string(best_time_prefix) + std::string(set) + "_" + std::to_string(level), 0, max_best_time);
 }
@@ -110,16 +116,15 @@ inline std::optional<engine::PrefRange> range_of(std::string_view name) {
         if (Wheel(n).name() == name) return Wheel(n).range();
     for (int n = 0; n < flags; ++n)
         if (Flag(n).name() == name) return Flag(n).range();
-    // "BestTime_<set>_<level>": any set name of letters, digits and underscores, a level of the range.
+    // "BestTime_<set>_<level>": any plain set name, a level of the range (no leading zero).
     if (name.starts_with(best_time_prefix)) {
         const std::string_view rest = name.substr(best_time_prefix.size());
         const auto cut = rest.rfind('_');
         const std::string_view set = cut == std::string_view::npos ? std::string_view{} : rest.substr(0, cut);
         const std::string_view level = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
-        const auto word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
         const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        if (!set.empty() && std::all_of(set.begin(), set.end(), word) && !level.empty() && level.size() <= 3 &&
-            std::all_of(level.begin(), level.end(), digit) && (level == "0" || level.front() != '0'))
+        if (plain_set_name(set) && !level.empty() && level.size() <= 3 && std::all_of(level.begin(), level.end(), digit) &&
+            (level == "0" || level.front() != '0'))
             return BestTime(set, 0).range();
     }
     for (const char* v : vehicle_names) {

@@ -12,6 +12,7 @@
 #include "game/flow/prefs_keys.h"
 #include "game/missions/effects_manager.h"
 #include "game/missions/on_foot.h"
+#include "game/missions/parking.h"
 
 using namespace engine;
 
@@ -187,6 +188,8 @@ bool GamePlay::is_current_step(const Object& o) const {
 
 void GamePlay::on_trigger_stay(Object& other) {
     if (!other.compare_tag("Bus_Park") || ending.ended()) return;
+    // A bay with lines to fit counts only the time the truck stands inside them.
+    if (const auto* lines = other.get_component<ParkingBay>(); lines && !lines->holds(object())) return;
     time += engine().time().fixed_delta_time;
     // Only the bay the route has reached parks the truck; an open bay on the way (not one of the
     // counted steps) adds its time and nothing else.

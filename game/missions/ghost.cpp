@@ -14,6 +14,7 @@
 #include "engine/net/files.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scenes/registry.h"
+#include "game/flow/prefs_keys.h"
 #include "game/missions/level_common.h"
 #include "kits/vehicle/vehicle_controller.h"
 
@@ -116,10 +117,7 @@ std::optional<GhostRecording> decode_ghost(std::span<const std::uint8_t> bytes, 
 }
 
 std::string ghost_file_name(std::string_view set, int level) {
-    const bool word = !set.empty() && std::all_of(set.begin(), set.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
-    if (!word || level < 0) return {};
+    if (!keys::plain_set_name(set) || level < 0) return {};
     return "ghost_" + std::string(set) + "_" + std::to_string(level) + ".bin";
 }
 
@@ -130,8 +128,6 @@ void GhostTruck::reflect(TypeBuilder<GhostTruck> t) {
         .field("sample_interval", &GhostTruck::sample_interval);
 }
 
-LevelController* GhostTruck::level() const { return level_controller(engine()); }
-
 void GhostTruck::start() {
     if (!(sample_interval >= 0.01f && sample_interval <= 1)) sample_interval = 0.1f;
     taking_.interval = sample_interval;
@@ -139,16 +135,18 @@ void GhostTruck::start() {
 
 // From the first frame on, when every start has run: the level played is known by then.
 void GhostTruck::update() {
-    LevelController* lc = level();
-    if (!lc) return;
     if (!set_up_) {
         set_up_ = true;
-        truck_ = lc->object().ref();
+        LevelController* lc = level_controller(engine());
+        if (!lc) return;
+        level_ = Ref<LevelController>(lc);
         const std::string name = ghost_file_name(lc->level_set, lc->LevelCheck);
         if (!name.empty() && !engine().data_dir().empty()) file_ = net::join_path(engine().data_dir(), name);
         load();
         if (replay_) build(lc->object());
     }
+    LevelController* lc = level_.get();
+    if (!lc) return;
     const double t = lc->drive_started() ? engine().time().time - lc->started_at() : 0;
     if (replay_ && ghost_) drive(t);
     if (lc->drive_started() && recording_) record(*lc, t);
@@ -248,13 +246,9 @@ void GhostTruck::drive(double t) {
 // The truck's pose at each sample time up to `t`, between this frame's and the last, until a
 // pose at or past the level's end.
 void GhostTruck::record(const LevelController& lc, double t) {
-    const Object* truck = truck_.get();
-    if (!truck) {
-        recording_ = false;
-        return;
-    }
-    GhostPose now{truck->position(), truck->rotation(), 0};
-    if (auto* vc = truck->get_component<kits::vehicle::VehicleController>())
+    const Object& truck = lc.object();
+    GhostPose now{truck.position(), truck.rotation(), 0};
+    if (auto* vc = truck.get_component<kits::vehicle::VehicleController>())
         for (const WheelCollider* w : vc->wheels())
             if (vc->is_front(*w)) {
                 now.steer = std::clamp(w->steer_angle, -max_steer, max_steer);

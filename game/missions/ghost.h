@@ -69,14 +69,13 @@ public:
     const std::string& file() const { return file_; }
 
 private:
-    LevelController* level() const;
     void load();
     void build(engine::Object& truck);
     void record(const LevelController& level, double t);
     void save();
     void drive(double t);
 
-    engine::Ref<engine::Object> truck_;  // the player's, recorded
+    engine::Ref<LevelController> level_;  // on the player's truck, which is recorded
     engine::Ref<engine::Object> ghost_;
     struct Wheel {
         engine::Ref<engine::Object> object;

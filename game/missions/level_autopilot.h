@@ -1,8 +1,9 @@
 // LevelAutopilot: plays the checkpoint level that is loaded, as a player would. It closes the
 // instructions, drives the level's "Route" in order through the checkpoints (gently while
-// towing), stops in a bay until the truck is parked, walks the on-foot segment to its spot by
-// feeding the walking axes, presses the hand button there, and reports how the level ended once
-// the ending's sequence has shown its panel.
+// towing, at the speed a step asks for before a jump), backs up where the route says, lines up
+// with a bay's lines nose or tail first and stops in it until the truck is parked, walks the
+// on-foot segment to its spot by feeding the walking axes, presses the hand button there, and
+// reports how the level ended once the ending's sequence has shown its panel.
 #pragma once
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/scenes/reflect.h"
+#include "kits/vehicle/vehicle_controller.h"
 
 class GamePlay;
 
@@ -46,10 +48,19 @@ public:
 private:
     GamePlay* controller() const;
     void drive(GamePlay& gp);
+    kits::vehicle::DriveInput forward(const GamePlay& gp, const kits::vehicle::VehicleController& v, size_t at) const;
+    kits::vehicle::DriveInput park(const GamePlay& gp, const kits::vehicle::VehicleController& v, const engine::Object& step,
+                                   bool reverse);
+    bool stops_at(size_t at) const;
+    kits::vehicle::DriveInput work_lever(const kits::vehicle::VehicleController& v);
+    kits::vehicle::DriveInput reverse_along(const kits::vehicle::VehicleController& v);
+    kits::vehicle::DriveInput pursue(const kits::vehicle::VehicleController& v, const std::vector<engine::Vec3>& line, bool backwards,
+                                     float speed, float ahead, size_t* nearest = nullptr) const;
     void walk();
     void finish(const GamePlay& gp);
     std::vector<engine::Ref<engine::Object>> route_;
     size_t next_ = 0;
+    bool backing_out_ = false;  // out of a bay it stopped in crooked, to try again
     bool done_ = false;
     LevelOutcome outcome_;
 };

@@ -234,12 +234,13 @@ private:
 };
 
 // A prop, ["kind", x, z, heading, parameters...] or {"prop": "kind", "at": [x, z], "heading": h,
-// "<parameter>": value, ...}: a copy of its template, placed, turned and scaled.
+// "y": metres up, "<parameter>": value, ...}: a copy of its template, placed, turned and scaled.
 json prop(const json& j, int n, PropKinds& kinds) {
     const std::string where = "props item " + std::to_string(n);
     std::string kind;
     Pose p;
     std::map<std::string, float> given;
+    float y = 0;  // metres up: a kicker on a deck
     const PropKinds::Kind* k = nullptr;
     if (j.is_object()) {
         if (!j.contains("prop") || !j["prop"].is_string()) throw SceneError(where + ": expected {\"prop\": \"kind\", \"at\": [x, z], ...}");
@@ -253,8 +254,12 @@ json prop(const json& j, int n, PropKinds& kinds) {
                 p.heading = static_cast<float>(number_in(v, -360, 360, where + ": heading"));
                 continue;
             }
+            if (key == "y") {
+                y = static_cast<float>(number_in(v, -100, 100, where + ": y"));
+                continue;
+            }
             if (!PropKinds::parameter(*k, key)) {
-                std::string names = "heading";
+                std::string names = "heading, y";
                 for (const auto& q : k->parameters) names += ", " + q.name;
                 throw SceneError(where + ": a " + kind + " has no '" + key + "' (" + names + ")");
             }
@@ -272,7 +277,7 @@ json prop(const json& j, int n, PropKinds& kinds) {
     }
     // Every other one of a kind with an alternate look takes that look.
     const std::string look = !k->alternate.empty() && n % 2 ? k->alternate : kind;
-    json o = placed(kind + std::to_string(n), p);
+    json o = placed(kind + std::to_string(n), p, y);
     o["template"] = "props/" + look;
     json scale = json::array();
     bool scaled = false;
@@ -292,21 +297,155 @@ json prop(const json& j, int n, PropKinds& kinds) {
 
 // Road pieces from point to point, rounded at the joints. (The world kit's Road ribbon takes
 // over once the renderer draws it.)
-json road(const json& points, float width) {
+json road(const std::vector<std::vector<Pose>>& lines, float width) {
     json parts = json::array();
-    std::vector<Pose> pts;
-    for (size_t k = 0; k < points.size(); ++k) pts.push_back(read_pose(points[k], 0, "road point " + std::to_string(k)));
     const json asphalt = colour(0.24f, 0.25f, 0.27f), line = colour(0.95f, 0.85f, 0.3f);
-    for (size_t k = 0; k < pts.size(); ++k) {
-        parts.push_back(flat(shape("Joint" + std::to_string(k), "cylinder", vec(pts[k].x, 0.02f, pts[k].z), vec(width, 0.02f, width), asphalt)));
-        if (k + 1 == pts.size()) break;
-        const Pose a = pts[k], b = pts[k + 1];
-        const float len = std::hypot(b.x - a.x, b.z - a.z);
-        const json rot = vec(0, heading_from(a, b), 0);
-        parts.push_back(flat(shape("Part" + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.025f, (a.z + b.z) * 0.5f), vec(width, 0.03f, len), asphalt, rot)));
-        parts.push_back(flat(shape("Line" + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.045f, (a.z + b.z) * 0.5f), vec(0.2f, 0.01f, std::max(0.0f, len - width)), line, rot)));
+    for (size_t l = 0; l < lines.size(); ++l) {
+        // A second piece of road (after a jump) names its parts apart.
+        const std::string piece = l == 0 ? "" : std::to_string(l) + "_";
+        const std::vector<Pose>& pts = lines[l];
+        for (size_t k = 0; k < pts.size(); ++k) {
+            parts.push_back(flat(shape("Joint" + piece + std::to_string(k), "cylinder", vec(pts[k].x, 0.02f, pts[k].z), vec(width, 0.02f, width), asphalt)));
+            if (k + 1 == pts.size()) break;
+            const Pose a = pts[k], b = pts[k + 1];
+            const float len = std::hypot(b.x - a.x, b.z - a.z);
+            const json rot = vec(0, heading_from(a, b), 0);
+            parts.push_back(flat(shape("Part" + piece + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.025f, (a.z + b.z) * 0.5f),
+                                       vec(width, 0.03f, len), asphalt, rot)));
+            parts.push_back(flat(shape("Line" + piece + std::to_string(k), "box", vec((a.x + b.x) * 0.5f, 0.045f, (a.z + b.z) * 0.5f),
+                                       vec(0.2f, 0.01f, std::max(0.0f, len - width)), line, rot)));
+        }
     }
     return {{"name", "Road"}, {"children", std::move(parts)}};
+}
+
+// The record's "road": one line of points, or a list of lines (pieces with gaps between them,
+// as across the water of a jump); each line has two points at least.
+std::vector<std::vector<Pose>> road_lines(const json& road) {
+    const bool pieces = road.is_array() && !road.empty() && road[0].is_array() && !road[0].empty() && road[0][0].is_array();
+    if (pieces && road.size() > 100) throw SceneError("'road' has more than 100 pieces");
+    std::vector<std::vector<Pose>> out;
+    for (size_t l = 0; l < (pieces ? road.size() : 1); ++l) {
+        const json& points = pieces ? road[l] : road;
+        const std::string where = pieces ? "road piece " + std::to_string(l) : std::string("road");
+        if (!points.is_array() || points.size() < 2) throw SceneError("'" + where + "' needs at least two points");
+        if (points.size() > max_steps) throw SceneError("'" + where + "' has more than " + std::to_string(max_steps) + " points");
+        std::vector<Pose> line;
+        for (size_t k = 0; k < points.size(); ++k) line.push_back(read_pose(points[k], 0, where + " point " + std::to_string(k)));
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// Whether the set's "towing" names level `index`.
+bool tows(const json& file, int index) {
+    for (const json& t : list_of(file, "towing", max_levels))
+        if (t == index) return true;
+    return false;
+}
+
+// A step of a route: ["kind", x, z(, heading, parameters...)] or {"step": "kind", "at": [x, z],
+// "heading": h, "y": metres up (a deck, a dock), "speed": m/s for the autopilot, parameters...}.
+struct Step {
+    std::string kind;
+    Pose pose;
+    bool has_heading = false;
+    float y = 0, speed = 0;
+    std::map<std::string, float> params;
+    float param(const std::string& key, float fallback) const {
+        auto it = params.find(key);
+        return it == params.end() ? fallback : it->second;
+    }
+};
+
+// The parameters each kind of step takes, in the short form's order after the heading.
+std::vector<std::string> step_parameters(const std::string& kind) {
+    if (kind == "fit_bay" || kind == "reverse_bay") return {"width", "length", "bed", "ahead"};
+    if (kind == "landing") return {"width", "length"};
+    if (kind == "launch") return {"speed"};
+    return {};
+}
+
+Step read_step(const json& s, const std::string& where) {
+    Step st;
+    if (s.is_object()) {
+        if (!s.contains("step") || !s["step"].is_string()) throw SceneError(where + ": expected {\"step\": \"kind\", \"at\": [x, z], ...}");
+        st.kind = s["step"].get<std::string>();
+        if (!s.contains("at")) throw SceneError(where + ": needs 'at' [x, z]");
+        st.pose = read_pose(s["at"], 0, where + ": at");
+        st.has_heading = s["at"].size() > 2;
+        const std::vector<std::string> names = step_parameters(st.kind);
+        for (auto& [key, v] : s.items()) {
+            if (key == "step" || key == "at") continue;
+            if (key == "heading") {
+                st.pose.heading = static_cast<float>(number_in(v, -360, 360, where + ": heading"));
+                st.has_heading = true;
+            } else if (key == "y") {
+                st.y = static_cast<float>(number_in(v, -100, 100, where + ": y"));
+            } else if (key == "speed" || std::find(names.begin(), names.end(), key) != names.end()) {
+                st.params[key] = static_cast<float>(number_in(v, min_size, max_size, where + ": " + key));
+            } else {
+                throw SceneError(where + ": a '" + st.kind + "' step has no '" + key + "'");
+            }
+        }
+    } else {
+        if (!s.is_array() || s.empty() || !s[0].is_string()) throw SceneError(where + ": expected [\"kind\", x, z, ...]");
+        st.kind = s[0].get<std::string>();
+        std::vector<float> extra;
+        st.pose = read_pose(s, 1, where, &extra);
+        st.has_heading = s.size() >= 4;
+        const std::vector<std::string> names = step_parameters(st.kind);
+        for (size_t a = 0; a < extra.size() && a < names.size(); ++a) st.params[names[a]] = extra[a];
+    }
+    st.speed = st.param("speed", 0);
+    return st;
+}
+
+// `o` raised `y` metres (a step on a deck or a dock).
+json lifted(json o, float y) {
+    if (y != 0) o["position"][1] = y;
+    return o;
+}
+
+// A bay the truck must fit (ParkingBay), nose first or, for a reverse bay, tail first (the bay
+// turns its open end towards where the truck's nose points once parked), at a dock with its bed
+// `bed` metres up. `path` is its place from
+// the set's root, for the marker that lights while the truck fits.
+json fit_bay(const std::string& name, const std::string& path, Pose p, const Step& st, bool reverse, bool active,
+             const std::string& towed) {
+    const float w = st.param("width", 3.6f), l = st.param("length", 7.4f);
+    if (reverse) p.heading += 180;
+    json o = placed(name, p);
+    o["tag"] = "Bus_Park";
+    if (!active) o["active"] = false;
+    json lines{{"type", "ParkingBay"}, {"width", w}, {"length", l}, {"facing", reverse ? -1 : 1}, {"marker", path + "/Fit"}};
+    if (!towed.empty()) lines["also"] = towed;  // the towed car parks in the lines too
+    // At a loading dock the bed must stand level with the dock: the lever's panel says how far off.
+    if (const float bed = st.param("bed", 0); bed > 0) {
+        lines["bed"] = bed;
+        lines["gauge"] = "/LeverUI/Lever/Gauge#Text";
+    }
+    o["components"] = json::array({trigger(vec(w + 1, 3, l + 1), vec(0, 1.5f, 0)), std::move(lines)});
+    json fit = flat(shape("Fit", "box", vec(0, 0.05f, 0), vec(w - 0.4f, 0.01f, l - 0.4f), colour(0.25f, 0.9f, 0.35f)));
+    fit["active"] = false;
+    // The model's lines stand 3.4 m apart and run 6.4 m.
+    o["children"] = json::array({model("Model", "parking_bay", vec(w / 3.4f, 1, l / 6.4f)), std::move(fit)});
+    return o;
+}
+
+// A landing zone after a jump: a counted pad across the way, tag "CheckPoints".
+json landing(const std::string& name, Pose p, float width, float length, bool active) {
+    json o = placed(name, p);
+    o["tag"] = "CheckPoints";
+    if (!active) o["active"] = false;
+    // Low: a truck flying over the pad has not landed on it.
+    o["components"] = json::array({trigger(vec(width, 2.2f, length), vec(0, 1.1f, 0))});
+    json parts = json::array({flat(shape("Pad", "box", vec(0, 0.05f, 0), vec(width, 0.02f, length), colour(0.95f, 0.8f, 0.15f)))});
+    for (int k = -1; k <= 1; ++k)  // stripes across, so the pad reads from the air
+        parts.push_back(flat(shape("Stripe" + std::to_string(k + 1), "box", vec(0, 0.07f, float(k) * length * 0.3f),
+                                   vec(width, 0.02f, length * 0.08f), colour(0.1f, 0.1f, 0.12f))));
+    o["children"] = std::move(parts);
+    return o;
 }
 
 json level_object(const json& rec, int index, const json& file, PropKinds& kinds) {
@@ -337,55 +476,84 @@ json level_object(const json& rec, int index, const json& file, PropKinds& kinds
     Pose prev = start;
     int chain = 0;
     bool has_goal = false;
+    float park_y = 0;
+    std::string last_counted;
     for (size_t k = 0; k < rec["route"].size(); ++k) {
-        const json& s = rec["route"][k];
         const std::string where = "route step " + std::to_string(k);
-        if (!s.is_array() || s.empty() || !s[0].is_string()) throw SceneError(where + ": expected [\"kind\", x, z, ...]");
-        const std::string kind = s[0].get<std::string>();
-        Pose p = read_pose(s, 1, where);
-        if (s.size() < 4) p.heading = heading_from(prev, p);
+        Step st = read_step(rec["route"][k], where);
+        const std::string& kind = st.kind;
+        Pose p = st.pose;
+        if (!st.has_heading) p.heading = heading_from(prev, p);
         const std::string name = chain == 0 ? "P1" : "P" + std::to_string(chain + 1);
         const bool first = chain == 0;
+        const size_t counted = cps.size();
         if (kind == "checkpoint") {
             cps.push_back(gate(name, "CheckPoints", p, width, first, "checkpoint_gate"));
-            ++chain;
         } else if (kind == "checkpoint2") {
             // The blue gate: the banner wears a blue band, so it reads apart from the orange ones.
             cps.push_back(gate(name, "CheckPoint2", p, width, first, "checkpoint_gate",
                                shape("Band", "box", vec(0, 4.1f, 0), vec(width + 0.6f, 1.0f, 0.5f), colour(0.15f, 0.6f, 0.95f))));
-            ++chain;
         } else if (kind == "end") {
             cps.push_back(gate(name, "EndPoint", p, width, first, "finish_marker"));
-            ++chain;
         } else if (kind == "bay") {
             cps.push_back(bay(name, p, first));
-            park = p;
-            ++chain;
+        } else if (kind == "fit_bay" || kind == "reverse_bay") {
+            const std::string level = "Level" + std::to_string(index);
+            cps.push_back(fit_bay(name, level + "/CheckPoints/" + name, p, st, kind == "reverse_bay", first,
+                                  tows(file, index) ? level + "/TowedCar" : ""));
+        } else if (kind == "landing") {
+            cps.push_back(landing(name, p, st.param("width", width), st.param("length", 10), first));
         } else if (kind == "finish") {
             cps.push_back(finish_marker(name, p, first));
-            ++chain;
         } else if (kind == "goal") {
             if (has_goal) throw SceneError(where + ": a level has one goal");
-            children.push_back(goal(p, width));
+            children.push_back(lifted(goal(p, width), st.y));
             has_goal = true;
         } else if (kind == "open_bay") {
-            open_bays.push_back(bay("OpenBay" + std::to_string(k), p, true));
-        } else if (kind != "via") {
-            throw SceneError(where + ": unknown step '" + kind + "' (via, checkpoint, checkpoint2, bay, open_bay, end, finish, goal)");
+            open_bays.push_back(lifted(bay("OpenBay" + std::to_string(k), p, true), st.y));
+        } else if (kind != "via" && kind != "back" && kind != "launch" && kind != "lever") {
+            throw SceneError(where + ": unknown step '" + kind +
+                             "' (via, back, launch, lever, checkpoint, checkpoint2, bay, fit_bay, reverse_bay, open_bay, landing, end, "
+                             "finish, goal)");
         }
-        json w = placed(kind, p);
+        if (cps.size() > counted) {
+            cps.back() = lifted(std::move(cps.back()), st.y);
+            last_counted = kind;
+            ++chain;
+        }
+        // Where the truck stops in a bay: its centre, or `ahead` metres on from it (a truck that
+        // tows stops at the front, so the car it pulls stands in the bay behind it).
+        Pose stop = p;
+        if (const float ahead = st.param("ahead", 0); ahead > 0) {
+            stop.x += ahead * std::sin(p.heading * deg);
+            stop.z += ahead * std::cos(p.heading * deg);
+        }
+        if (kind == "bay" || kind == "fit_bay" || kind == "reverse_bay") {
+            park = stop;
+            park_y = st.y;
+        }
+        // A bay's step faces the way the truck moves going in (tail first into a reverse bay).
+        Pose way = stop;
+        if (kind == "reverse_bay") way.heading += 180;
+        json w = placed(kind, way, st.y);
+        if (st.speed > 0) w["components"] = json::array({{{"type", "RouteHint"}, {"speed", st.speed}}});
         route.push_back(std::move(w));
         course.push_back(json::array({p.x, p.z}));
         prev = p;
     }
+    // A level that ends in a bay the truck must fit is complete once the truck is parked there.
+    if (last_counted == "fit_bay" || last_counted == "reverse_bay")
+        children.push_back({{"name", "Parked"}, {"components", json::array({{{"type", "ParkedEnds"}}})}});
     if (chain == 0 && !has_goal) throw SceneError("the route has no checkpoint, bay, end, finish or goal");
     children.push_back({{"name", "CheckPoints"}, {"children", std::move(cps)}});
     if (!open_bays.empty()) children.push_back({{"name", "OpenBays"}, {"children", std::move(open_bays)}});
     if (rec.contains("park")) park = read_pose(rec["park"], 0, "park");
-    children.push_back(placed("Park", park.value_or(start), 1.0f));
+    children.push_back(placed("Park", park.value_or(start), park_y + 1.0f));
+    std::vector<std::vector<Pose>> roads;
     if (rec.contains("road")) {
-        if (list_of(rec, "road", max_steps).size() < 2) throw SceneError("'road' needs at least two points");
-        children.push_back(road(rec["road"], width));
+        if (!rec["road"].is_array()) throw SceneError("'road' must be a list");
+        roads = road_lines(rec["road"]);
+        children.push_back(road(roads, width));
     }
     // Water the checkpoint controller fails on ("Water"), and the timed drive's fail zones
     // ("Fail"), which read as water beside the road too.
@@ -455,18 +623,14 @@ json level_object(const json& rec, int index, const json& file, PropKinds& kinds
         children.push_back({{"name", "Passengers"}, {"children", std::move(figures)}});
         children.push_back({{"name", "Boarding"}, {"components", json::array({{{"type", "Boarding"}, {"passengers", refs}}})}});
     }
-    for (auto& t : list_of(file, "towing", max_levels))
-        if (t == index) children.push_back({{"name", "TowedCar"}, {"template", "towed_car"}, {"active", false}});
+    if (tows(file, index)) children.push_back({{"name", "TowedCar"}, {"template", "towed_car"}, {"active", false}});
     children.push_back({{"name", "Route"}, {"children", std::move(route)}});
 
     // Where the truck may go: the road and the route with a margin round them.
     json paths = json::array({std::move(course)});
-    if (rec.contains("road")) {
+    for (const std::vector<Pose>& r : roads) {
         json line = json::array();
-        for (size_t k = 0; k < rec["road"].size(); ++k) {
-            const Pose p = read_pose(rec["road"][k], 0, "road point " + std::to_string(k));
-            line.push_back(json::array({p.x, p.z}));
-        }
+        for (const Pose& p : r) line.push_back(json::array({p.x, p.z}));
         paths.push_back(std::move(line));
     }
     const float margin = static_cast<float>(

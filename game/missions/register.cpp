@@ -11,7 +11,9 @@
 #include "game/missions/ghost.h"
 #include "game/missions/level_autopilot.h"
 #include "game/missions/level_records.h"
+#include "game/missions/lever_props.h"
 #include "game/missions/on_foot.h"
+#include "game/missions/parking.h"
 #include "game/missions/passengers.h"
 #include "game/missions/pause_game.h"
 #include "game/missions/run_result.h"
@@ -21,6 +23,7 @@
 #include "game/missions/turntables.h"
 #include "game/missions/view_cameras.h"
 #include "game/missions/wheel_visuals.h"
+#include "game/missions/zone_events.h"
 
 void register_mission_types(engine::Registry& registry) {
     registry.add<GamePlay, GamePlay1, PauseGame, LevelInfo, LevelTable, DrivableArea, LevelAutopilot>();
@@ -28,5 +31,6 @@ void register_mission_types(engine::Registry& registry) {
     registry.add<Passanger, Boarding, TowHitch, TowBar, KeyClick, LateTaps, CarActive>();
     registry.add<TractorUpDown, AnimControl, CarMovenment, SteeringWheelRotation, SteeringWheelFollow, WheelRotation>();
     registry.add<Rotate, RotateCar, Rotation, CheckWheel, OrbitCam, check, EffectsManager>();
+    registry.add<ParkingBay, ParkedEnds, RouteHint, LeverControl, LiftPlatform, SuspensionLever, ShowWhileActive, TriggerEvents>();
     registry.add<RunResult, GhostTruck>();
 }

@@ -1,5 +1,6 @@
 """The walking character and the passenger figures: blocky people about 1.8 m tall, feet at
-y = 0, facing +z, jointed at hips and shoulders, with a one-second looping "walk".
+y = 0, facing +z, jointed at hips and shoulders, with a one-second looping "walk" and a "wave"
+(the right arm up, waving twice and down again in 1.6 seconds; it starts from the rest pose).
 
 Nodes: Hips (the body's root, bobbing) > Torso > Head, ArmL, ArmR; Hips > LegL, LegR.
 Limbs hang from their joint, so a rotation about x swings them.
@@ -42,7 +43,7 @@ def figure(colours, hair="short"):
             Node("ArmR", arm, t=(0.29, 0.5, 0))]),
         Node("LegL", leg, t=(-0.1, 0.0, 0)),
         Node("LegR", leg, t=(0.1, 0.0, 0))])
-    return [root], mats, [walk()]
+    return [root], mats, [walk(), wave()]
 
 
 def walk():
@@ -52,6 +53,14 @@ def walk():
     for node, sign, scale in (("LegL", 1, 1.0), ("LegR", -1, 1.0), ("ArmL", -1, 0.8), ("ArmR", 1, 0.8)):
         a.add(node, "rotation", times, [quat_axis((1, 0, 0), sign * scale * s) for s in swing])
     a.add("Hips", "translation", times, [(0, HIP_Y + (0.035 if s == 0 else 0.0), 0) for s in swing])
+    return a
+
+
+def wave():
+    a = Animation("wave")
+    times = [0.0, 0.35, 0.55, 0.75, 0.95, 1.15, 1.6]
+    lift = [0, 150, 172, 140, 172, 150, 0]  # degrees out to the side and up
+    a.add("ArmR", "rotation", times, [quat_axis((0, 0, 1), d) for d in lift])
     return a
 
 

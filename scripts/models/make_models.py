@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import banked  # noqa: E402
 import flags  # noqa: E402
 import geometry  # noqa: E402
 import templates  # noqa: E402
@@ -31,6 +32,7 @@ def catalogue():
     for i in range(len(wheels.STYLES)):
         items["wheel_%d" % i] = lambda i=i: wheels.build_wheel(i)
     items["car_sedan"] = vehicles.build_sedan
+    items.update(banked.CATALOGUE)
     try:
         import props  # noqa: F401
         items.update(props.CATALOGUE)
@@ -73,6 +75,9 @@ def main():
     for name in vehicles.PICKUPS:
         write_text(os.path.join(MODELS, name + "_flag.material.json"), templates.dumps(templates.flag_material(name)))
         write_text(os.path.join(TEMPLATES, name + ".json"), templates.dumps(templates.template(name)))
+    write_text(os.path.join(TEMPLATES, "props", "banked_ring.json"),
+               "// Made by scripts/models/banked.py: the stunt levels' banked loop (see there).\n" +
+               templates.dumps(banked.template()))
     for name, build in catalogue().items():
         if args.only and name not in args.only:
             continue

@@ -30,6 +30,7 @@ M = {
     "Glass": Material("Glass", (0.35, 0.55, 0.75), metallic=0.2, roughness=0.15),
     "Frame": Material("Frame", (0.98, 0.98, 0.98), roughness=0.5),
     "Door": Material("Door", (0.55, 0.3, 0.18), roughness=0.8),
+    "Lamp": Material("Lamp", (0.95, 0.35, 0.1), roughness=0.4, emissive=(0.45, 0.12, 0.02)),
 }
 
 
@@ -262,10 +263,27 @@ def building_garage():
     return one("Garage", m)
 
 
+def lift():
+    """A lift platform 4.6 x 8 m and 0.3 m thick, striped along its sides, with a lamp post at
+    each front corner. Its third material is the lamps', which the level swaps to say whether
+    the lift is moving or at the top."""
+    m = Mesh("Lift")
+    cbox(m, "Steel", (-2.3, 0.0, -4.0), (2.3, 0.3, 4.0), 0.03)
+    for x0, x1 in ((-2.3, -1.95), (1.95, 2.3)):
+        for i in range(0, 8, 2):
+            cbox(m, "Yellow", (x0, 0.3, -4.0 + i), (x1, 0.32, -3.0 + i), 0.0)
+    for x in (-2.2, 2.2):  # the lamps first of the rest: their material is the third
+        sphere(m, "Lamp", (x, 1.6, 3.8), 0.16, 4, 10)
+    for x in (-2.2, 2.2):
+        cylinder_y(m, "Black", 0.06, 0.3, 1.45, 8, (x, 3.8))
+    return one("Lift", m)
+
+
 CATALOGUE = {
     "checkpoint_gate": checkpoint_gate, "parking_bay": parking_bay, "finish_marker": finish_marker,
     "arrow": arrow, "ramp": ramp, "barrier_concrete": barrier_concrete, "barrier_road": barrier_road,
     "cone": cone, "tree_pine": tree_pine, "tree_round": tree_round,
     "rock_1": lambda: rock(3, (1.2, 0.9, 1.0)), "rock_2": lambda: rock(11, (2.2, 1.4, 1.6)),
     "building_house": building_house, "building_shop": building_shop, "building_garage": building_garage,
+    "lift": lift,
 }

@@ -142,22 +142,30 @@ TEST_F(AdsOverlayTest, ShownStripBannersBecomeTheUisSafeAreaInsets) {
     frame();
     EXPECT_FLOAT_EQ(ui.safe_area().height, window.y);
 
+    // A strip sits inside the device's safe area (below a notch at the top, above the rounded
+    // corners at the bottom), so the canvases keep clear of both.
     struct Case {
         AdPosition position;
         AdSize size;
-        float scale;
-        engine::EdgeInsets insets;
+        engine::Vec2 screen;  // a safe area of 1920x1080: 1.5 pixels per dp
+        engine::EdgeInsets device, insets;
     } cases[] = {
-        {AdPosition::top, AdSize::banner(), 1, {0, 0, 50, 0}},
-        {AdPosition::bottom, AdSize::banner(), 1.5f, {0, 0, 0, 75}},
-        {AdPosition::top_left, AdSize::banner(), 1, {}},
-        {AdPosition::bottom_right, AdSize::medium_rectangle(), 1, {}},
-        {AdPosition::center, AdSize::medium_rectangle(), 1, {}},
+        {AdPosition::top, AdSize::banner(), {1280, 720}, {}, {0, 0, 50, 0}},
+        {AdPosition::bottom, AdSize::banner(), {1920, 1080}, {}, {0, 0, 0, 75}},
+        {AdPosition::top, AdSize::banner(), {1360, 770}, {40, 40, 30, 20}, {0, 0, 80, 0}},  // safe: 1280x720
+        {AdPosition::bottom, AdSize::banner(), {1920, 1143}, {0, 0, 0, 63}, {0, 0, 0, 138}},
+        {AdPosition::top_left, AdSize::banner(), {1280, 720}, {}, {}},
+        {AdPosition::bottom_right, AdSize::medium_rectangle(), {1280, 720}, {}, {}},
+        {AdPosition::center, AdSize::medium_rectangle(), {1280, 720}, {}, {}},
     };
     for (const Case& c : cases) {
         ads_sdk::VisibleState state;
         state.banners.push_back({"u", c.size, c.position, false, {}});
-        EXPECT_EQ(banner_insets(state, c.scale), c.insets) << ads_sdk::to_string(c.position);
+        engine::Overlay placed;
+        placed.set_screen_size(c.screen);
+        placed.set_safe_area_insets(c.device);
+        placed.set_layer(ads_overlay_layer, ads_overlay_items(state, sdk()));
+        EXPECT_EQ(banner_insets(state, placed), c.insets) << ads_sdk::to_string(c.position);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "ads/admob_ads_manager.h"
 #include "engine/core/log.h"
 #include "engine/media/audio.h"
-#include "engine/render/desktop_input.h"
+#include "engine/sdl/desktop_input.h"
 #include "engine/ui/ui_system.h"
 #include "game/missions/level_common.h"
 #include "tests/app/level_game.h"

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/level_runs.h"
@@ -15,13 +18,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// In the default window and in a larger one of the same shape, where rounding differs.
-TEST(LayoutCheck, TheShippedScenesLeaveEveryWidgetClearOfTheBanners) {
-    for (const char* window : {"1280x720", "1920x1080"}) {
-        std::string out;
-        EXPECT_EQ(run_game(std::string("--headless --check-layout --window ") + window + " --assets " PICKUP_ASSETS_DIR, out), 0)
-            << window << "\n" << out;
-        EXPECT_EQ(out, "0 widgets under a banner\n") << window;
+// On the shapes phones and tablets have, each bare and with the safe area such a device leaves
+// (a tall phone's notch on one side or both and its gesture bar, a tablet's rounded corners). The
+// runs go at once, each on a data folder of its own.
+TEST(LayoutCheck, TheShippedScenesLeaveEveryWidgetClearOfTheBannersOnEveryScreen) {
+    const char* screens[][2] = {
+        {"2340x1080", "132,0,0,63"}, {"2400x1080", "0,0,140,63"}, {"1920x1080", "100,0,100,48"},
+        {"1280x720", "66,0,66,32"},  {"2048x1536", "60,60,60,60"},
+    };
+    struct Run {
+        std::string args, dir, out;
+        std::future<int> status;
+    };
+    std::vector<Run> runs;
+    for (const auto& [window, notch] : screens)
+        for (const std::string inset : {"", notch})
+            runs.push_back({std::string("--window ") + window + (inset.empty() ? "" : " --safe-area " + inset), make_fresh_data_dir(), "", {}});
+    for (Run& r : runs) {
+        ASSERT_FALSE(r.dir.empty());
+        r.status = std::async(std::launch::async, [&r] {
+            return run_game("--headless --check-layout " + r.args + " --data-dir " + r.dir + " --assets " PICKUP_ASSETS_DIR, r.out);
+        });
+    }
+    for (Run& r : runs) {
+        EXPECT_EQ(r.status.get(), 0) << r.args << "\n" << r.out;
+        EXPECT_EQ(r.out, "0 widgets under a banner\n") << r.args;
+        fs::remove_all(r.dir);
     }
 }
 

@@ -43,6 +43,10 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
     ASSERT_TRUE(parse_options({"--window", "1920x1080"}, o, error)) << error;
     EXPECT_EQ(o.window_width, 1920);
     EXPECT_EQ(o.window_height, 1080);
+    EXPECT_FALSE(o.safe_area);
+    ASSERT_TRUE(parse_options({"--safe-area", "132,0,40,63", "--window", "2340x1080"}, o, error)) << error;
+    ASSERT_TRUE(o.safe_area);
+    EXPECT_EQ(*o.safe_area, (engine::EdgeInsets{132, 40, 0, 63})) << "left, top, right, bottom";
     Options l;
     ASSERT_TRUE(parse_options({"--level", "13", "--autopilot"}, l, error));
     EXPECT_EQ(l.level, 13);
@@ -77,6 +81,12 @@ TEST(Options, ParsesKnownOptionsAndRejectsBadOnes) {
         {{"--window", "0x720"}, "--window takes a size"},
         {{"--window", "99999x720"}, "--window takes a size"},
         {{"--window", "1280x720x2"}, "--window takes a size"},
+        {{"--safe-area", "132,0,63"}, "--safe-area takes four pixel counts L,T,R,B"},
+        {{"--safe-area", "132,0,0,63,1"}, "--safe-area takes four pixel counts"},
+        {{"--safe-area", "-1,0,0,0"}, "--safe-area takes four pixel counts"},
+        {{"--safe-area", "1.5,0,0,0"}, "--safe-area takes four pixel counts"},
+        {{"--safe-area", "400,0,300,0"}, "--safe-area leaves less than half of the 1280x720 window"},
+        {{"--window", "2340x1080", "--safe-area", "0,300,0,300"}, "--safe-area leaves less than half of the 2340x1080"},
         {{"--level", "two"}, "--level takes a level number"},
         {{"--level", "-1"}, "--level takes a level number"},
         {{"--check-levels", "--level", "3"}, "--check-levels plays every level"},

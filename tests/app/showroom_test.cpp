@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/media/texture.h"
 #include "engine/render/camera.h"
-#include "engine/render/desktop_front_end.h"
+#include "engine/sdl/desktop_front_end.h"
 #include "game/missions/view_cameras.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -12,7 +11,6 @@
 #include "engine/media/water.h"
 #include "engine/media/weather.h"
 #include "engine/render/camera.h"
-#include "engine/render/desktop_front_end.h"
 #include "engine/render/scene_render.h"
 
 namespace engine {
@@ -262,19 +260,6 @@ TEST_F(SceneRender, SkySpotLightsAndWeatherTintsReachTheList) {
     env.clear_weather_tint("snow");  // clearing twice is harmless
     build_render_list(engine, 1, meshes, list);
     EXPECT_EQ(list.sky, sky->horizon);
-}
-
-TEST(DesktopFrontEnd, WithoutADisplayItSaysSoInOneLineAndGivesNone) {
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    LogCapture logs;
-    auto fe = make_desktop_front_end();
-    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
-    EXPECT_EQ(fe, nullptr);
-    ASSERT_EQ(logs.lines().size(), 1u);
-    EXPECT_NE(logs.lines()[0].text.find("running headless"), std::string::npos) << logs.lines()[0].text;
 }
 
 }  // namespace

@@ -58,8 +58,20 @@ TEST_F(Layout, CanvasScalesWithTheWindowAndChildrenFollowTheirParent) {
     EXPECT_FLOAT_EQ(canvas->scale_factor(ui.screen_size()), 2.0f);
     expect_rect(*br, 1520, 840, 1680, 920);
 
-    ui.set_screen_size({1280, 1440});  // match 0.5 in log space: sqrt(1 * 2)
-    EXPECT_NEAR(canvas->scale_factor(ui.screen_size()), std::sqrt(2.0f), 1e-5f);
+    // By default the canvas expands: never narrower nor lower than 1280x720 units, whatever the
+    // shape (a 20:9 phone, a 4:3 tablet, a tall window).
+    struct Case {
+        Vec2 screen;
+        float scale;
+    };
+    for (Case c : {Case{{2340, 1080}, 1.5f}, Case{{2400, 1080}, 1.5f}, Case{{2048, 1536}, 1.6f}, Case{{1280, 1440}, 1.0f}}) {
+        ui.set_screen_size(c.screen);
+        EXPECT_FLOAT_EQ(canvas->scale_factor(ui.screen_size()), c.scale) << c.screen.x << "x" << c.screen.y;
+        const Vec2 units = canvas->size(c.screen);
+        EXPECT_TRUE(units.x >= 1280 - 1e-3f && units.y >= 720 - 1e-3f) << c.screen.x << "x" << c.screen.y;
+    }
+    canvas->screen_match = Canvas::ScreenMatch::width_or_height;  // match 0.5 in log space: sqrt(1 * 2)
+    EXPECT_NEAR(canvas->scale_factor({1280, 1440}), std::sqrt(2.0f), 1e-5f);
 }
 
 // Safe-area insets: the canvas lays out in the screen less the widest inset of each edge, as in
@@ -76,7 +88,7 @@ TEST_F(Layout, CanvasesLayOutInTheScreenLessTheWidestInsetOfEachSource) {
     ui.set_safe_area_insets("notch", {40, 0, 30, 0});
     ui.layout();
     const float k = canvas->scale_factor({1240, 630});
-    EXPECT_NEAR(k, std::sqrt((1240.0f / 1280) * (630.0f / 720)), 1e-5f);
+    EXPECT_FLOAT_EQ(k, 630.0f / 720) << "lower than wide: it keeps its 720 units of height";
     expect_rect(*br, 40, 0, 1280, 630);
     expect_rect(*cr, 1280 - 100 * k, 630 - 50 * k, 1280, 630);
     EXPECT_FALSE(ui.is_over_ui({640, 700})) << "a press in the banner's strip";

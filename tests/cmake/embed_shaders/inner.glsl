@@ -1,0 +1,1 @@
+vec3 inner() { return vec3(1.0); }

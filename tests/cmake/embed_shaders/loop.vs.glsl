@@ -1,0 +1,2 @@
+#include "loop_a.glsl"
+void main() {}

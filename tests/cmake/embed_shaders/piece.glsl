@@ -1,0 +1,3 @@
+// the light
+#include "inner.glsl"
+vec3 light() { return inner(); }
