@@ -52,14 +52,6 @@ void GamePlay::reflect(TypeBuilder<GamePlay> t) {
         .method("OnGameOver", &GamePlay::OnGameOver);
 }
 
-int GamePlay::stored_level(size_t size, const char* array) const {
-    const int level = keys::Level.get(engine().prefs());
-    if (level >= 0 && size_t(level) < size) return level;
-    log_error("GamePlay: \"Level\" " + std::to_string(level) + " has no entry in " + array + " (" +
-              std::to_string(size) + " entries); entry 0 is used");
-    return 0;
-}
-
 void GamePlay::start() {
     Engine& e = engine();
     e.set_time_scale(1);

@@ -98,8 +98,5 @@ private:
     // Begins the won ending and stops the countdown; false when the level had already ended.
     bool win();
     bool is_current_step(const engine::Object& o) const;
-    // "Level" as an index into an array of `size` entries; a stored value outside it is an
-    // error and entry 0 is used instead of reading past the array.
-    int stored_level(size_t size, const char* array) const;
 };
 

@@ -59,7 +59,7 @@ void GamePlay1::start() {
     restore_volume();
     StopCo(engine()) = false;
 
-    LevelCheck = checked_level_index(keys::Level.get(prefs), Level.size(), "GamePlay1");
+    LevelCheck = stored_level(Level.size(), "Level");
     for (int i = 0; i <= LevelCheck && i < int(Level.size()); ++i) set_shown(Level[size_t(i)], false);
     if (size_t(LevelCheck) < PlayerStartingPoint.size() && PlayerStartingPoint[size_t(LevelCheck)]) {
         const Object& p = *PlayerStartingPoint[size_t(LevelCheck)];
