@@ -3,6 +3,7 @@
 #include "engine/scenes/registry.h"
 #include "game/missions/button_keys.h"
 #include "game/missions/car_active.h"
+#include "game/missions/truck_controls.h"
 #include "game/missions/drivable_area.h"
 #include "game/missions/effects_manager.h"
 #include "game/missions/finish_points.h"
@@ -32,5 +33,5 @@ void register_mission_types(engine::Registry& registry) {
     registry.add<TractorUpDown, AnimControl, CarMovenment, SteeringWheelRotation, SteeringWheelFollow, WheelRotation>();
     registry.add<Rotate, RotateCar, Rotation, CheckWheel, OrbitCam, check, EffectsManager>();
     registry.add<ParkingBay, ParkedEnds, RouteHint, LeverControl, LiftPlatform, SuspensionLever, ShowWhileActive, TriggerEvents>();
-    registry.add<RunResult, GhostTruck>();
+    registry.add<RunResult, GhostTruck, TruckControls>();
 }

@@ -232,6 +232,29 @@ TEST(Levels, TheLevelTruckIsTheSavedGarageTruckWithItsWheelsFlagAndSuspension) {
     }
 }
 
+// The level's buttons are wired once and press the chosen truck's controller, whichever truck
+// the garage chose, in both level scenes: START starts its drive, CAMERA changes its view.
+TEST(Levels, TheLevelButtonsPressTheChosenTrucksController) {
+    for (int set : {0, 1})
+        for (int vehicle : {0, 2}) {
+            SCOPED_TRACE("set " + std::to_string(set) + ", truck " + std::to_string(vehicle + 1));
+            LevelGame g;
+            g.autopilot = false;
+            Engine& e = g.start(0, [&](Prefs& p) { keys::Vehicle.set(p, vehicle); }, set);
+            g.press_start();
+            g.run(0.1);
+            auto* chosen = g.truck()->get_component<LevelController>();
+            ASSERT_TRUE(chosen);
+            EXPECT_EQ(g.truck()->name(), "PIckUp" + std::to_string(vehicle + 1));
+            EXPECT_TRUE(chosen->drive_started());
+            if (set != 0) continue;
+            auto* gp = static_cast<GamePlay*>(chosen);
+            g.tap("DriveUI/Camera");
+            EXPECT_EQ(gp->cam, 1);
+            EXPECT_FALSE(e.find("DriveUI/InstructionPanel")) << "the start panel closed";
+        }
+}
+
 TEST(Levels, CheckLevelsPlaysEverySetLevelWithRoomToSpare) {
     std::string cmd = std::string(PICKUP_BINARY) + " --headless --check-levels --assets " PICKUP_ASSETS_DIR " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
