@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/media/audio.h"
 #include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
@@ -49,8 +50,9 @@ public:
     bool ArrowOn = true;
     bool fail = true;
 
-    // Stops the countdown while true (set by the completion, failure and finish sequences).
-    static bool StopCo;
+    // This engine's stop flag: the countdown stops while it is set (by the completion, failure
+    // and finish sequences).
+    static bool& StopCo(engine::Engine& e) { return e.local<GamePlay, bool>(); }
 
     void start() override;
     void update() override;
@@ -96,8 +98,5 @@ private:
     // Begins the won ending and stops the countdown; false when the level had already ended.
     bool win();
     bool is_current_step(const engine::Object& o) const;
-    // "Level" as an index into an array of `size` entries; a stored value outside it is an
-    // error and entry 0 is used instead of reading past the array.
-    int stored_level(size_t size, const char* array) const;
 };
 

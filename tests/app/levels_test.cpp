@@ -181,7 +181,7 @@ TEST(Levels, TheTowedCarHangsOnTheHitchAndFollows) {
     const Vec3 car_start = car->position();
     float longest = 0, widest_angle = 0;
     g.play(200, [&] {
-        if (GamePlay::StopCo) return;
+        if (GamePlay::StopCo(e)) return;
         longest = std::max(longest, distance(tow->hook_world(), hitch->position()));
         const Vec3 a = g.truck()->forward(), b = car->forward();
         widest_angle = std::max(widest_angle, std::acos(std::clamp(a.x * b.x + a.z * b.z, -1.0f, 1.0f)) * k_rad2deg);
