@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Refuses an OpenGL call or constant that OpenGL ES 3.0 does not have.
 
-    scripts/check_gl_es.py GLES3_HEADER ROOT
+    scripts/check_gl_es.py GLES3_HEADER GLEW_HEADER ROOT
 
 The renderer runs on OpenGL 3.3 core and on OpenGL ES 3.0 through the same calls, so every
 gl* function and GL_* constant the sources under ROOT/engine/gl and ROOT/engine/sdl name
 (outside comments and string literals) must be one that GLES3/gl3.h declares. A driver may
 accept a desktop-only call on an ES context (Mesa does), so drawing alone does not show one.
-Prints one line per name that is not there and exits 1 when there is one.
+And every function GLEW reaches through a pointer (past OpenGL 1.1) must be in the list
+engine/gl/gl_loader.cpp completes where GLEW leaves one out.
+Prints one line per name that fails and exits 1 when there is one.
 """
 import os
 import re
@@ -26,11 +28,18 @@ def es_names(header):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     allowed = es_names(sys.argv[1])
-    root = sys.argv[2]
+    with open(sys.argv[2], encoding="utf-8") as f:
+        pointers = set(re.findall(r"#define\s+(gl[A-Z]\w*)\s+GLEW_GET_FUN", f.read()))
+    root = sys.argv[3]
+    loader = os.path.join(root, "engine/gl/gl_loader.cpp")
+    loaded = set()
+    if os.path.exists(loader):
+        with open(loader, encoding="utf-8") as f:
+            loaded = set(re.findall(r"PICKUP_GL_LOAD\((gl\w+)\)", f.read()))
     bad = 0
     for d in DIRS:
         for dirpath, dirnames, filenames in os.walk(os.path.join(root, d)):
@@ -43,11 +52,15 @@ def main():
                     code = NOISE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), f.read())
                 for number, line in enumerate(code.split("\n"), 1):
                     for used in NAME.findall(line):
+                        where = f"{os.path.relpath(path, root)}:{number}"
                         if used not in allowed:
-                            print(f"{os.path.relpath(path, root)}:{number}: {used} is not in OpenGL ES 3.0")
+                            print(f"{where}: {used} is not in OpenGL ES 3.0")
+                            bad += 1
+                        elif used in pointers and used not in loaded:
+                            print(f"{where}: {used} is not loaded by engine/gl/gl_loader.cpp")
                             bad += 1
     if bad:
-        print(f"{bad} name{'s' if bad > 1 else ''} outside OpenGL ES 3.0")
+        print(f"{bad} name{'s' if bad > 1 else ''} outside OpenGL ES 3.0 or the loader")
     return 1 if bad else 0
 
 

@@ -16,7 +16,7 @@ std::string load_gl_functions(void* (*get_proc)(const char*)) {
     const GLenum glew = glewInit();
     std::string missing;
     // Every function past OpenGL 1.1 that engine/gl and engine/sdl call (those of 1.1 are the
-    // library's own exports). tests/engine/gl/gl_calls_es.cmake checks the calls against ES 3.0.
+    // library's own exports); scripts/check_gl_es.py checks that none is missing here.
 #define PICKUP_GL_LOAD(name)                                                          \
     if (!name) name = reinterpret_cast<decltype(name)>(get_proc(#name));              \
     if (!name) missing += missing.empty() ? #name : ", " #name;

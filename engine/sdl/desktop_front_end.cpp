@@ -108,16 +108,16 @@ public:
         }
         if (!gl_) {
             set_context_attributes(true);
-            // A window made for the other kind of context may not take this one (SDL may choose
-            // EGL for ES): one fresh window first.
             if (window_) gl_ = SDL_GL_CreateContext(window_);
+            // The window made for a core context may not take an ES one (where SDL draws ES
+            // through EGL): a fresh window loads the library for it.
             if (!gl_) {
                 if (window_) SDL_DestroyWindow(window_);
                 window_ = nullptr;
                 if (!open_window(o)) return fail("cannot open a window", SDL_GetError());
                 gl_ = SDL_GL_CreateContext(window_);
             }
-            if (!gl_) return fail("no OpenGL ES 3.0 context either (" + why_es + ")", SDL_GetError());
+            if (!gl_) return fail(o.gles ? "no OpenGL ES 3.0 context" : why_es + ", nor an OpenGL ES 3.0 one", SDL_GetError());
             log_info("OpenGL ES 3.0 context: " + why_es);
         }
         SDL_GL_MakeCurrent(window_, gl_);
