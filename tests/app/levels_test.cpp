@@ -34,15 +34,6 @@ using level_test::TempDir;
 
 namespace {
 
-// The command line of a headless run of `level` on the data folder `dir`.
-Options headless_level(const TempDir& dir, int level) {
-    Options o;
-    o.headless = true;
-    o.assets_dir = PICKUP_ASSETS_DIR;
-    o.data_dir = dir.path.string();
-    o.level = level;
-    return o;
-}
 
 }  // namespace
 
@@ -321,14 +312,9 @@ TEST(Levels, HeldKeysDriveTheTruckAsAPlayersKeysWould) {
     Options o = headless_level(dir, 0);
     o.presses = {"DriveUI/InstructionPanel/Ok@0.5"};
     o.keys = {"Up@1-6", "Right@3-3.4"};
-    Game game;
-    std::string error;
-    ASSERT_TRUE(game.init(o, error)) << error;
-    ASSERT_TRUE(game.start());
-    Engine& e = game.engine();
-    auto until = [&](double t) {
-        while (e.time().unscaled_time < t) ASSERT_TRUE(game.frame(1.0f / 60));
-    };
+    level_test::CommandLineGame run(o);
+    Engine& e = run.engine();
+    auto until = [&](double t) { run.until(t); };
     auto* car = kits::vehicle::VehicleKit::of(e).active_player_vehicle();
     ASSERT_TRUE(car);
     until(1);
