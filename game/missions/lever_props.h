@@ -36,8 +36,9 @@ private:
 };
 
 // A platform (a kinematic body) that `lever` moves up and down between its rest height and
-// `travel` metres above it, at `speed` m/s with the lever held at an end (let go, it stops). `on_moving` runs when it
-// starts to move, `on_stopped` when it stops (let go, or at an end), `on_top` when it arrives at the top.
+// `travel` metres above it, at `speed` m/s with the lever held at an end (let go, it stops).
+// `on_moving` runs when it starts to move, `on_stopped` when it stops (let go, or at an end),
+// `on_top` when it arrives at the top.
 class LiftPlatform : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<LiftPlatform> t);

@@ -29,13 +29,9 @@
 namespace fs = std::filesystem;
 using namespace engine;
 
+using level_test::headless_level;
 using level_test::LevelGame;
 using level_test::TempDir;
-
-namespace {
-
-
-}  // namespace
 
 // One level of each kind: a drive to the end point, a tow, a bay with passengers, a finish
 // cube, an open bay on the way to the bay, and the on-foot segment. The autopilot reports once
