@@ -67,7 +67,8 @@ def declarations(path):
                     stack.pop()
         if not stack or stack[-1][0] is None or depth != stack[-1][1] + 1:
             continue
-        if "(" in code or not code.rstrip().endswith(";") or not NUMERIC.match(code):
+        # A field: a numeric type, a name and maybe a value; a "(" before any "=" is a function.
+        if re.match(r"^[^=]*\(", code) or not code.rstrip().endswith(";") or not NUMERIC.match(code):
             continue
         comment = line.split("//", 1)[1] if "//" in line else ""
         # The comment block that heads its group: declarations without a blank line between
