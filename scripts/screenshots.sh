@@ -35,10 +35,17 @@ SHOTS=(
   "customize_flags   --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Customize@3.3 --press MenuCanvas/Garage/CustomizePage/Flags@3.6"
   "customize_suspension  --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Customize@3.3 --press MenuCanvas/Garage/CustomizePage/Suspension@3.6"
   "level_panel  --scene Menu --seconds 7.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Go@3.3 --press MenuCanvas/Mode/Checkpoint@4"
+  "mode_panel  --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Go@3.3"
+  "parking_panel  --scene Menu --seconds 7.5 --pref MissionPark=4 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Go@3.3 --press MenuCanvas/Mode/Parking@4"
   "checkpoint_level  --level 0 --autopilot --seconds 8"
   "towing_level      --level 3 --autopilot --seconds 12"
   "parking_bay       --level 4 --autopilot --seconds 16"
   "on_foot           --level 6 --autopilot --seconds 22"
+  # The truck in the free bay between parked cars, on the rising lift under its orbit view, and
+  # over the pond off the first kicker.
+  "parking_level     --level 1 --level-set parking --autopilot --seconds 12.5"
+  "parking_lift      --level 9 --level-set parking --autopilot --seconds 10"
+  "stunt_jump        --level 0 --level-set stunt --autopilot --seconds 8"
   "timed_rain        --level 10 --level-set timed --pref Weather=1 --autopilot --seconds 12"
   "timed_snow        --level 12 --level-set timed --pref Weather=2 --autopilot --seconds 12"
   "night_level       --level 6 --level-set timed --pref Time=2 --autopilot --seconds 10"

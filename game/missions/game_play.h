@@ -23,7 +23,7 @@ public:
     std::vector<engine::Ref<engine::Object>> PlayerStartingPoint;
     std::vector<engine::Ref<engine::Object>> TruckSetPos;
     std::vector<engine::Ref<engine::Object>> JoinCars;  // towed car of each towing level, in order
-    std::vector<int> Towing;                 // ours: the levels that tow, JoinCars[k] for Towing[k]
+    std::vector<int> Towing;                            // level indexes that tow, JoinCars[k] for Towing[k]
     std::vector<std::string> Instructions;   // ours: per level, its own text; empty: the usual one
     engine::Ref<engine::Object> join1, join2;
     engine::Ref<engine::Object> InstructionPanel;

@@ -24,7 +24,7 @@ public:
     static bool& StopCo(engine::Engine& e) { return e.local<GamePlay1, bool>(); }
 
     std::vector<engine::Ref<engine::Object>> Level;
-    std::vector<int> SetLevelTime;
+    std::vector<int> SetLevelTime;  // seconds per level
     std::vector<engine::Ref<engine::Object>> PlayerStartingPoint;
     engine::Ref<engine::Object> TimerImg;
     engine::Ref<engine::Text> TimerText;
