@@ -47,7 +47,7 @@ public:
     static void reflect(engine::TypeBuilder<CarMovenment> t);
 
     engine::Ref<engine::Slider> mainSlider;
-    float scale = 1;
+    float scale = 1;  // degrees of wheel per unit of the slider (negative steers the other way)
     engine::Ref<engine::WheelCollider> FL, FR;
     engine::Ref<engine::Object> WheelFL, WheelFR;
 
