@@ -9,8 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$(mktemp -d)}
 # The menu, the garage, a checkpoint level, a night level with headlights, a timed drive in
-# rain and a panel: every pass (sky, ground, water, shadows, point lights, weather, particles,
-# UI and its baked texts) at least once.
+# rain and a panel: between them the sky, ground and roads, water, shadows, headlights, rain
+# and the UI with its baked texts.
 shots=${SHOTS_TO_COMPARE:-main_menu garage_truck1 checkpoint_level night_checkpoint timed_rain pause_panel}
 fuzz=${FUZZ:-2%}
 max_different=${MAX_DIFFERENT:-0.001}  # a fraction of the picture's pixels
@@ -42,9 +42,11 @@ for name in $shots; do
       echo "compare_contexts: $name: no such screen in scripts/screenshots.sh" >&2
       exit 1
     fi
-    es=no
-    [[ $line == *"OpenGL ES"* ]] && es=yes
-    if [ "$es" != "$([ $context = gles ] && echo yes || echo no)" ]; then
+    on_es=no
+    [[ $line == *"OpenGL ES"* ]] && on_es=yes
+    wanted=no
+    [ $context = gles ] && wanted=yes
+    if [ $on_es != $wanted ]; then
       echo "compare_contexts: $name ($context) was drawn on the wrong context: $line" >&2
       failed=1
     fi
@@ -59,4 +61,5 @@ for name in $shots; do
   fi
   echo "$name: core and ES match ($different of $pixels pixels beyond $fuzz)"
 done
+echo "compare_contexts: the pictures are in $out"
 exit $failed
