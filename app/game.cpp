@@ -116,6 +116,7 @@ bool Game::init(const Options& options, std::string& error) {
     if (!options.headless && !options.check_layout) {  // the layout check measures, it draws nothing
         DesktopOptions desktop;
         desktop.vsync = options.vsync;
+        desktop.gles = options.gles;
         desktop.width = options.window_width;
         desktop.height = options.window_height;
         front_end_ = make_desktop_front_end(desktop);

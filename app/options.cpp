@@ -35,6 +35,8 @@ const char* usage_text() {
            "  --offline             behave as if the device had no network\n"
            "  --first-frame         quit as soon as the first frame is shown (start-up timing)\n"
            "  --no-vsync            draw frames as fast as they come\n"
+           "  --gles                draw on an OpenGL ES 3.0 context (as a phone does) instead of\n"
+           "                        OpenGL 3.3 core; also taken when 3.3 core cannot be made\n"
            "  --show-fps            show the frame counter this run (the settings panel saves a choice)\n"
            "  --level N             start the level scene at level N (from 0)\n"
            "  --autopilot           the autopilot plays the level; exit 0 when completed, 1 when not\n"
@@ -164,6 +166,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             out.first_frame = true;
         } else if (a == "--no-vsync") {
             out.vsync = false;
+        } else if (a == "--gles") {
+            out.gles = true;
         } else if (a == "--show-fps") {
             out.show_fps = true;
         } else if (a == "--help" || a == "-h") {

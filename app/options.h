@@ -27,6 +27,7 @@ struct Options {
     bool offline = false;           // network reachability forced off
     bool first_frame = false;       // quit once the first frame is on screen
     bool vsync = true;              // wait for the display between frames
+    bool gles = false;              // an OpenGL ES 3.0 context instead of 3.3 core
     bool show_fps = false;          // the frame counter on for this run, whatever is saved
     std::optional<int> level;       // start the level scene at this level ("Level" written first)
     bool autopilot = false;         // the autopilot plays the level

@@ -4,6 +4,8 @@
 #
 #   scripts/screenshots.sh [OUT_DIR]
 #   PICKUP=path/to/pickup scripts/screenshots.sh      (default: build/app/pickup)
+#   PICKUP_ARGS="--gles" ONLY="main_menu night_level" scripts/screenshots.sh OUT_DIR
+#       (options added to every shown run; only the rows of those names)
 #
 # Add a screen by adding a row to SHOTS: its file name, then the game's options (a row with
 # --window WxH gets a virtual display of that size). A row of "FIRST ++ SHOWN" plays FIRST
@@ -12,6 +14,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/screenshots}
 pickup=${PICKUP:-$root/build/app/pickup}
+extra=${PICKUP_ARGS:-}
+only=${ONLY:-}
 
 # From a first start with the test ads showing: the app-open ad at 8.5 s and each interstitial
 # closed by its close button, through the menu to level 1 on a clear day (loaded at 33.5 s).
@@ -31,10 +35,17 @@ SHOTS=(
   "customize_flags   --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Customize@3.3 --press MenuCanvas/Garage/CustomizePage/Flags@3.6"
   "customize_suspension  --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Customize@3.3 --press MenuCanvas/Garage/CustomizePage/Suspension@3.6"
   "level_panel  --scene Menu --seconds 7.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Go@3.3 --press MenuCanvas/Mode/Checkpoint@4"
+  "mode_panel  --scene Menu --seconds 4.5 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Go@3.3"
+  "parking_panel  --scene Menu --seconds 7.5 --pref MissionPark=4 --press MenuCanvas/CrossPromo/Close@0.3 --press MenuCanvas/Main/Play@0.5 --press MenuCanvas/Garage/VehiclePage/Go@3.3 --press MenuCanvas/Mode/Parking@4"
   "checkpoint_level  --level 0 --autopilot --seconds 8"
   "towing_level      --level 3 --autopilot --seconds 12"
   "parking_bay       --level 4 --autopilot --seconds 16"
   "on_foot           --level 6 --autopilot --seconds 22"
+  # The truck in the free bay between parked cars, on the rising lift under its orbit view, and
+  # over the pond off the first kicker.
+  "parking_level     --level 1 --level-set parking --autopilot --seconds 12.5"
+  "parking_lift      --level 9 --level-set parking --autopilot --seconds 10"
+  "stunt_jump        --level 0 --level-set stunt --autopilot --seconds 8"
   "timed_rain        --level 10 --level-set timed --pref Weather=1 --autopilot --seconds 12"
   "timed_snow        --level 12 --level-set timed --pref Weather=2 --autopilot --seconds 12"
   "night_level       --level 6 --level-set timed --pref Time=2 --autopilot --seconds 10"
@@ -76,6 +87,7 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 for row in "${SHOTS[@]}"; do
   read -r name args <<<"$row"
+  if [ -n "$only" ] && [[ " $only " != *" $name "* ]]; then continue; fi
   png="$out/$name.png"
   rm -f "$png"
   first=""
@@ -94,7 +106,7 @@ for row in "${SHOTS[@]}"; do
   screen=1280x720
   if [[ " $args " =~ \ --window\ ([0-9]+x[0-9]+)\  ]]; then screen=${BASH_REMATCH[1]}; fi
   # shellcheck disable=SC2086  # the row's options are words
-  if ! xvfb-run -a -s "-screen 0 ${screen}x24" "$pickup" --data-dir "$work/$name" $args --screenshot "$png" \
+  if ! xvfb-run -a -s "-screen 0 ${screen}x24" "$pickup" --data-dir "$work/$name" $args $extra --screenshot "$png" \
       >"$work/$name.log" 2>&1 || [ ! -s "$png" ]; then
     echo "screenshots: $name failed; its output:" >&2
     tail -20 "$work/$name.log" >&2
@@ -107,6 +119,8 @@ for row in "${SHOTS[@]}"; do
     failed=1
     continue
   fi
-  echo "$name: $png (pixel deviation $deviation)"
+  # The context it was drawn on, as the game's log names it ("OpenGL ES 3.2 Mesa ...").
+  context=$(sed -n 's/^Window: [0-9x]*, \(.*\) on .*/\1/p' "$work/$name.log" | head -1)
+  echo "$name: $png (pixel deviation $deviation; $context)"
 done
 exit $failed

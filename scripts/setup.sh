@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libsdl2-dev libsdl2-mixer-dev libglew-dev libimgui-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libcpp-httplib-dev libtinygltf-dev
-  xvfb xauth libgl1-mesa-dri imagemagick
+  xvfb xauth libgl1-mesa-dri libgles-dev imagemagick
   fonts-dejavu-core
 )
 

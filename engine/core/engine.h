@@ -141,6 +141,14 @@ public:
         auto it = system_index_.find(std::type_index(typeid(T)));
         return it == system_index_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // The value this engine keeps under `Tag` (the state behind a class's static, such as a
+    // level's stop flag), made with T's default on first use: two engines never share one.
+    template <class Tag, class T>
+    T& local() {
+        std::shared_ptr<void>& slot = locals_[std::type_index(typeid(Tag))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
     Prefs& prefs();
     void set_prefs(Prefs* p) { prefs_ = p; }
     bool has_prefs() const { return prefs_ != nullptr; }
@@ -224,6 +232,7 @@ private:
     }
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> system_index_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
     Prefs* prefs_ = nullptr;
     std::string data_dir_;
     std::string assets_dir_;

@@ -311,7 +311,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glClearColor(clear.r, clear.g, clear.b, 1);
     glDepthMask(GL_TRUE);
     if (const GLbitfield bits = (covered ? 0u : GL_COLOR_BUFFER_BIT) | (keep_depth ? 0u : GL_DEPTH_BUFFER_BIT)) glClear(bits);
-    if (covered) glDepthRange(depth_flipped_ ? 1.0 : 0.0, 0.5);
+    if (covered) glDepthRangef(depth_flipped_ ? 1.0f : 0.0f, 0.5f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(depth_test(false));
     // Back faces are never seen on closed meshes; skipping them halves a software rasteriser's
@@ -426,7 +426,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     if (!(left_out & frame_weather)) world_->draw_weather(list, view_proj, eye);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    glDepthRange(0.0, 1.0);
+    glDepthRangef(0.0f, 1.0f);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);

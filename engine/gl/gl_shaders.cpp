@@ -2,9 +2,8 @@
 
 #include <GL/glew.h>
 
-#include <cstring>
-
 #include "engine/core/log.h"
+#include "engine/gl/gl_loader.h"
 
 namespace engine::gl {
 
@@ -30,8 +29,7 @@ unsigned compile(GLenum kind, const char* src, std::string& error, const std::st
 }  // namespace
 
 std::string context_prelude() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version && std::strncmp(version, "OpenGL ES", 9) == 0)
+    if (context_is_es())
         return "#version 300 es\n"
                "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
                "precision highp sampler2DShadow;\n";

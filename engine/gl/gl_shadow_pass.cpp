@@ -36,7 +36,8 @@ void GlRenderer::ensure_shadow_target(int which) {
     glGenFramebuffers(1, &shadow_fbos_[which]);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbos_[which]);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_textures_[which], 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum no_colour = GL_NONE;  // glDrawBuffer is not in OpenGL ES
+    glDrawBuffers(1, &no_colour);
     glReadBuffer(GL_NONE);
 }
 

@@ -18,13 +18,13 @@
 namespace engine {
 
 struct InputStep {
-    float at = 0;
+    float at = 0;      // seconds from the script's start
     std::string axis;  // a named axis to set, or empty
     std::string key;   // a key name (key_from_name), or empty
-    float value = 0;
+    float value = 0;   // axis value -1..1; a key is down while not 0
     std::string touch{};  // a touch phase name, or empty
-    int finger = 1;
-    Vec2 position{};
+    int finger = 1;       // touch id, at least 0
+    Vec2 position{};      // screen pixels from the bottom left
     bool mouse = false;  // moves the mouse (no button held) to `position`: hover looks
     static void reflect(FieldTable<InputStep>& t);
 };

@@ -21,10 +21,10 @@ public:
     // Clip settings (scene data).
     float speed = 1;                      // playback rate multiplier
     std::string speed_parameter;          // float parameter also scaling playback; empty: none
-    Vec3 bob_axis{0, 1, 0};               // local direction of the bob
+    Vec3 bob_axis{0, 1, 0};               // local direction of the bob, unit length
     float bob_height = 0;                 // metres, peak offset
-    float bob_cycles_per_second = 1;
-    Vec3 spin_degrees_per_second{0, 0, 0};
+    float bob_cycles_per_second = 1;      // bobs per second
+    Vec3 spin_degrees_per_second{0, 0, 0};  // degrees per second about each local axis
     std::string clip;                     // animation of the object's model; empty: none
 
     void set_float(std::string_view name, float value);

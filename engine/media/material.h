@@ -24,8 +24,8 @@ struct Material {
     std::string name;
     Color color = Color::white();
     std::shared_ptr<Texture> main_texture;
-    Vec2 texture_offset{0, 0};
-    Vec2 texture_scale{1, 1};
+    Vec2 texture_offset{0, 0};  // in texture repeats (0..1 spans the texture once)
+    Vec2 texture_scale{1, 1};   // texture repeats across the surface
     // How the sun glints off the surface: metallic 0 (paint, plastic) to 1 (chrome), roughness
     // 0 (mirror) to 1 (matte, no highlight).
     float metallic = 0;

@@ -29,20 +29,20 @@ public:
     bool play_on_awake = true;
     float start_lifetime = 1;    // seconds
     float start_speed = 5;       // metres per second along the emission cone
-    float start_size = 0.2f;
+    float start_size = 0.2f;     // metres across at birth
     Color start_color = Color::white();
     Color end_color{1, 1, 1, 0};  // colour at the end of a particle's life
     float rate_over_time = 20;   // particles per second while emitting
-    int burst_count = 0;         // particles emitted at once when a cycle starts
-    int max_particles = 1000;
+    int burst_count = 0;         // particles emitted at once when a cycle starts, at least 0
+    int max_particles = 1000;    // at most this many alive at once
     float gravity_modifier = 0;  // times 9.81 m/s^2 downwards
     float cone_angle = 25;       // degrees around the object's up axis
     Vec3 box_size{0, 0, 0};      // emission volume around the object, metres
-    int seed = 1;
+    int seed = 1;                // random seed, the same seed the same particles
     // Colours picked at random per particle (confetti); empty: start_color. A picked colour
     // keeps its hue and fades to end_color's alpha.
     std::vector<Color> palette;
-    float end_size = -1;         // size at the end of a life; negative: start_size throughout
+    float end_size = -1;         // metres across at the end of a life; negative: start_size throughout
     float drag = 0;              // share of its speed a particle loses per second (air)
 
     void play();

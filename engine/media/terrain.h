@@ -22,7 +22,7 @@ namespace engine {
 struct TerrainLayer {
     std::shared_ptr<Texture> diffuse;
     Vec2 tile_size{15, 15};  // metres covered by one repeat of the texture
-    Vec2 tile_offset{0, 0};
+    Vec2 tile_offset{0, 0};  // metres the texture is shifted by
 
     static void reflect(FieldTable<TerrainLayer>& t);
 };
@@ -31,9 +31,9 @@ struct TerrainLayer {
 // easing back to the natural ground. One point makes a round pad of diameter `width`; with
 // `lower` it becomes a basin that deep (a pond).
 struct TerrainFlatten {
-    std::vector<Vec3> points;  // world positions; only x and z are used
-    float width = 8;
-    float blend = 6;
+    std::vector<Vec3> points;  // world positions, metres; only x and z are used
+    float width = 8;           // metres
+    float blend = 6;           // metres
     float lower = 0;           // metres below the levelled ground
 
     static void reflect(FieldTable<TerrainFlatten>& t);
@@ -94,13 +94,13 @@ class Terrain : public Component {
 public:
     static void reflect(TypeBuilder<Terrain> t);
 
-    Vec2 size{200, 200};
+    Vec2 size{200, 200};       // metres along x and z
     int resolution = 101;      // samples per side (2 to 1025)
     float height_scale = 0;    // metres between the lowest and the highest ground; 0 is flat
     // Images lie as a map seen from above: top row at +z, left column at -x.
     std::shared_ptr<Texture> height_map;  // grey image (red channel); none: procedural hills
     float hill_size = 60;      // metres across a typical procedural hill
-    int seed = 1;
+    int seed = 1;              // random seed of the procedural hills
     std::shared_ptr<Texture> splat_map;   // RGBA weights of layers 0..3; none: by rule
     float sand_height = 0.12f; // fraction of height_scale below which the ground is sand
     float rock_slope = 35;     // degrees from level above which the ground is rock

@@ -16,10 +16,10 @@ class Water : public Component {
 public:
     static void reflect(TypeBuilder<Water> t);
 
-    Vec2 size{40, 40};
+    Vec2 size{40, 40};                      // metres along x and z
     Color shallow{0.18f, 0.62f, 0.72f, 1};  // seen from above
     Color deep{0.05f, 0.30f, 0.48f, 1};     // seen at a glancing angle
-    float opacity = 0.75f;                  // looking straight down
+    float opacity = 0.75f;                  // 0..1, looking straight down
     float wave_height = 0.08f;              // metres
     float wave_length = 6;                  // metres
     float ripple_size = 5;                  // metres per repeat of the normal map

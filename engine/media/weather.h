@@ -18,7 +18,7 @@ public:
     static void reflect(TypeBuilder<Weather> t);
 
     static constexpr int rain = 1, snow = 2;  // as the "Weather" setting numbers them
-    int kind = rain;
+    int kind = rain;                          // one of rain, snow
     int count = 2000;            // drops or flakes in the box (at most max_count)
     Vec3 area{36, 18, 36};       // metres, centred on the camera
     float fall_speed = 14;       // metres per second
@@ -34,8 +34,8 @@ public:
     float light = 0.55f;
     float ambient = 0.9f;
     Color haze{0.58f, 0.62f, 0.68f, 0.6f};
-    float fog_scale = 0.45f;
-    float ground_cover = 0;
+    float fog_scale = 0.45f;  // times the fog distance, at least 0.01
+    float ground_cover = 0;   // 0..1: how white the ground turns
 
     static constexpr int max_count = 6000;
 

@@ -14,10 +14,10 @@ class CharacterController : public Component {
 public:
     static void reflect(TypeBuilder<CharacterController> t);
 
-    float radius = 0.4f;
-    float height = 1.8f;
-    Vec3 center{0, 0.9f, 0};  // capsule centre relative to the object
-    float step_offset = 0.35f;
+    float radius = 0.4f;  // metres
+    float height = 1.8f;  // metres, caps included
+    Vec3 center{0, 0.9f, 0};    // capsule centre relative to the object, metres
+    float step_offset = 0.35f;  // metres the controller climbs without a slope
     float slope_limit = 45.0f;  // degrees
 
     void on_enable() override;

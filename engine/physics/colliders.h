@@ -24,8 +24,8 @@ public:
     }
 
     bool is_trigger = false;
-    Vec3 center;          // local offset of the shape
-    float friction = 0.6f;
+    Vec3 center;            // local offset of the shape, metres
+    float friction = 0.6f;  // friction coefficient, 0 and up
 
     void on_enable() override;
     void on_disable() override;
@@ -55,7 +55,7 @@ class BoxCollider : public Collider {
 public:
     static void reflect(TypeBuilder<BoxCollider> t);
 
-    Vec3 size{1, 1, 1};
+    Vec3 size{1, 1, 1};  // metres along each local axis
     physics::ShapeDef shape(Vec3 scale) const override;
 };
 
@@ -63,7 +63,7 @@ class SphereCollider : public Collider {
 public:
     static void reflect(TypeBuilder<SphereCollider> t);
 
-    float radius = 0.5f;
+    float radius = 0.5f;  // metres
     physics::ShapeDef shape(Vec3 scale) const override;
 };
 
@@ -71,9 +71,9 @@ class CapsuleCollider : public Collider {
 public:
     static void reflect(TypeBuilder<CapsuleCollider> t);
 
-    float radius = 0.5f;
-    float height = 2.0f;  // caps included
-    int direction = 1;    // 0 X, 1 Y, 2 Z
+    float radius = 0.5f;  // metres
+    float height = 2.0f;  // metres, caps included
+    int direction = 1;    // one of 0 (X), 1 (Y), 2 (Z)
     physics::ShapeDef shape(Vec3 scale) const override;
 };
 
@@ -84,8 +84,8 @@ class MeshCollider : public Collider {
 public:
     static void reflect(TypeBuilder<MeshCollider> t);
 
-    std::vector<Vec3> vertices;
-    std::vector<int> indices;
+    std::vector<Vec3> vertices;  // local positions, metres
+    std::vector<int> indices;    // three vertex indexes per triangle
     void set_mesh(std::shared_ptr<const physics::MeshData> mesh);
     physics::ShapeDef shape(Vec3 scale) const override;
     void fixed_update() override;
@@ -102,9 +102,9 @@ class TerrainCollider : public Collider {
 public:
     static void reflect(TypeBuilder<TerrainCollider> t);
 
-    int width = 0;
-    int length = 0;
-    float cell_size = 1.0f;
+    int width = 0;   // samples along X, at least 2
+    int length = 0;  // samples along Z, at least 2
+    float cell_size = 1.0f;      // metres between samples
     std::vector<float> heights;  // row by row along X, `width` per row
     physics::ShapeDef shape(Vec3 scale) const override;
     void fixed_update() override;

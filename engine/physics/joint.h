@@ -15,8 +15,8 @@ public:
     static void reflect(TypeBuilder<BallJoint> t);
 
     Ref<Rigidbody> connected_body;
-    Vec3 anchor;            // on this object, local
-    Vec3 connected_anchor;  // on the connected body's object, local
+    Vec3 anchor;            // on this object, local metres
+    Vec3 connected_anchor;  // on the connected body's object, local metres
 
     void fixed_update() override;
     void on_disable() override;

@@ -21,11 +21,11 @@ public:
 
     float mass = 1.0f;          // kilograms
     float drag = 0.0f;          // linear damping, 0..1 per second
-    float angular_drag = 0.05f;
+    float angular_drag = 0.05f;  // angular damping, 0..1 per second
     bool use_gravity = true;
     bool is_kinematic = false;
     int constraints = physics::freeze_none;  // physics::Freeze bits
-    Vec3 center_of_mass;                     // local; lowers a vehicle's weight
+    Vec3 center_of_mass;                     // local metres; lowers a vehicle's weight
 
     void on_enable() override;
     void on_disable() override;

@@ -16,13 +16,13 @@ class WheelCollider : public Component {
 public:
     static void reflect(TypeBuilder<WheelCollider> t);
 
-    Vec3 center;
-    float radius = 0.4f;
+    Vec3 center;          // local offset of the suspension's top, metres
+    float radius = 0.4f;  // metres
     float suspension_distance = 0.3f;  // metres; may change at run time
     float suspension_spring = 40.0f;   // per unit of body mass
-    float suspension_damper = 4.0f;
-    float friction = 1.6f;
-    float roll_influence = 0.1f;
+    float suspension_damper = 4.0f;    // per unit of body mass, like the spring
+    float friction = 1.6f;             // tyre grip coefficient, 0 and up
+    float roll_influence = 0.1f;       // 0..1: 0 rolls the body fully, 1 not at all
 
     float steer_angle = 0.0f;
     float motor_torque = 0.0f;

@@ -16,7 +16,7 @@ public:
     float min_speed = 2.5f;       // metres per second before any dust rises
     float rate_per_speed = 3;     // puffs per second per wheel, per metre per second
     float max_rate = 40;          // puffs per second per wheel
-    float loose_threshold = 0.35f;  // dirt + sand weight of the ground that counts as loose
+    float loose_threshold = 0.35f;  // 0..1 dirt + sand weight of the ground that counts as loose
 
     void update() override;
 

@@ -17,7 +17,7 @@ public:
     float field_of_view = 60;  // vertical, degrees
     float near_clip = 0.3f;    // metres
     float far_clip = 1000;     // metres
-    int depth = 0;             // the highest depth among active cameras is drawn
+    int depth = 0;             // draw order: the highest depth among active cameras is drawn
     Color background{0.45f, 0.62f, 0.85f, 1};  // the sky colour behind everything
     float fog_distance = 400;  // metres to full sky colour; 0: no fog
     // Metres of the view that get sun shadows: the shadow map spreads over this, so a camera
@@ -38,7 +38,7 @@ public:
     enum class Type { directional, point, spot };
     Type type = Type::directional;
     Color color = Color::white();
-    float intensity = 1;
+    float intensity = 1;     // times the colour, 0 and up
     float range = 10;        // metres, point and spot lights
     float spot_angle = 60;   // degrees across the cone, spot lights (they shine along the object's forward)
     // From the directional light: the sky's fill on surfaces facing up, and the light the
@@ -58,9 +58,9 @@ public:
 
     Color zenith{0.25f, 0.52f, 0.92f, 1};
     Color horizon{0.68f, 0.82f, 0.95f, 1};
-    float sun_size = 1;  // 0 hides the disc
+    float sun_size = 1;        // times the usual disc; 0 hides it
     float fog_distance = 300;  // metres; 0: no fog
-    float exposure = 1;  // brightness of the lit scene
+    float exposure = 1;        // times the brightness of the lit scene
 };
 
 class Registry;

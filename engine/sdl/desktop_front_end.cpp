@@ -16,6 +16,7 @@
 #include "engine/media/texture.h"
 #include "engine/sdl/desktop_input.h"
 #include "engine/sdl/sdl_audio.h"
+#include "engine/gl/gl_loader.h"
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/imgui_ui.h"
 #include "engine/render/overlay_draw.h"
@@ -94,23 +95,35 @@ public:
         if (!sdl_) return fail("no display", problem);
         // Tilt steering where the device has an accelerometer; none is no problem.
         sensors_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) return fail("cannot open a window", SDL_GetError());
-        gl_ = SDL_GL_CreateContext(window_);
-        if (!gl_) return fail("no OpenGL 3.3 core context", SDL_GetError());
+        // OpenGL ES 3.0 when asked for, and when no 3.3 core context can be made: the renderer
+        // runs on both, from one shader source.
+        std::string why_es = "asked for by --gles";
+        if (!o.gles) {
+            set_context_attributes(false);
+            if (!open_window(o)) return fail("cannot open a window", SDL_GetError());
+            gl_ = SDL_GL_CreateContext(window_);
+            if (!gl_) why_es = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        }
+        if (!gl_) {
+            set_context_attributes(true);
+            if (window_) gl_ = SDL_GL_CreateContext(window_);
+            // The window made for a core context may not take an ES one (where SDL draws ES
+            // through EGL): a fresh window loads the library for it.
+            if (!gl_) {
+                if (window_) SDL_DestroyWindow(window_);
+                window_ = nullptr;
+                if (!open_window(o)) return fail("cannot open a window", SDL_GetError());
+                gl_ = SDL_GL_CreateContext(window_);
+            }
+            if (!gl_) return fail(o.gles ? "no OpenGL ES 3.0 context" : why_es + ", nor an OpenGL ES 3.0 one", SDL_GetError());
+            log_info("OpenGL ES 3.0 context: " + why_es);
+        }
         SDL_GL_MakeCurrent(window_, gl_);
         SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
-        glewExperimental = GL_TRUE;
-        GLenum g = glewInit();
-        // GLEW may complain about GLX on some set-ups while the core functions still load.
-        if (g != GLEW_OK && g != GLEW_ERROR_NO_GLX_DISPLAY)
-            return fail("cannot load OpenGL", reinterpret_cast<const char*>(glewGetErrorString(g)));
+        if (std::string problem = gl::load_gl_functions(SDL_GL_GetProcAddress); !problem.empty())
+            return fail("cannot load OpenGL", problem);
         renderer_ = std::make_unique<GlRenderer>();
         if (!renderer_->init()) return fail("renderer", renderer_->error());
         ui_gl_ = std::make_unique<UiGlRenderer>();
@@ -127,8 +140,9 @@ public:
         // frame sets its display size, and no mouse cursors are loaded for it at start-up.
         io.BackendRendererName = "pickup_ui_gl";
         io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // our indices are 32-bit
-        log_info(std::string("Window: ") + std::to_string(o.width) + "x" + std::to_string(o.height) + ", OpenGL " +
-                 reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+        std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (!version.starts_with("OpenGL")) version = "OpenGL " + version;  // ES names itself
+        log_info("Window: " + std::to_string(o.width) + "x" + std::to_string(o.height) + ", " + version + " on " +
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return true;
     }
@@ -187,6 +201,18 @@ public:
     }
 
 private:
+    static void set_context_attributes(bool es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    }
+
+    bool open_window(const DesktopOptions& o) {
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        return window_ != nullptr;
+    }
+
     bool fail(const std::string& what, const std::string& detail) {
         log_info("No display available (" + what + ": " + detail + "): running headless");
         return false;

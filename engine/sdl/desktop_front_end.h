@@ -1,4 +1,5 @@
-// The desktop front end: an SDL2 window with an OpenGL 3.3 core context (GLEW), the scene
+// The desktop front end: an SDL2 window with an OpenGL 3.3 core context, or OpenGL ES 3.0 when
+// asked for or when no core context can be made (GLEW, SDL's loader for what GLEW misses), the scene
 // drawn by GlRenderer from the active camera, the UI laid out in Dear ImGui draw lists (its
 // SDL2 back end for input) and drawn by UiGlRenderer, and an SDL2_mixer sound device.
 //
@@ -28,6 +29,7 @@ struct DesktopOptions {
     int height = 720;
     std::string title = "Pickup";
     bool vsync = true;
+    bool gles = false;  // an OpenGL ES 3.0 context rather than 3.3 core
     bool open_audio = true;
     // Outlined texts are drawn from textures baked once; off draws them copy by copy.
     bool bake_outlined_text = true;

@@ -21,12 +21,12 @@ public:
     enum class ScaleMode { constant_pixel_size, scale_with_screen };
     enum class ScreenMatch { width_or_height, expand };
 
-    int sort_order = 0;  // higher draws on top and is hit first
+    int sort_order = 0;                    // draw order: higher draws on top and is hit first
     ScaleMode scale_mode = ScaleMode::scale_with_screen;
-    Vec2 reference_resolution{1280, 720};
+    Vec2 reference_resolution{1280, 720};  // pixels of the screen the layout is made for
     ScreenMatch screen_match = ScreenMatch::expand;
-    float match = 0.5f;  // with width_or_height: 0 matches the width, 1 the height
-    float constant_scale = 1.0f;
+    float match = 0.5f;           // 0..1, with width_or_height: 0 matches the width, 1 the height
+    float constant_scale = 1.0f;  // pixels per canvas unit with constant_pixel_size; 0 or less: 1
 
     // Canvas units to screen pixels, laid out in an area of this many pixels.
     float scale_factor(Vec2 area) const;

@@ -41,7 +41,8 @@ public:
     std::shared_ptr<Texture> sprite;  // empty: a plain rectangle of `color`
     Type type = Type::simple;
     FillMethod fill_method = FillMethod::horizontal;
-    // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left.
+    // One of, by fill_method: horizontal 0 left, 1 right; vertical 0 bottom, 1 top; radial 0 bottom,
+    // 1 right, 2 top, 3 left.
     int fill_origin = 0;
     bool fill_clockwise = true;
     bool preserve_aspect = false;
@@ -53,11 +54,11 @@ public:
     // or a circle. Shadows and borders follow the rounded outline, not the sprite's pixels.
     float corner_radius = 0;
     Color border_color = Color::clear();
-    float border_width = 0;
+    float border_width = 0;               // canvas units
     Color shadow_color = Color::clear();  // clear: no shadow
-    Vec2 shadow_offset{0, -4};
-    float shadow_softness = 8;  // width of the shadow's blurred edge
-    // Vertical shading: the top edge this much lighter and the bottom this much darker (0 flat).
+    Vec2 shadow_offset{0, -4};            // canvas units
+    float shadow_softness = 8;            // canvas units of the shadow's blurred edge
+    // Vertical shading, 0..1: the top edge this much lighter and the bottom this much darker (0 flat).
     float gradient = 0;
 };
 
@@ -83,9 +84,9 @@ public:
     bool bold = false;
     // Readable on any background: a drop shadow and an outline, in canvas units (clear: none).
     Color shadow_color = Color::clear();
-    Vec2 shadow_offset{0, -2};
+    Vec2 shadow_offset{0, -2};  // canvas units
     Color outline_color = Color::clear();
-    float outline_width = 0;
+    float outline_width = 0;    // canvas units
 
     Text() { raycast_target = false; }
     void set_text(std::string t) { text = std::move(t); }

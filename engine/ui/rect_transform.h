@@ -49,7 +49,7 @@ public:
     Vec2 size_delta{100, 100};
     // Pivot offset from the anchors' reference point. Set it directly; a move of the
     // object itself (a tween) is taken over into it at the next layout.
-    Vec2 anchored_position{0, 0};
+    Vec2 anchored_position{0, 0};  // canvas units
     // The rectangle in local coordinates, relative to the pivot (like x = -pivot.x * width).
     Rect rect() const;
     Vec2 size() const { Rect r = rect(); return {r.width, r.height}; }

@@ -33,8 +33,8 @@ public:
     Color highlighted_color{1.1f, 1.1f, 1.1f, 1};  // above 1 brightens
     Color pressed_color{0.78f, 0.78f, 0.78f, 1};
     Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};
-    float highlighted_scale = 1.04f;  // drawn this much larger about its centre
-    float pressed_scale = 0.94f;
+    float highlighted_scale = 1.04f;  // times its size, drawn about its centre
+    float pressed_scale = 0.94f;      // times its size while pressed
     // Off for a widget whose non-interactable state means "chosen" (a settings option): it then
     // shows its disabled colour as it is, without the grey.
     bool grey_when_not_interactable = true;

@@ -27,15 +27,15 @@ public:
 
     enum class Direction { left_to_right, right_to_left, bottom_to_top, top_to_bottom };
 
-    float min_value = 0;
-    float max_value = 1;
+    float min_value = 0;  // the value at the start of the track, below max_value
+    float max_value = 1;  // the value at the end of the track, above min_value
     bool whole_numbers = false;
     Direction direction = Direction::left_to_right;
     Ref<RectTransform> fill_rect;    // stretched from the start to the value
     Ref<RectTransform> handle_rect;  // placed at the value
     EventOf<float> on_value_changed;
     // The current value; scene data sets it directly, code uses set_value.
-    float value = 0;
+    float value = 0;  // min_value..max_value; scene data sets it directly, code uses set_value
 
     // Clamps to the range (rounding with whole_numbers) and runs the listeners when the
     // stored value changes. A value that is not a number is ignored.

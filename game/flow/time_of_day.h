@@ -34,7 +34,7 @@ public:
     engine::Ref<engine::Sky> sky;
     int time = -1;  // -1: the saved "Time"; 0..2 shows that time whatever is saved
     float headlight_range = 30;      // metres
-    float headlight_intensity = 3;
+    float headlight_intensity = 3;   // times a lamp's usual brightness
     float headlight_angle = 55;      // degrees across the beam
 
     void start() override;

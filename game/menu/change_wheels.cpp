@@ -25,7 +25,7 @@ void ChangeWheels::reflect(TypeBuilder<ChangeWheels> t) {
 void ChangeWheels::on_enable() {
     Default_Wheels();
     Default_Flag();
-    instance = Ref<ChangeWheels>(this);
+    instance(engine()) = Ref<ChangeWheels>(this);
     invoke("SetFront_RearSuspensionDistances", 0.5f, [this] { SetFront_RearSuspensionDistances(); });
 }
 

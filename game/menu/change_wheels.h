@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/media/material.h"
@@ -23,8 +24,8 @@ public:
     engine::Ref<engine::Object> Flag;
     std::shared_ptr<engine::Material> Flag_Material;  // its main texture is a strip of flags
 
-    // The pickup enabled most recently.
-    static inline engine::Ref<ChangeWheels> instance;
+    // The pickup enabled most recently in this engine.
+    static engine::Ref<ChangeWheels>& instance(engine::Engine& e) { return e.local<ChangeWheels, engine::Ref<ChangeWheels>>(); }
 
     // Horizontal texture offset of flags 1..5 on the strip.
     static constexpr float flag_offsets[5] = {0.665f, 0.332f, 0.38f, 0.0475f, 0.522f};

@@ -64,7 +64,7 @@ void MianMenu::Open_Option_FWS(int num) {
     for (const ObjectRef* o : {&Flag_Bar, &Wheel_Bar, &Suspension_Bar, &Buy_WheelOption, &Buy_FlagOption,
                                &Customization_WheelApply, &Customization_FlagApply})
         set_on(*o, false);
-    if (ChangeWheels* target = ChangeWheels::instance.get()) {
+    if (ChangeWheels* target = ChangeWheels::instance(engine()).get()) {
         target->Default_Wheels();
         target->Default_Flag();
     }
@@ -104,7 +104,7 @@ void MianMenu::Preview(int kind_index, int num) {
         set_child_on(apply, 0, false);
         set_on(buy, true);
     }
-    ChangeWheels* target = ChangeWheels::instance.get();
+    ChangeWheels* target = ChangeWheels::instance(engine()).get();
     if (kind_index == 0) {
         Wheel_Number = num;
         if (target) target->Change_Wheel(num);
@@ -118,12 +118,12 @@ void MianMenu::Change_Wheel(int num) { Preview(0, num); }
 void MianMenu::Change_Flag(int num) { Preview(1, num); }
 
 void MianMenu::Apply_WheelChange() {
-    if (ChangeWheels* target = ChangeWheels::instance.get()) target->Set_Wheel_Pref(Wheel_Number);
+    if (ChangeWheels* target = ChangeWheels::instance(engine()).get()) target->Set_Wheel_Pref(Wheel_Number);
     set_on(Customization_WheelApply, false);
 }
 
 void MianMenu::Apply_FlagChange() {
-    if (ChangeWheels* target = ChangeWheels::instance.get()) target->Set_Flag_Pref(Flag_Number);
+    if (ChangeWheels* target = ChangeWheels::instance(engine()).get()) target->Set_Flag_Pref(Flag_Number);
     set_on(Customization_FlagApply, false);
 }
 
@@ -189,7 +189,7 @@ void MianMenu::SuspensionFromSlider(Object* slider, bool front) {
     if (!s) return;
     using kits::vehicle::VehicleKit;
     VehicleController* car = VehicleKit::of(engine()).active_player_vehicle();
-    ChangeWheels* target = ChangeWheels::instance.get();
+    ChangeWheels* target = ChangeWheels::instance(engine()).get();
     if (front) {
         if (target) target->Set_FrontSusp_Pref(s->value);
         VehicleKit::set_front_suspension_distance(car, s->value);

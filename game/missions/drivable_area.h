@@ -15,7 +15,7 @@ public:
 
     std::vector<std::vector<engine::Vec2>> paths;  // polylines of (x, z) points, world metres
     float margin = 50;                             // metres either side of a path
-    float floor = -5;                              // world height below which the truck has fallen
+    float floor = -5;                              // world height in metres below which the truck has fallen
 
     // Empty when `p` lies inside; else why not, as the failure panel says it.
     std::string_view outside(engine::Vec3 p) const;

@@ -19,7 +19,7 @@ void EffectsManager::reflect(TypeBuilder<EffectsManager> t) {
 void EffectsManager::awake() { effectSource = get_component<AudioSource>(); }
 
 void EffectsManager::start() {
-    instance_ = this;
+    instance_(engine()) = Ref<EffectsManager>(this);
     if (effectClips.empty()) effectClips.resize(effects.size());
     for (auto& e : effects)
         if (e) e->stop();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio.h"
 #include "engine/media/particles.h"
@@ -13,7 +14,8 @@ class EffectsManager : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<EffectsManager> t);
 
-    static EffectsManager* Instance() { return instance_.get(); }
+    // This engine's effect player: the one that started last.
+    static EffectsManager* Instance(engine::Engine& e) { return instance_(e).get(); }
 
     std::vector<engine::Ref<engine::ParticleSystem>> effects;
     std::vector<std::shared_ptr<engine::AudioClip>> effectClips;  // one per effect, may be empty
@@ -24,5 +26,5 @@ public:
     void PlayEffect(int index, engine::Vec3 pos);
 
 private:
-    static inline engine::Ref<EffectsManager> instance_;
+    static engine::Ref<EffectsManager>& instance_(engine::Engine& e) { return e.local<EffectsManager, engine::Ref<EffectsManager>>(); }
 };

@@ -28,7 +28,7 @@ void LevelComplete::on_trigger_enter(Object& other) {
 Routine LevelComplete::Complete() {
     Engine& e = engine();
     AudioListener::set_volume(e, 0);
-    GamePlay::StopCo = true;
+    GamePlay::StopCo(e) = true;
     // The controller of the level (on this truck, else the scene's) knows whether it is the last.
     LevelController* gp = get_component<GamePlay>();
     if (!gp) gp = level_controller(e);

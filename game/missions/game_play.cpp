@@ -52,21 +52,11 @@ void GamePlay::reflect(TypeBuilder<GamePlay> t) {
         .method("OnGameOver", &GamePlay::OnGameOver);
 }
 
-bool GamePlay::StopCo = false;
-
-int GamePlay::stored_level(size_t size, const char* array) const {
-    const int level = keys::Level.get(engine().prefs());
-    if (level >= 0 && size_t(level) < size) return level;
-    log_error("GamePlay: \"Level\" " + std::to_string(level) + " has no entry in " + array + " (" +
-              std::to_string(size) + " entries); entry 0 is used");
-    return 0;
-}
-
 void GamePlay::start() {
     Engine& e = engine();
     e.set_time_scale(1);
     AudioListener::set_volume(e, keys::Sound.get(e.prefs()));
-    StopCo = false;
+    StopCo(engine()) = false;
     ArrowOn = true;
 
     LevelCheck = stored_level(Level.size(), "Level");
@@ -116,7 +106,7 @@ void GamePlay::SetLevel() {
 
 void GamePlay::update() {
     if (ArrowOn && Arrow && target) Arrow->look_at(target->position());
-    if (StopCo) stop_routine("TimerCo");
+    if (StopCo(engine())) stop_routine("TimerCo");
 }
 
 void GamePlay::refresh_progress() {
@@ -168,7 +158,7 @@ void GamePlay::on_trigger_enter(Object& other) {
 // The scene's effect player, when it has one, bursts its first effect where a gate was taken:
 // in the middle of its trigger, which spans the gate's opening, rather than at its feet.
 void GamePlay::celebrate(const Object& gate) {
-    EffectsManager* fx = EffectsManager::Instance();
+    EffectsManager* fx = EffectsManager::Instance(engine());
     if (!fx) return;
     const auto* trigger = gate.get_component<Collider>();
     fx->PlayEffect(0, trigger ? gate.transform_point(trigger->center) : gate.position());
@@ -304,7 +294,7 @@ Routine GamePlay::Complete() {
     freeze_vehicle();
     set_shown(Arrow, false);
     set_shown(CameraView, true);
-    StopCo = true;
+    StopCo(engine()) = true;
     stop_routine("TimerCo");
     co_await wait_seconds(1.5f);
     co_await show_completion(e, LevelCheck, is_last_level(), NextBtn, LevelCompletePanel, this);
@@ -314,7 +304,7 @@ Routine GamePlay::Complete() {
 Routine GamePlay::Failed() {
     Engine& e = engine();
     AudioListener::set_volume(e, 0);
-    StopCo = true;
+    StopCo(engine()) = true;
     co_await wait_seconds(0.5f);
     freeze_vehicle();
     co_await wait_seconds(2);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/media/audio.h"
 #include "engine/scenes/reflect.h"
 #include "engine/ui/graphic.h"
@@ -22,7 +23,7 @@ public:
     std::vector<engine::Ref<engine::Object>> PlayerStartingPoint;
     std::vector<engine::Ref<engine::Object>> TruckSetPos;
     std::vector<engine::Ref<engine::Object>> JoinCars;  // towed car of each towing level, in order
-    std::vector<int> Towing;                 // ours: the levels that tow, JoinCars[k] for Towing[k]
+    std::vector<int> Towing;                            // level indexes that tow, JoinCars[k] for Towing[k]
     std::vector<std::string> Instructions;   // ours: per level, its own text; empty: the usual one
     engine::Ref<engine::Object> join1, join2;
     engine::Ref<engine::Object> InstructionPanel;
@@ -49,8 +50,9 @@ public:
     bool ArrowOn = true;
     bool fail = true;
 
-    // Stops the countdown while true (set by the completion, failure and finish sequences).
-    static bool StopCo;
+    // This engine's stop flag: the countdown stops while it is set (by the completion, failure
+    // and finish sequences).
+    static bool& StopCo(engine::Engine& e) { return e.local<GamePlay, bool>(); }
 
     void start() override;
     void update() override;
@@ -96,8 +98,5 @@ private:
     // Begins the won ending and stops the countdown; false when the level had already ended.
     bool win();
     bool is_current_step(const engine::Object& o) const;
-    // "Level" as an index into an array of `size` entries; a stored value outside it is an
-    // error and entry 0 is used instead of reading past the array.
-    int stored_level(size_t size, const char* array) const;
 };
 

@@ -57,9 +57,9 @@ void GamePlay1::start() {
     ADS = true;
     engine().set_time_scale(1);
     restore_volume();
-    StopCo = false;
+    StopCo(engine()) = false;
 
-    LevelCheck = checked_level_index(keys::Level.get(prefs), Level.size(), "GamePlay1");
+    LevelCheck = stored_level(Level.size(), "Level");
     for (int i = 0; i <= LevelCheck && i < int(Level.size()); ++i) set_shown(Level[size_t(i)], false);
     if (size_t(LevelCheck) < PlayerStartingPoint.size() && PlayerStartingPoint[size_t(LevelCheck)]) {
         const Object& p = *PlayerStartingPoint[size_t(LevelCheck)];
@@ -96,7 +96,7 @@ void GamePlay1::InstExit() {
 }
 
 void GamePlay1::update() {
-    if (StopCo) stop_routine("TimerCo");
+    if (StopCo(engine())) stop_routine("TimerCo");
 }
 
 void GamePlay1::on_trigger_enter(Object& other) {
@@ -201,7 +201,7 @@ Routine GamePlay1::Complete_Game() {
         coins::add(prefs, reward(level));
         if (keys::MissionTimed.get(prefs) == level) keys::MissionTimed.set(prefs, level + 1);
     });
-    StopCo = true;
+    StopCo(engine()) = true;
     stop_routine("TimerCo");
     if (is_last_level()) set_shown(NextBtn, false);
     if (RewardText) RewardText->set_text("+" + std::to_string(reward(level)) + " COINS");
@@ -221,7 +221,7 @@ Routine GamePlay1::Complete_Game() {
 Routine GamePlay1::Failed() {
     cancel_break();
     set_volume(0);
-    StopCo = true;
+    StopCo(engine()) = true;
     co_await wait_seconds(0.5f);
     hold_vehicle(true);
     co_await wait_seconds(2);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/media/audio.h"
 #include "engine/scenes/reflect.h"
@@ -19,10 +20,11 @@ class GamePlay1 : public LevelController {
 public:
     static void reflect(engine::TypeBuilder<GamePlay1> t);
 
-    static inline bool StopCo = false;  // set by the result sequences: the countdown stops
+    // This engine's stop flag, set by the result sequences: the countdown stops.
+    static bool& StopCo(engine::Engine& e) { return e.local<GamePlay1, bool>(); }
 
     std::vector<engine::Ref<engine::Object>> Level;
-    std::vector<int> SetLevelTime;
+    std::vector<int> SetLevelTime;  // seconds per level
     std::vector<engine::Ref<engine::Object>> PlayerStartingPoint;
     engine::Ref<engine::Object> TimerImg;
     engine::Ref<engine::Text> TimerText;

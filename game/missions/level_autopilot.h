@@ -34,7 +34,7 @@ public:
     static void reflect(engine::TypeBuilder<LevelAutopilot> t);
 
     float cruise_speed = 15.0f;  // metres per second
-    float tow_speed = 9.0f;      // while a car hangs on the hitch
+    float tow_speed = 9.0f;      // metres per second while a car hangs on the hitch
     float close_instructions_after = 1.0f;  // scaled seconds
 
     void start() override;

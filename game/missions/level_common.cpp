@@ -14,19 +14,20 @@
 
 using kits::vehicle::MobileInputMode;
 
-int checked_level_index(int stored, std::size_t count, std::string_view who) {
-    if (stored >= 0 && std::size_t(stored) < count) return stored;
-    engine::log_error(std::string(who) + ": stored index " + std::to_string(stored) + " is outside the scene's " +
-                      std::to_string(count) + " entries; using 0");
-    return 0;
-}
-
 bool LevelEnd::end(State s, double now, std::string why) {
     if (ended() || s == State::playing) return false;
     state = s;
     at = now;
     reason = std::move(why);
     return true;
+}
+
+int LevelController::stored_level(std::size_t count, std::string_view array) const {
+    const int level = keys::Level.get(engine().prefs());
+    if (level >= 0 && std::size_t(level) < count) return level;
+    engine::log_error(object().name() + ": \"Level\" " + std::to_string(level) + " has no entry in " + std::string(array) +
+                      " (" + std::to_string(count) + " entries); entry 0 is used");
+    return 0;
 }
 
 bool LevelController::start_drive() {
@@ -74,7 +75,7 @@ engine::Object* player_vehicle_object(engine::Engine& engine) {
 bool player_vehicle_parked(engine::Engine& engine) {
     engine::Object* v = player_vehicle_object(engine);
     auto* rb = v ? v->get_component<engine::Rigidbody>() : nullptr;
-    return rb && rb->is_kinematic && !GamePlay::StopCo;
+    return rb && rb->is_kinematic && !GamePlay::StopCo(engine);
 }
 
 engine::Routine count_down(engine::Engine& engine, int& seconds, engine::Ref<engine::Text> text, const bool* counting) {

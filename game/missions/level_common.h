@@ -34,10 +34,6 @@ inline void set_shown(const engine::Ref<engine::Object>& o, bool on) {
 // The ad manager of the running game; null in a scene without one.
 inline AdmobAdsManager* ads() { return AdmobAdsManager::instance; }
 
-// A stored level (or vehicle) index checked against the scene's array: outside it, an error
-// line and entry 0, instead of reading past the array.
-int checked_level_index(int stored, std::size_t count, std::string_view who);
-
 // How a level ended. A level ends once: whichever ending comes first holds, and nothing after it
 // (a trigger, a boarding, a button) completes a failed level or fails a completed one.
 struct LevelEnd {
@@ -81,6 +77,9 @@ public:
     void keep_best_time();
 
 protected:
+    // The stored "Level" as an index into the scene's array `array` of `count` entries: a value
+    // outside it is an error line and entry 0, instead of reading past the array.
+    int stored_level(std::size_t count, std::string_view array) const;
     // START pressed: the truck is free from here on. False when it was already.
     bool start_drive();
     // The level's ending, when it is the first: a loss is logged with its reason, which goes over

@@ -23,7 +23,7 @@ class LevelInfo : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<LevelInfo> t);
 
-    int index = 0;
+    int index = 0;             // level index, from 0
     int time = 0;  // seconds
     std::string instructions;  // the start panel's text; empty: the controller's usual one
     std::string set;           // the level set's name: its record file's ("timed")

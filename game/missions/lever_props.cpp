@@ -71,6 +71,7 @@ void LiftPlatform::reflect(TypeBuilder<LiftPlatform> t) {
         .field("travel", &LiftPlatform::travel)
         .field("speed", &LiftPlatform::speed)
         .field("on_moving", &LiftPlatform::on_moving)
+        .field("on_stopped", &LiftPlatform::on_stopped)
         .field("on_top", &LiftPlatform::on_top);
 }
 
@@ -81,6 +82,7 @@ void LiftPlatform::fixed_update() {
     height_ = std::clamp(height_ + deflection(lever.get()) * speed * engine().time().fixed_delta_time, 0.0f, travel);
     const bool moving = height_ != before;
     if (moving && !moving_) on_moving.invoke();
+    if (!moving && moving_) on_stopped.invoke();
     moving_ = moving;
     const bool top = height_ >= travel;
     if (top && !at_top_) on_top.invoke();

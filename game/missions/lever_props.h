@@ -36,8 +36,9 @@ private:
 };
 
 // A platform (a kinematic body) that `lever` moves up and down between its rest height and
-// `travel` metres above it, at `speed` m/s with the lever held at an end (let go, it stops). `on_moving` runs when it
-// starts to move, `on_top` when it arrives at the top.
+// `travel` metres above it, at `speed` m/s with the lever held at an end (let go, it stops).
+// `on_moving` runs when it starts to move, `on_stopped` when it stops (let go, or at an end),
+// `on_top` when it arrives at the top.
 class LiftPlatform : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<LiftPlatform> t);
@@ -45,7 +46,7 @@ public:
     engine::Ref<engine::Slider> lever;
     float travel = 1.5f;  // metres
     float speed = 0.6f;   // metres per second
-    engine::Event on_moving, on_top;
+    engine::Event on_moving, on_stopped, on_top;
 
     float height() const { return height_; }  // metres above its rest
     void start() override;

@@ -35,7 +35,7 @@ void ParkedSwitch::update() {
 
 Routine ParkedSwitch::Switch() {
     co_await wait_seconds(delay);
-    if (GamePlay::StopCo) co_return;  // the level ended meanwhile
+    if (GamePlay::StopCo(engine())) co_return;  // the level ended meanwhile
     for (auto& o : hide) set_shown(o, false);
     if (Object* d = driver.get(); d) {
         if (Object* v = player_vehicle_object(engine())) {

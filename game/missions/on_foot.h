@@ -60,7 +60,7 @@ class CharacterControl : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<CharacterControl> t);
 
-    float speed = 10;
+    float speed = 10;         // metres per second
     float sensitivity = 100;  // degrees per second per unit of axis
     float xRotation = 0;      // accumulated pitch, never clamped
     engine::Ref<engine::Object> cam;
@@ -75,7 +75,7 @@ public:
     static void reflect(engine::TypeBuilder<MobileControl> t);
 
     engine::Ref<engine::Object> player;
-    float speed = 10;
+    float speed = 10;  // metres per second
     bool toqueAnalogic = false, toqueLook = false;
     engine::Ref<engine::Object> analogLeft, lookDirection;
     engine::Ref<engine::Image> imgAnalog, imgLook;

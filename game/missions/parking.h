@@ -22,7 +22,7 @@ public:
     static void reflect(engine::TypeBuilder<ParkingBay> t);
 
     float width = 3.6f, length = 7.4f;  // metres, inside the lines
-    int facing = 1;                     // 1: nose towards the bay's +z, -1: tail first, 0: either
+    int facing = 1;                     // one of 1: nose towards the bay's +z, -1: tail first, 0: either
     float bed = 0;                      // metres; 0: any height
     float level_tolerance = 0.06f;      // metres either way
     engine::Ref<engine::Object> also;   // a body that must stand in the lines too (the towed car)

@@ -67,6 +67,7 @@ void AnimControl::ChangeNewMaterial() { set_slot_2(NMaterial); }
 void CarMovenment::reflect(TypeBuilder<CarMovenment> t) {
     t.name("CarMovenment")
         .field("mainSlider", &CarMovenment::mainSlider)
+        .field("scale", &CarMovenment::scale)
         .field("FL", &CarMovenment::FL)
         .field("FR", &CarMovenment::FR)
         .field("WheelFL", &CarMovenment::WheelFL)
@@ -74,7 +75,7 @@ void CarMovenment::reflect(TypeBuilder<CarMovenment> t) {
 }
 
 void CarMovenment::update() {
-    const float s = mainSlider ? mainSlider->value : 0.0f;
+    const float s = mainSlider ? mainSlider->value * scale : 0.0f;
     for (auto* w : {FL.get(), FR.get()})
         if (w) w->steer_angle = s;
     // Quaternion components are read as if they were angles, as the lever rig always did: the

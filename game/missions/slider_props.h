@@ -1,5 +1,5 @@
 // Props worked by a slider or a button: a lever that springs back, a lift's material swap, and
-// front wheels steered by a slider.
+// wheels steered by a slider.
 #pragma once
 #include <memory>
 
@@ -40,12 +40,14 @@ private:
     void set_slot_2(const std::shared_ptr<engine::Material>& m);
 };
 
-// Front wheels steered by a slider, in degrees.
+// Two wheels steered by a slider, `scale` degrees per unit of it (positive right): a car's front
+// pair, or the rear pair of a car towed by its nose, which steers it as a tiller would.
 class CarMovenment : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<CarMovenment> t);
 
     engine::Ref<engine::Slider> mainSlider;
+    float scale = 1;  // degrees of steer per unit of the slider
     engine::Ref<engine::WheelCollider> FL, FR;
     engine::Ref<engine::Object> WheelFL, WheelFR;
 

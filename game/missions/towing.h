@@ -13,7 +13,7 @@ class TowHitch : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<TowHitch> t);
 
-    engine::Vec3 hook{0, 0.45f, 2.1f};  // local point on this car where the bar is fixed
+    engine::Vec3 hook{0, 0.45f, 2.1f};  // local point on this car where the bar is fixed, metres
     float bar_length = 1.6f;            // metres from the hook to the hitch
     void start() override;
     // The hitch point on the vehicle and the hook on this car, world space.

@@ -14,7 +14,7 @@ public:
 
     engine::Ref<engine::WheelCollider> WheelLF, WheelRf;
     engine::Ref<engine::Object> Camera;
-    float pos = 0;
+    float pos = 0;  // world height in metres above which the truck is in the air
     bool isGroundedLF = false, isGroundedRF = false;
 
     void fixed_update() override;
@@ -26,11 +26,11 @@ public:
     static void reflect(engine::TypeBuilder<OrbitCam> t);
 
     engine::Ref<engine::Object> target;
-    float distance = 10;
-    float xSpeed = 250;
-    float ySpeed = 120;
-    float yMinLimit = -20;
-    float yMaxLimit = 80;
+    float distance = 10;  // metres from the target
+    float xSpeed = 250;   // degrees of yaw per pixel dragged, times 0.02
+    float ySpeed = 120;   // degrees of pitch per pixel dragged, times 0.02
+    float yMinLimit = -20;  // degrees of pitch
+    float yMaxLimit = 80;   // degrees of pitch
     float x = 0, y = 0;  // yaw and pitch, degrees
     bool flag = true;
 

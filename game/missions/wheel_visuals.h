@@ -11,8 +11,8 @@ class SteeringWheelRotation : public engine::Component {
 public:
     static void reflect(engine::TypeBuilder<SteeringWheelRotation> t);
 
-    float steeringWheelRotationAmount = 0;
-    float wheelRotationDampening = 0.5f;
+    float steeringWheelRotationAmount = 0;  // degrees the steering wheel is turned
+    float wheelRotationDampening = 0.5f;    // 0..1: the front wheels turn this fraction of the steering wheel's degrees
     engine::Ref<engine::Object> frontLeftWheel, frontRightWheel;
 
     void update() override;
@@ -24,7 +24,7 @@ public:
     static void reflect(engine::TypeBuilder<SteeringWheelFollow> t);
 
     engine::Ref<SteeringWheelRotation> wheel;
-    float turn = 270;
+    float turn = 270;  // degrees the steering wheel turns at full lock
 
     void update() override;
 };

@@ -21,7 +21,7 @@ public:
     engine::Ref<VehicleController> vehicle;         // empty: the active player vehicle
     float arrive_radius = 4.0f;   // metres
     float cruise_speed = 17.0f;   // metres per second
-    float corner_speed = 6.5f;    // for a right-angle turn
+    float corner_speed = 6.5f;    // metres per second for a right-angle turn
     float brake_decel = 4.5f;     // planned deceleration, m/s^2
     float steer_gain = 2.2f;      // steer per radian of heading error
     bool stop_at_end = true;

@@ -14,7 +14,7 @@ public:
     engine::Ref<engine::Object> target;  // empty: the active player vehicle
     float distance = 9.0f;               // metres behind
     float height = 3.6f;                 // metres above
-    float look_height = 1.2f;            // aimed at this far above the target
+    float look_height = 1.2f;            // metres above the target it is aimed at
     float follow = 5.0f;                 // how fast it catches up, per second
 
     void on_enable() override { snapped_ = false; }

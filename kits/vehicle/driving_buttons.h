@@ -42,7 +42,7 @@ public:
 
     float max_angle = 270.0f;     // degrees each way
     float return_speed = 540.0f;  // degrees per second back to the centre
-    float release_radius = 1.5f;  // in the wheel's radii
+    float release_radius = 1.5f;  // times the wheel's radius
 
     void on_pointer_down(const engine::PointerEvent& e) override;
     void on_pointer_drag(const engine::PointerEvent& e) override;
@@ -81,7 +81,7 @@ public:
     Set active;  // the five active slots
     // The kit's mobile input mode this scene starts in (MobileInputMode's values); -1 or any
     // other value leaves the kit's mode as it is. A level's saved choice is applied after it.
-    int input_mode = -1;
+    int input_mode = -1;  // one of MobileInputMode's values; -1 or any other value leaves the kit's mode as it is
 
     void awake() override;
     void on_enable() override;

@@ -9,15 +9,15 @@ namespace kits::vehicle {
 struct VehicleTuning {
     float max_motor_torque = 900.0f;     // per driven wheel at full throttle
     float max_brake_torque = 2600.0f;    // per wheel at full brake
-    float idle_brake_torque = 120.0f;    // engine braking with no pedal pressed
-    float handbrake_torque = 4000.0f;    // rear wheels
+    float idle_brake_torque = 120.0f;    // newton-metres: engine braking with no pedal pressed
+    float handbrake_torque = 4000.0f;    // newton-metres on the rear wheels
     float top_speed = 36.0f;             // about 130 km/h
-    float reverse_speed = 8.0f;
-    float max_steer_angle = 34.0f;       // full lock at walking pace
+    float reverse_speed = 8.0f;          // metres per second
+    float max_steer_angle = 34.0f;       // degrees: full lock at walking pace
     // At speed full lock narrows to the angle that turns the vehicle at this sideways
     // acceleration (in g), within the tyres' grip: the truck turns hard but does not slide, and
     // letting go of the key straightens it at once.
-    float full_lock_g = 1.2f;
+    float full_lock_g = 1.2f;  // g (9.81 m/s^2)
     // Seconds the wheels take from the centre to full lock: quick at first and easing in, so
     // a tap of the key already turns them well over half way.
     float steer_time = 0.25f;

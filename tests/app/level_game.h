@@ -142,4 +142,31 @@ struct LevelGame {
     }
 };
 
+// The command line of a headless run of `level` on the data folder `dir`.
+inline Options headless_level(const TempDir& dir, int level) {
+    Options o;
+    o.headless = true;
+    o.assets_dir = PICKUP_ASSETS_DIR;
+    o.data_dir = dir.path.string();
+    o.level = level;
+    return o;
+}
+
+// The game as a command line starts it (its presses and held keys), stepped a frame at a time
+// as run() steps it.
+struct CommandLineGame {
+    Game game;
+    explicit CommandLineGame(const Options& o) {
+        std::string error;
+        EXPECT_TRUE(game.init(o, error)) << error;
+        EXPECT_TRUE(game.start());
+    }
+    engine::Engine& engine() { return game.engine(); }
+    // Frames until `t` seconds of the run.
+    void until(double t) {
+        while (game.engine().time().unscaled_time < t)
+            if (!game.frame(1.0f / 60)) return ADD_FAILURE() << "the run ended before " << t << " s";
+    }
+};
+
 }  // namespace level_test

@@ -29,22 +29,9 @@
 namespace fs = std::filesystem;
 using namespace engine;
 
+using level_test::headless_level;
 using level_test::LevelGame;
 using level_test::TempDir;
-
-namespace {
-
-// The command line of a headless run of `level` on the data folder `dir`.
-Options headless_level(const TempDir& dir, int level) {
-    Options o;
-    o.headless = true;
-    o.assets_dir = PICKUP_ASSETS_DIR;
-    o.data_dir = dir.path.string();
-    o.level = level;
-    return o;
-}
-
-}  // namespace
 
 // One level of each kind: a drive to the end point, a tow, a bay with passengers, a finish
 // cube, an open bay on the way to the bay, and the on-foot segment. The autopilot reports once
@@ -181,7 +168,7 @@ TEST(Levels, TheTowedCarHangsOnTheHitchAndFollows) {
     const Vec3 car_start = car->position();
     float longest = 0, widest_angle = 0;
     g.play(200, [&] {
-        if (GamePlay::StopCo) return;
+        if (GamePlay::StopCo(e)) return;
         longest = std::max(longest, distance(tow->hook_world(), hitch->position()));
         const Vec3 a = g.truck()->forward(), b = car->forward();
         widest_angle = std::max(widest_angle, std::acos(std::clamp(a.x * b.x + a.z * b.z, -1.0f, 1.0f)) * k_rad2deg);
@@ -232,23 +219,44 @@ TEST(Levels, TheLevelTruckIsTheSavedGarageTruckWithItsWheelsFlagAndSuspension) {
     }
 }
 
+// Every set's levels, each driven to its end by the autopilot through the real physics: one
+// row per level in order, each completed with at least 15 % of its time left.
 TEST(Levels, CheckLevelsPlaysEverySetLevelWithRoomToSpare) {
-    std::string cmd = std::string(PICKUP_BINARY) + " --headless --check-levels --assets " PICKUP_ASSETS_DIR " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    std::istringstream lines(out);
-    std::string line;
-    int completed = 0;
-    while (std::getline(lines, line))
-        if (line.find("completed ") != std::string::npos && line.find("too tight") == std::string::npos) ++completed;
-    EXPECT_EQ(completed, 14) << out;
-    EXPECT_NE(out.find("14 of 14 levels completed, 0 too tight"), std::string::npos) << out;
+    const struct {
+        const char* set;
+        int levels;
+    } sets[] = {{"checkpoint", 14}, {"timed", 20}, {"parking", 12}, {"stunt", 12}};
+    for (const auto& c : sets) {
+        SCOPED_TRACE(c.set);
+        const std::string cmd = std::string(PICKUP_BINARY) + " --headless --check-levels --level-set " + c.set +
+                                " --assets " PICKUP_ASSETS_DIR " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        const int status = pclose(p);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        std::istringstream lines(out);
+        std::string line;
+        std::getline(lines, line);  // the heading
+        int next = 0;
+        while (std::getline(lines, line) && next < c.levels) {
+            std::istringstream row(line);
+            int level = -1, limit = 0;
+            std::string result;
+            double used = 0, margin = 0, share = 0;
+            row >> level >> result >> used >> limit >> margin >> share;
+            EXPECT_EQ(level, next) << line;
+            EXPECT_EQ(result, "completed") << line;
+            EXPECT_GE(share, 15.0) << line;
+            ++next;
+        }
+        EXPECT_EQ(next, c.levels) << out;
+        const std::string total = std::to_string(c.levels);
+        EXPECT_NE(out.find(total + " of " + total + " levels completed, 0 too tight"), std::string::npos) << out;
+    }
 }
 
 // Benchmarks step the game with start() and frame(): the command line's level, saved values
@@ -300,14 +308,9 @@ TEST(Levels, HeldKeysDriveTheTruckAsAPlayersKeysWould) {
     Options o = headless_level(dir, 0);
     o.presses = {"DriveUI/InstructionPanel/Ok@0.5"};
     o.keys = {"Up@1-6", "Right@3-3.4"};
-    Game game;
-    std::string error;
-    ASSERT_TRUE(game.init(o, error)) << error;
-    ASSERT_TRUE(game.start());
-    Engine& e = game.engine();
-    auto until = [&](double t) {
-        while (e.time().unscaled_time < t) ASSERT_TRUE(game.frame(1.0f / 60));
-    };
+    level_test::CommandLineGame run(o);
+    Engine& e = run.engine();
+    auto until = [&](double t) { run.until(t); };
     auto* car = kits::vehicle::VehicleKit::of(e).active_player_vehicle();
     ASSERT_TRUE(car);
     until(1);

@@ -90,7 +90,7 @@ TEST_F(MenuWalk, FromAFreshStartTheMenuWalksToTheLevelWithTheChosenTruck) {
     EXPECT_FALSE(e().find("PIckUp2") || e().find("PIckUp3"));
     auto* cw = truck->get_component<ChangeWheels>();
     ASSERT_TRUE(cw) << "the level's truck carries no ChangeWheels";
-    EXPECT_EQ(ChangeWheels::instance.get(), cw);
+    EXPECT_EQ(ChangeWheels::instance(e()).get(), cw);
     for (size_t s = 0; s < cw->Fl_Wheels.size(); ++s) EXPECT_EQ(cw->Fl_Wheels[s]->active_self(), s == 2) << s;
     EXPECT_FALSE(cw->Flag->active_self()) << "no flag was chosen";
 }

@@ -29,8 +29,8 @@ public:
         LoopType loopType = LoopType::none;
         bool moveFrom = false;
         bool fromCurrentPosition = false;
-        engine::Vec3 moveFromPosition;
-        engine::Vec3 moveToPosition;
+        engine::Vec3 moveFromPosition;  // local metres (canvas units on a UI object)
+        engine::Vec3 moveToPosition;    // local metres (canvas units on a UI object)
         float moveTime = 0;  // seconds per pass
         bool isLocal = false;
         bool ignoreTimeScale = false;
@@ -55,15 +55,15 @@ public:
         LoopType loopType = LoopType::none;
         RotationType rotationType = RotationType::angle;
         engine::Vec3 rotationAngle;  // Euler degrees, the target
-        float rotationTime = 0;
+        float rotationTime = 0;      // seconds per pass
         bool isLocal = false;
         bool ignoreTimeScale = false;
         bool startDelay = false;
-        float startRotationDelay = 0;
+        float startRotationDelay = 0;     // seconds
         bool fixRotationDelay = false;
-        float fixRotationDelayValue = 0;
+        float fixRotationDelayValue = 0;  // seconds
         bool randomRotationDelay = false;
-        float minRotationDelayValue = 0, maxRotationDelayValue = 0;
+        float minRotationDelayValue = 0, maxRotationDelayValue = 0;  // seconds, the range of a random delay
 
         static void reflect(engine::FieldTable<RotationProperties>& t);
     };
@@ -77,17 +77,17 @@ public:
         EaseType easeType = EaseType::linear;
         LoopType loopType = LoopType::none;
         bool fromTo = false;
-        engine::Vec3 scaleFrom;
-        engine::Vec3 scaleTo;
-        float scaleTime = 0;
+        engine::Vec3 scaleFrom;  // times the object's size
+        engine::Vec3 scaleTo;    // times the object's size
+        float scaleTime = 0;     // seconds per pass
         bool isLocal = false;
         bool ignoreTimeScale = false;
         bool startDelay = false;
-        float startScaleDelay = 0;
+        float startScaleDelay = 0;     // seconds
         bool fixScaleDelay = false;
-        float fixScaleDelayValue = 0;
+        float fixScaleDelayValue = 0;  // seconds
         bool randomScaleDelay = false;
-        float minScaleDelayValue = 0, maxScaleDelayValue = 0;
+        float minScaleDelayValue = 0, maxScaleDelayValue = 0;  // seconds, the range of a random delay
 
         static void reflect(engine::FieldTable<ScaleProperties>& t);
     };

@@ -35,8 +35,8 @@ public:
     float noOfRotations = 2;    // target angle of the spin, degrees
     bool alphaChange = false;
     bool fromTo = false;
-    engine::Vec3 scaleFrom;
-    engine::Vec3 scaleTo;
+    engine::Vec3 scaleFrom;  // times the object's size
+    engine::Vec3 scaleTo;    // times the object's size
     bool ignoreTime = false;
     bool inLoop = false;
     ScaleType scaleType = ScaleType::linear;

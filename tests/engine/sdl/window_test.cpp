@@ -2,7 +2,7 @@
 // event queue, a shown ad covers the UI and closes by its button, the sun's shadow falls
 // where it should, a see-through shell shows only its nearest surface, frames without clears
 // show no trace of the frame before, and the game's --screenshot draws a correct picture of
-// the demo scene.
+// the demo scene on OpenGL 3.3 core and on OpenGL ES 3.0.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -695,37 +695,58 @@ Color mean(const Texture& t, int x0, int y0, int x1, int y1) {
     return {static_cast<float>(r / n / 255), static_cast<float>(g / n / 255), static_cast<float>(b / n / 255), 1};
 }
 
-TEST(Screenshot, TheGameWritesACorrectPictureOfTheDemoScene) {
+// On each context the game can draw on: 3.3 core, OpenGL ES 3.0 asked for, and ES as the
+// fallback when no 3.3 core context can be made (Mesa, which Xvfb's GLX is, told to offer
+// desktop OpenGL 3.0 at most).
+TEST(Screenshot, TheGameWritesACorrectPictureOfTheDemoSceneOnEachContext) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         if (display_expected()) FAIL() << "no display although the suite runs under Xvfb";
         GTEST_SKIP() << "no display and no xvfb-run";
     }
-    auto dir = std::filesystem::temp_directory_path() / ("pickup_shot_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string png = (dir / "demo.png").string();
-    std::string cmd = std::string(PICKUP_GAME_BINARY) + " --scene demo --seconds 1 --screenshot " + png +
-                      " --data-dir " + (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    auto r = load_texture(png);
-    ASSERT_TRUE(r.texture) << r.error;
-    const Texture& t = *r.texture;
-    ASSERT_EQ(t.width, 1280);
-    ASSERT_EQ(t.height, 720);
+    struct Case {
+        const char* env;
+        const char* option;
+        const char* context_line;  // null: no ES context
+    };
+    for (const Case& c : {Case{"", "", nullptr}, Case{"", " --gles", "OpenGL ES 3.0 context: asked for by --gles"},
+                          Case{"MESA_GL_VERSION_OVERRIDE=3.0 ", "",
+                               "OpenGL ES 3.0 context: no OpenGL 3.3 core context: "}}) {
+        SCOPED_TRACE(std::string(c.env) + c.option);
+        auto dir = std::filesystem::temp_directory_path() / ("pickup_shot_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::string png = (dir / "demo.png").string();
+        std::string cmd = std::string("env ") + c.env + PICKUP_GAME_BINARY + " --scene demo --seconds 1" + c.option +
+                          " --screenshot " + png + " --data-dir " + (dir / "data").string() + " > " +
+                          (dir / "out.txt").string() + " 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        const std::string out = read_file((dir / "out.txt").string()).value_or("");
+        if (c.context_line) {
+            EXPECT_NE(out.find(c.context_line), std::string::npos) << out;
+            EXPECT_NE(out.find(", OpenGL ES 3."), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out.find("OpenGL ES"), std::string::npos) << out;
+        }
+        auto r = load_texture(png);
+        ASSERT_TRUE(r.texture) << r.error;
+        const Texture& t = *r.texture;
+        ASSERT_EQ(t.width, 1280);
+        ASSERT_EQ(t.height, 720);
 
-    // Sky at the top (the demo camera's background), ground below the horizon.
-    Color sky = mean(t, 300, 100, 500, 150);
-    EXPECT_NEAR(sky.r, 0.53f, 0.05f);
-    EXPECT_NEAR(sky.g, 0.72f, 0.05f);
-    EXPECT_NEAR(sky.b, 0.92f, 0.05f);
-    Color ground = mean(t, 600, 620, 1000, 700);
-    EXPECT_GT(ground.g, ground.b) << "grass, not sky";
-    // UI: the dark panel at the lower left and the blue button on it.
-    Color panel = mean(t, 30, 660, 90, 700);
-    EXPECT_LT(panel.r + panel.g + panel.b, 0.6f);
-    Color button = mean(t, 200, 555, 260, 575);
-    EXPECT_GT(button.b, 0.8f);
-    EXPECT_LT(button.r, 0.5f);
-    std::filesystem::remove_all(dir);
+        // Sky at the top (the demo camera's background), ground below the horizon.
+        Color sky = mean(t, 300, 100, 500, 150);
+        EXPECT_NEAR(sky.r, 0.53f, 0.05f);
+        EXPECT_NEAR(sky.g, 0.72f, 0.05f);
+        EXPECT_NEAR(sky.b, 0.92f, 0.05f);
+        Color ground = mean(t, 600, 620, 1000, 700);
+        EXPECT_GT(ground.g, ground.b) << "grass, not sky";
+        // UI: the dark panel at the lower left and the blue button on it.
+        Color panel = mean(t, 30, 660, 90, 700);
+        EXPECT_LT(panel.r + panel.g + panel.b, 0.6f);
+        Color button = mean(t, 200, 555, 260, 575);
+        EXPECT_GT(button.b, 0.8f);
+        EXPECT_LT(button.r, 0.5f);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(Screenshot, WithoutADisplayTheGameSaysSoAndRunsHeadless) {

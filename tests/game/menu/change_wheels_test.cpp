@@ -75,7 +75,7 @@ TEST_F(Pickup, EnablingPutsOnTheSavedWheelsAndFlagAtOnceAndTheSuspensionHalfASec
     EXPECT_EQ(shown_style(), 3);
     EXPECT_TRUE(cw->Flag->active_self());
     EXPECT_FLOAT_EQ(flag_offset(), 0.332f);
-    EXPECT_EQ(ChangeWheels::instance.get(), cw);
+    EXPECT_EQ(ChangeWheels::instance(engine).get(), cw);
     EXPECT_TRUE(log.contains("name is Truck"));
     engine.run_for(0.45, 0.02f);
     EXPECT_FLOAT_EQ(car()->front_suspension_distance(), front_before);
@@ -121,7 +121,7 @@ TEST_F(Pickup, PrefsArePerVehicleAndTheLastEnabledPickupIsTheInstance) {
     truck->set_active(true);
     build("PIckUp3");
     truck->set_active(true);
-    EXPECT_EQ(ChangeWheels::instance.get(), cw);
+    EXPECT_EQ(ChangeWheels::instance(engine).get(), cw);
     cw->Set_Flag_Pref(4);
     cw->Set_Wheel_Pref(2);
     cw->Set_FrontSusp_Pref(0.4f);
@@ -134,5 +134,5 @@ TEST_F(Pickup, PrefsArePerVehicleAndTheLastEnabledPickupIsTheInstance) {
     EXPECT_FLOAT_EQ(first->Get_FrontSusp_Pref(), 0.0f);
     engine.destroy(truck);
     engine.tick(0.02f);
-    EXPECT_FALSE(ChangeWheels::instance) << "a destroyed pickup is no target";
+    EXPECT_FALSE(ChangeWheels::instance(engine)) << "a destroyed pickup is no target";
 }

@@ -123,10 +123,10 @@ TEST_F(Mission, CountdownShowsTheLimitOneSecondAfterTheInstructionsAndFailsAtThe
     EXPECT_EQ(gp->TimerText->text, "60");
     run(58);
     EXPECT_EQ(gp->TimerText->text, "2");
-    EXPECT_FALSE(GamePlay::StopCo);
+    EXPECT_FALSE(GamePlay::StopCo(engine));
     run(1.0);
     EXPECT_EQ(gp->TimerText->text, "1");
-    EXPECT_TRUE(GamePlay::StopCo) << "failed 60 s after the instructions closed";
+    EXPECT_TRUE(GamePlay::StopCo(engine)) << "failed 60 s after the instructions closed";
     run(2.6);
     EXPECT_TRUE(shown(gp->GameOverPanel));
     run(1.0);
@@ -208,7 +208,7 @@ TEST_F(Mission, OnlyTheCompletionOfTheFrontierLevelMovesTheFrontier) {
         m.gp->InstExit();
         m.gp->on_trigger_enter(*m.tagged("EndPoint"));
         EXPECT_EQ(keys::MissionCheck.get(*m.prefs), c.frontier) << c.level;
-        EXPECT_TRUE(GamePlay::StopCo);
+        EXPECT_TRUE(GamePlay::StopCo(m.engine));
         m.run(c.panel_at - 0.05);
         EXPECT_FALSE(m.shown(m.gp->LevelCompletePanel)) << c.level;
         m.run(0.1);
@@ -219,6 +219,25 @@ TEST_F(Mission, OnlyTheCompletionOfTheFrontierLevelMovesTheFrontier) {
         m.run(1.0);
         EXPECT_FLOAT_EQ(m.engine.time_scale(), 0.0001f);
     }
+}
+
+// Two games in one process keep their own stop flag and effect player: one engine's ending
+// stops no other engine's countdown.
+TEST(MissionEngines, EachEngineKeepsItsOwnStopFlagAndEffectPlayer) {
+    MissionWorld a, b;
+    auto* fx_a = a.make("Effects")->add_component<EffectsManager>();
+    auto* fx_b = b.make("Effects")->add_component<EffectsManager>();
+    a.start(0);
+    b.start(0);
+    a.gp->InstExit();
+    b.gp->InstExit();
+    a.gp->on_trigger_enter(*a.tagged("EndPoint"));
+    EXPECT_TRUE(GamePlay::StopCo(a.engine));
+    EXPECT_FALSE(GamePlay::StopCo(b.engine));
+    EXPECT_EQ(EffectsManager::Instance(a.engine), fx_a);
+    EXPECT_EQ(EffectsManager::Instance(b.engine), fx_b);
+    b.run(2);
+    EXPECT_NE(b.gp->TimerText->text, "60") << "the other level's clock runs on";
 }
 
 TEST_F(Mission, WaterFailsTheLevelOnce) {

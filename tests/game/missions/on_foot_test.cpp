@@ -66,7 +66,7 @@ TEST(LevelComplete, FinishMarkerRaisesOnlyTheFrontierLevelAndDelaysItsPanel) {
         Object* cube = w.make("Cube");
         cube->set_tag("CubeFinish");
         lc->on_trigger_enter(*cube);
-        EXPECT_TRUE(GamePlay::StopCo);
+        EXPECT_TRUE(GamePlay::StopCo(w.engine));
         EXPECT_TRUE(cube->destroying());
         EXPECT_EQ(keys::MissionCheck.get(*w.prefs), c.after) << c.level;
         // Which level is the last is the level controller's to say (the records' count); on a

@@ -131,7 +131,7 @@ TEST_F(Props, TheEffectPlayerMovesAndRestartsAnEffectAndRefusesAnUnknownOne) {
     auto* player = engine.create_object("Effects")->add_component<EffectsManager>();
     player->effects = {fx};
     engine.tick(0.02f);
-    EXPECT_EQ(EffectsManager::Instance(), player);
+    EXPECT_EQ(EffectsManager::Instance(engine), player);
     EXPECT_FALSE(fx->is_playing()) << "every effect stops at start";
     ASSERT_EQ(player->effectClips.size(), 1u);
 
