@@ -101,7 +101,7 @@ void GlRenderer::set_frame_uniforms(unsigned program, const gl::LitUniforms& u, 
     glUniform4fv(u.point_color, points, col);
 }
 
-bool GlRenderer::split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces) {
+int GlRenderer::split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces) {
     // Along the box's longest side, the part the lights' boxes span, in the unit box's -0.5..0.5.
     int axis = 0;
     float length = 0;
@@ -113,7 +113,7 @@ bool GlRenderer::split_lit_box(const DrawItem& item, const std::vector<LightReac
         }
     }
     constexpr float shortest = 8;  // metres: shorter boxes are not worth the pieces
-    if (length < shortest) return false;
+    if (length < shortest) return 0;
     const Vec3 along{item.model.at(0, axis), item.model.at(1, axis), item.model.at(2, axis)};
     const Vec3 centre{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
     float from = 0.5f, to = -0.5f;
@@ -126,24 +126,23 @@ bool GlRenderer::split_lit_box(const DrawItem& item, const std::vector<LightReac
         }
     from = std::max(from, -0.5f);
     to = std::min(to, 0.5f);
-    if (to - from > 0.75f) return false;  // lit nearly all along
+    if (to - from > 0.75f) return 0;  // lit nearly all along
     // The lit piece overlaps the others by a couple of centimetres, so no crack opens between
     // them; where they overlap no light reaches, and both look the same.
     const float overlap = 0.02f / length;
-    const float bounds[3][2] = {{-0.5f, from}, {from - overlap, to + overlap}, {to, 0.5f}};
+    const float bounds[3][2] = {{from - overlap, to + overlap}, {-0.5f, from}, {to, 0.5f}};
+    int made = 0;
     for (const auto& b : bounds) {
-        DrawItem& piece = pieces.emplace_back(item);
         const float lo = std::max(b[0], -0.5f), hi = std::min(b[1], 0.5f);
-        if (hi <= lo) {
-            piece.index_count = ~0u;  // no piece here
-            continue;
-        }
+        if (hi <= lo) continue;
+        DrawItem& piece = pieces.emplace_back(item);
         for (int r = 0; r < 3; ++r) {
             piece.model.at(r, 3) += piece.model.at(r, axis) * (lo + hi) * 0.5f;
             piece.model.at(r, axis) *= hi - lo;
         }
+        ++made;
     }
-    return true;
+    return made;
 }
 
 void GlRenderer::append_instance(std::vector<float>& data, const DrawItem& d) {
@@ -265,11 +264,12 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
             blended.push_back(e);
             continue;
         }
-        if (opaque_item && !is_cutout && !item.texture && !unlit(e) && item.mesh == "box" &&
-            split_lit_box(item, reaches, pieces)) {
-            for (std::size_t i = pieces.size() - 3; i < pieces.size(); ++i)
-                if (pieces[i].index_count != ~0u) add_solid(entry(pieces[i], mesh->second), false, true, i + 2 == pieces.size());
-            continue;
+        if (opaque_item && !is_cutout && !item.texture && !unlit(e) && item.mesh == "box") {
+            if (const int made = split_lit_box(item, reaches, pieces)) {
+                for (int i = 0; i < made; ++i)  // the lit piece first
+                    add_solid(entry(pieces[pieces.size() - static_cast<std::size_t>(made - i)], mesh->second), false, true, i == 0);
+                continue;
+            }
         }
         add_solid(e, is_cutout, opaque_item, true);
     }

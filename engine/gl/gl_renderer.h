@@ -126,10 +126,10 @@ private:
     static std::vector<Batch> make_batches(const std::vector<Entry>& entries, bool merge, bool by_texture);
     static void append_instance(std::vector<float>& data, const DrawItem& d);
     // A long box (a stretch of a level's road) that the lights reach along part of its length
-    // is drawn in three pieces along it, only the middle one with the lights: appends them to
-    // `pieces` (a piece of no length with index_count ~0u; the others reached by no light)
-    // and returns true, or false when it is not worth it.
-    static bool split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces);
+    // is drawn in up to three pieces along it, only the part they reach with the lights:
+    // appends the pieces to `pieces`, that one first (no light reaches the others), and returns
+    // how many, or 0 when it is not worth it.
+    static int split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces);
     // Draws a batch whose instances start at `first_instance` in the bound instance buffer.
     void draw_instances(const Batch& b, std::size_t first_instance);
     // Renders the casters into the shadow map; returns the matrix from world to shadow-map
