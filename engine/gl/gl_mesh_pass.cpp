@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <deque>
 
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/world_pass.h"
@@ -33,6 +34,12 @@ bool sphere_visible(const std::array<Plane, 6>& planes, Vec3 c, float r) {
     for (const Plane& p : planes)
         if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
     return true;
+}
+
+// The half size of a box `half` about a point, turned and scaled by `m`, along the world's axes.
+Vec3 world_half(const Mat4& m, Vec3 half) {
+    auto row = [&](int r) { return std::abs(m.at(r, 0)) * half.x + std::abs(m.at(r, 1)) * half.y + std::abs(m.at(r, 2)) * half.z; };
+    return {row(0), row(1), row(2)};
 }
 
 float max_axis_scale(const Mat4& m) {
@@ -73,19 +80,69 @@ void GlRenderer::set_frame_uniforms(unsigned program, const gl::LitUniforms& u, 
     // A program drawing N lights was compiled with POINT_LIGHTS N (frame_point_lights).
     const int points = frame_point_lights(list);
     if (points == 0) return;
-    float pos[4 * max_point_lights] = {}, dir[4 * max_point_lights] = {}, col[3 * max_point_lights] = {};
+    float pos[4 * max_point_lights] = {}, dir[4 * max_point_lights] = {}, col[4 * max_point_lights] = {};
     for (int i = 0; i < points; ++i) {
         const auto& p = list.point_lights[static_cast<std::size_t>(i)];
+        // The spot's edge, smoothstep(cone, inner, cosine off its axis), as the clamp of
+        // dot(to the light, direction) * scale + offset (lighting_inc.glsl).
+        const float cone = p.spot_cos, inner = cone + (1 - cone) * 0.35f;
+        const bool spot = cone > -1;
+        const float scale = spot ? -1 / (inner - cone) : 0, offset = spot ? -cone / (inner - cone) : 1;
         const Vec3 d = p.direction.normalized();
-        pos[i * 4] = p.position.x; pos[i * 4 + 1] = p.position.y; pos[i * 4 + 2] = p.position.z;
-        pos[i * 4 + 3] = std::max(p.range, 1e-3f);
-        dir[i * 4] = d.x; dir[i * 4 + 1] = d.y; dir[i * 4 + 2] = d.z; dir[i * 4 + 3] = p.spot_cos;
-        col[i * 3] = p.color.r * p.intensity; col[i * 3 + 1] = p.color.g * p.intensity;
-        col[i * 3 + 2] = p.color.b * p.intensity;
+        float* at = pos + i * 4;
+        at[0] = p.position.x; at[1] = p.position.y; at[2] = p.position.z; at[3] = 1 / std::max(p.range, 1e-3f);
+        at = dir + i * 4;
+        at[0] = d.x; at[1] = d.y; at[2] = d.z; at[3] = scale;
+        at = col + i * 4;
+        at[0] = p.color.r * p.intensity; at[1] = p.color.g * p.intensity; at[2] = p.color.b * p.intensity; at[3] = offset;
     }
     glUniform4fv(u.point_pos, points, pos);
     glUniform4fv(u.point_dir, points, dir);
-    glUniform3fv(u.point_color, points, col);
+    glUniform4fv(u.point_color, points, col);
+}
+
+int GlRenderer::split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces) {
+    // Along the box's longest side, the part the lights' boxes span, in the unit box's -0.5..0.5.
+    int axis = 0;
+    float length = 0;
+    for (int c = 0; c < 3; ++c) {
+        const float l = Vec3{item.model.at(0, c), item.model.at(1, c), item.model.at(2, c)}.length();
+        if (l > length) {
+            length = l;
+            axis = c;
+        }
+    }
+    constexpr float shortest = 8;  // metres: shorter boxes are not worth the pieces
+    if (length < shortest) return 0;
+    const Vec3 along{item.model.at(0, axis), item.model.at(1, axis), item.model.at(2, axis)};
+    const Vec3 centre{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
+    float from = 0.5f, to = -0.5f;
+    for (const LightReach& r : reaches)
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner{k & 1 ? r.hi().x : r.lo().x, k & 2 ? r.hi().y : r.lo().y, k & 4 ? r.hi().z : r.lo().z};
+            const float t = dot(corner - centre, along) / (length * length);
+            from = std::min(from, t);
+            to = std::max(to, t);
+        }
+    from = std::max(from, -0.5f);
+    to = std::min(to, 0.5f);
+    if (to - from > 0.75f) return 0;  // lit nearly all along
+    // The lit piece overlaps the others by a couple of centimetres, so no crack opens between
+    // them; where they overlap no light reaches, and both look the same.
+    const float overlap = 0.02f / length;
+    const float bounds[3][2] = {{from - overlap, to + overlap}, {-0.5f, from}, {to, 0.5f}};
+    int made = 0;
+    for (const auto& b : bounds) {
+        const float lo = std::max(b[0], -0.5f), hi = std::min(b[1], 0.5f);
+        if (hi <= lo) continue;
+        DrawItem& piece = pieces.emplace_back(item);
+        for (int r = 0; r < 3; ++r) {
+            piece.model.at(r, 3) += piece.model.at(r, axis) * (lo + hi) * 0.5f;
+            piece.model.at(r, axis) *= hi - lo;
+        }
+        ++made;
+    }
+    return made;
 }
 
 void GlRenderer::append_instance(std::vector<float>& data, const DrawItem& d) {
@@ -163,30 +220,58 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
     std::vector<Entry> opaque, blended, shells, casters;
     const float shadow_reach = list.shadow_distance * 1.2f;
+    // What no light reaches draws without the lights (at night, most of the frame).
+    std::vector<LightReach> reaches;
+    for (unsigned i = 0; i < point_count; ++i) reaches.emplace_back(list.point_lights[i]);
+    auto unlit = [&](const Entry& e) {
+        return std::none_of(reaches.begin(), reaches.end(),
+                            [&](const LightReach& r) {
+                                return r.reaches(e.centre, e.radius) && r.overlaps(e.centre - e.half, e.centre + e.half);
+                            })
+                   ? kind_unlit
+                   : 0u;
+    };
+    auto entry = [&](const DrawItem& item, const GpuMesh& mesh) {
+        const Vec3 centre = item.model.transform_point(mesh.centre);
+        return Entry{&item, (centre - eye).length_squared(), mirrored_transform(item.model), centre,
+                     mesh.radius * max_axis_scale(item.model), world_half(item.model, mesh.half)};
+    };
+    // A solid entry in view, with its shader's choice.
+    auto add_solid = [&](Entry e, bool is_cutout, bool opaque_item, bool lit) {
+        const DrawItem& item = *e.item;
+        // Whatever lies wholly past the shadowed distance skips the look-up.
+        const float distance = std::sqrt(e.depth);
+        const bool beyond = !item.receives_shadow || distance - e.radius > shadow_reach;
+        e.variant = (is_cutout ? kind_cutout : 0u) | (item.roughness < glossy_below && !first_frame ? kind_glossy : 0u) |
+                    (beyond ? kind_unshadowed : 0u) | (item.texture ? kind_textured : 0u) | (lit ? unlit(e) : kind_unlit);
+        e.order = distance + e.radius;
+        (opaque_item ? opaque : shells).push_back(e);
+    };
+    std::deque<DrawItem> pieces;  // of long boxes, for this frame (see split_lit_box)
     for (const auto& item : list.items) {
         auto mesh = meshes_.find(item.mesh);
         if (mesh == meshes_.end()) continue;
-        const Vec3 centre = item.model.transform_point(mesh->second.centre);
-        const float radius = mesh->second.radius * max_axis_scale(item.model);
-        Entry e{&item, (centre - eye).length_squared(), mirrored_transform(item.model), centre, radius};
+        Entry e = entry(item, mesh->second);
         const bool opaque_item = item.color.a >= 0.999f;
         const bool is_cutout = opaque_item && gpu_texture(item.texture).cutout;
         if (shadows && opaque_item && !is_cutout && item.casts_shadow) casters.push_back(e);
-        if (!sphere_visible(planes, centre, radius)) {
+        if (!sphere_visible(planes, e.centre, e.radius)) {
             ++culled_;
             continue;
         }
         if (!opaque_item && !item.shell) {
+            e.variant = unlit(e);
             blended.push_back(e);
             continue;
         }
-        // Whatever lies wholly past the shadowed distance skips the look-up.
-        const float distance = std::sqrt(e.depth);
-        const bool beyond = !item.receives_shadow || distance - radius > shadow_reach;
-        e.variant = (is_cutout ? kind_cutout : 0u) | (item.roughness < glossy_below && !first_frame ? kind_glossy : 0u) |
-                    (beyond ? kind_unshadowed : 0u) | (item.texture ? kind_textured : 0u);
-        e.order = distance + radius;
-        (opaque_item ? opaque : shells).push_back(e);
+        if (opaque_item && !is_cutout && !item.texture && !unlit(e) && item.mesh == "box") {
+            if (const int made = split_lit_box(item, reaches, pieces)) {
+                for (int i = 0; i < made; ++i)  // the lit piece first
+                    add_solid(entry(pieces[pieces.size() - static_cast<std::size_t>(made - i)], mesh->second), false, true, i == 0);
+                continue;
+            }
+        }
+        add_solid(e, is_cutout, opaque_item, true);
     }
     // Solid things go nearest first, so a software rasteriser rejects what they hide before
     // shading it. Ordering by the far side puts what stands on a floor or in front of a wall
@@ -272,6 +357,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
                         (b.variant & kind_textured ? textured_bit : 0u);
                 if (b.variant & kind_unshadowed) bits &= ~static_cast<unsigned>(shadows_bit);
             }
+            if (b.variant & kind_unlit) bits &= ~static_cast<unsigned>(point_lights_mask);
             if (bits != current) {
                 current = bits;
                 program = mesh_program(bits);
@@ -305,7 +391,8 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         std::vector<WorldPass::Caster> ground_casters;
         ground_casters.reserve(casters.size());
         for (const Entry& c : casters) ground_casters.push_back({c.centre, c.radius});
-        ground_fills_below = world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr, ground_casters);
+        ground_fills_below =
+            world_->draw_ground(list, view_proj, eye, shadows ? &shadow_matrix : nullptr, ground_casters, reaches);
     }
     if (list.sky_dome && !(left_out & frame_sky)) draw_sky(list, view_proj, ground_fills_below);
     glFrontFace(GL_CW);

@@ -102,6 +102,7 @@ void GlRenderer::ensure_mesh(const std::string& key, const MeshData& data) {
             hi = {std::max(hi.x, v.position[0]), std::max(hi.y, v.position[1]), std::max(hi.z, v.position[2])};
         }
         g.centre = (lo + hi) * 0.5f;
+        g.half = (hi - lo) * 0.5f;
         for (const MeshVertex& v : data.vertices)
             g.radius = std::max(g.radius, (Vec3{v.position[0], v.position[1], v.position[2]} - g.centre).length());
     }

@@ -6,6 +6,7 @@
 // GL context (GLEW initialised).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/gl/gl_shaders.h"
 #include "engine/media/texture.h"
+#include "engine/render/light_reach.h"
 #include "engine/render/mat4.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_list.h"
@@ -78,8 +80,9 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int index_count = 0;
-        Vec3 centre;  // bounding sphere in mesh space
+        Vec3 centre;  // bounding sphere in mesh space, about the box's centre
         float radius = 0;
+        Vec3 half;  // the box's half size
     };
     struct Entry {
         const DrawItem* item;
@@ -87,6 +90,7 @@ private:
         bool mirrored;
         Vec3 centre;  // bounding sphere in the world
         float radius;
+        Vec3 half;  // and box about the same centre, its half size
         unsigned variant = 0;  // the item's own shader choice: kind_* bits
         float order = 0;       // opaque drawing order: the distance to its far side
     };
@@ -121,6 +125,11 @@ private:
     // order of each kind's first entry; without `merge` every entry is its own batch.
     static std::vector<Batch> make_batches(const std::vector<Entry>& entries, bool merge, bool by_texture);
     static void append_instance(std::vector<float>& data, const DrawItem& d);
+    // A long box (a stretch of a level's road) that the lights reach along part of its length
+    // is drawn in up to three pieces along it, only the part they reach with the lights:
+    // appends the pieces to `pieces`, that one first (no light reaches the others), and returns
+    // how many, or 0 when it is not worth it.
+    static int split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces);
     // Draws a batch whose instances start at `first_instance` in the bound instance buffer.
     void draw_instances(const Batch& b, std::size_t first_instance);
     // Renders the casters into the shadow map; returns the matrix from world to shadow-map
@@ -143,7 +152,13 @@ private:
         textured_bit = 64,       // reads the material's texture; without one the colour is all
     };
     // What an opaque item asks of the mesh shader, apart from the frame's lights and shadows.
-    enum ItemKind : unsigned { kind_cutout = 1, kind_glossy = 2, kind_unshadowed = 4, kind_textured = 8 };
+    enum ItemKind : unsigned {
+        kind_cutout = 1,
+        kind_glossy = 2,
+        kind_unshadowed = 4,
+        kind_textured = 8,
+        kind_unlit = 16,  // beyond every point and spot light's reach
+    };
     // The mesh shader's variant, compiled when a frame first draws with it; null when neither
     // it nor the plain textured one compiles.
     using MeshProgram = gl::Program<gl::MeshUniforms>;

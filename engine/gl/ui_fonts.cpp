@@ -115,7 +115,7 @@ void UiFonts::rebuild(const std::vector<Key>& keys) {
         cfg.SizePixels = px;
         ImFont* f = nullptr;
         if (face >= 0) {
-            cfg.FontDataOwnedByAtlas = false;  // the bytes stay in data_
+            cfg.FontDataOwnedByAtlas = false;  // ImGui copies the bytes (freed below)
             f = atlas.AddFontFromMemoryTTF(data_[face].data(), static_cast<int>(data_[face].size()), px, &cfg, glyphs);
         }
         if (!f) f = atlas.AddFontDefault(&cfg);
@@ -127,7 +127,13 @@ void UiFonts::rebuild(const std::vector<Key>& keys) {
         data_[0].clear();
         data_[1].clear();
         rebuild(keys);
+        return;
     }
+    // ImGui keeps a copy of the face's bytes for every size it baked (some 0.7 MB each) to
+    // build again; a rebuild here starts afresh from data_, so they go. The texture and the
+    // glyphs stay as built.
+    atlas.ClearInputData();
+    atlas.TexReady = true;
 }
 
 ImFont* UiFonts::font(bool bold, float px) const {

@@ -437,6 +437,7 @@ struct WorldPass::GroundFrame {
     // slivers, cost a software rasteriser dearly).
     float fog_reach;
     int points;  // the frame's point lights
+    std::vector<Spot> lit{};  // where the frame's point and spot lights reach
     std::vector<std::uint8_t> levels{};  // by chunk of the geometry being drawn: 1 where drawn coarse
 
     // Ranges next to each other in the bound index buffer go in one draw: `add` them, then `flush`.
@@ -464,11 +465,12 @@ struct WorldPass::GroundFrame {
         glUniform1f(p.u.cover, cover);
     }
 
-    // Where the casters' shadows can fall on ground no lower than `floor` (world height):
-    // each one's sphere swept along the sunlight, as a box, and only within the shadows'
-    // reach of the eye (the look-up fades out by shadow_distance).
+    // Where ground no lower than `floor` (world height) needs the costlier program: where the
+    // lights reach, and where the casters' shadows can fall: each one's sphere swept along
+    // the sunlight, as a box, and only within the shadows' reach of the eye (the look-up fades
+    // out by shadow_distance).
     std::vector<Spot> spots_above(float floor) const {
-        std::vector<Spot> spots;
+        std::vector<Spot> spots = lit;
         if (!shadow) return spots;
         const float reach = list.shadow_distance;
         const Vec3 light = list.sun_direction.normalized();
@@ -499,7 +501,7 @@ void WorldPass::draw_range(std::uint32_t first, std::uint32_t count) {
 }
 
 float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
-                             const std::vector<Caster>& casters) {
+                             const std::vector<Caster>& casters, const std::vector<LightReach>& lights) {
     ++frame_;
     drop_unused();
     const WorldList& w = list.world;
@@ -509,11 +511,12 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
     const float a = list.projection.at(2, 2), b = list.projection.at(2, 3);
     GroundFrame f{*this, list, view_proj, eye, shadow, casters, b / (-1 - a), b / (1 - a),
                   list.fog_distance > 0 ? list.fog_distance : 1e30f, GlRenderer::frame_point_lights(list)};
+    for (const LightReach& r : lights) f.lit.push_back({r.lo().x, r.lo().z, r.hi().x, r.hi().z});
     // Roads first: they lie on the ground and hide it.
     if (!w.roads.empty()) draw_roads(f);
     if (!w.terrains.empty()) {
-        const GroundProgram* plain = ground_program(1, f.points, 0);
-        const GroundProgram* shaded = shadow ? ground_program(1, f.points, 1) : nullptr;
+        const GroundProgram* plain = ground_program(1, 0, 0);
+        const GroundProgram* shaded = f.lit.empty() && !shadow ? nullptr : ground_program(1, f.points, shadow ? 1 : 0);
         bool hills_drawn = false;  // one horizon is enough
         for (const TerrainDraw& t : w.terrains) fills_below = std::max(fills_below, draw_terrain(f, t, plain, shaded, hills_drawn));
     }
@@ -562,8 +565,8 @@ void WorldPass::draw_chunks(GroundFrame& f, const GroundProgram& p, const Geomet
 
 void WorldPass::draw_roads(GroundFrame& f) {
     const std::vector<SurfaceDraw>& roads = f.list.world.roads;
-    const GroundProgram* plain = ground_program(0, f.points, 0);
-    const GroundProgram* shaded = f.shadow ? ground_program(0, f.points, 1) : nullptr;
+    const GroundProgram* plain = ground_program(0, 0, 0);
+    const GroundProgram* shaded = f.lit.empty() && !f.shadow ? nullptr : ground_program(0, f.points, f.shadow ? 1 : 0);
     std::vector<std::vector<Spot>> spots;
     for (const SurfaceDraw& r : roads)
         spots.push_back(f.spots_above(r.model.transform_point({0, road_geometry(*r.mesh).lowest, 0}).y));
@@ -626,14 +629,21 @@ float WorldPass::draw_terrain(GroundFrame& f, const TerrainDraw& t, const Ground
     set_up(*p);
     draw_chunks(f, *p, geo, t.model, [&](Vec3 lo, Vec3 hi) { return f.near_enough(lo, hi); });
     if (geo.rest > 0) draw_patch(geo, geo.shaded, geo.rest);
-    if (horizon) {  // the ground past the edges, on the chunks' buffers
+    if (horizon) {  // the ground past the edges, on the chunks' buffers, lit where a light reaches
         glBindVertexArray(geo.vao);
         const Mat4 clip = f.view_proj * t.model;
-        for (const Geometry::RingPiece& piece : geo.ring)
-            if (box_visible(clip, piece.lo, piece.hi) &&
-                f.near_enough(t.model.transform_point(piece.lo), t.model.transform_point(piece.hi)))
-                f.add(piece.range.first, piece.range.count);
-        f.flush();
+        const GroundProgram* lit = f.lit.empty() ? nullptr : ground_program(1, f.points, 0);
+        for (const GroundProgram* q : {p, lit}) {
+            if (!q) continue;
+            if (q != p) set_up(*q);
+            for (const Geometry::RingPiece& piece : geo.ring) {
+                const Vec3 lo = t.model.transform_point(piece.lo), hi = t.model.transform_point(piece.hi);
+                if (box_visible(clip, piece.lo, piece.hi) && f.near_enough(lo, hi) &&
+                    (!lit || (q == lit) == GroundFrame::touches(f.lit, lo, hi)))
+                    f.add(piece.range.first, piece.range.count);
+            }
+            f.flush();
+        }
     }
     const float fills = ground_fills_below(*t.grid, horizon, geo.lowest, t.model, f.eye, f.near, std::min(f.far, f.fog_reach));
     if (horizon && !hills_drawn && geo.hill_segments > 0) {

@@ -28,11 +28,12 @@ public:
     };
     // `shadow` is the world-to-shadow-map matrix when the frame has sun shadows (map on unit 1),
     // and `casters` what throws them: only ground where one of them can throw a shadow pays
-    // for the look-up. Returns the elevation (radians, below the horizon) beneath which the
+    // for the look-up, and only ground the frame's point and spot lights reach (`lights`)
+    // pays for them. Returns the elevation (radians, below the horizon) beneath which the
     // ground it drew fills every direction from the eye; straight_down when it cannot say,
     // for the sky to cover the rest.
     float draw_ground(const RenderList& list, const Mat4& view_proj, Vec3 eye, const Mat4* shadow,
-                      const std::vector<Caster>& casters);
+                      const std::vector<Caster>& casters, const std::vector<LightReach>& lights);
     void draw_water(const RenderList& list, const Mat4& view_proj, Vec3 eye);
     void draw_weather(const RenderList& list, const Mat4& view_proj, Vec3 eye);
 

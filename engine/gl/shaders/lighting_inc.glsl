@@ -31,19 +31,24 @@ vec3 shadow_coord(vec3 world, vec3 n, float facing) {
 #endif
 
 #ifdef POINT_LIGHTS
-uniform vec4 u_point_pos[POINT_LIGHTS];    // xyz position, w range
-uniform vec4 u_point_dir[POINT_LIGHTS];    // xyz spot direction, w cosine of the cone (-1: a point light)
-uniform vec3 u_point_color[POINT_LIGHTS];  // colour times intensity
-// Adds each light's diffuse light on `albedo` to `colour`, light by light.
+uniform vec4 u_point_pos[POINT_LIGHTS];    // xyz position, w one over the range
+uniform vec4 u_point_dir[POINT_LIGHTS];    // xyz spot direction, w the cone's edge: scale,
+uniform vec4 u_point_color[POINT_LIGHTS];  // rgb colour times intensity, a its offset (a point light: 0, 1)
+// Adds each light's diffuse light on `albedo` to `colour`: a falloff to zero at the range,
+// a spot's smooth edge from its cone's cosine to 35 % of the way to the axis. Folded for a
+// software rasteriser, which pays for every operation on every pixel: one reciprocal square
+// root instead of a length and a division, the edge a multiply-add instead of smoothstep's
+// division, no test for a point light, the albedo applied once.
 void add_point_lights(inout vec3 colour, vec3 albedo, vec3 world, vec3 n) {
+    vec3 light = vec3(0.0);
     for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = u_point_pos[i].xyz - world;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float fall = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-        float cone = u_point_dir[i].w;
-        float spot = cone > -1.0 ? smoothstep(cone, mix(cone, 1.0, 0.35), dot(-l, u_point_dir[i].xyz)) : 1.0;
-        colour += albedo * u_point_color[i] * (max(dot(n, l), 0.0) * fall * fall * spot);
+        float dd = max(dot(d, d), 1e-8);
+        float inv = inversesqrt(dd);
+        float fall = clamp(1.0 - dd * inv * u_point_pos[i].w, 0.0, 1.0);
+        float t = clamp(dot(d, u_point_dir[i].xyz) * inv * u_point_dir[i].w + u_point_color[i].a, 0.0, 1.0);
+        light += u_point_color[i].rgb * (max(dot(n, d) * inv, 0.0) * fall * fall * (t * t * (3.0 - 2.0 * t)));
     }
+    colour += albedo * light;
 }
 #endif

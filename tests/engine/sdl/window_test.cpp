@@ -326,6 +326,47 @@ TEST_F(Window, ASlantingSunsShadowsFallOnTheTerrainAndTheRoad) {
     EXPECT_LT(grass_shade * 10, grass_lit * 7) << "no shadow on the terrain " << grass_shade << " / " << grass_lit;
 }
 
+// A spot light shines on the ground, a road and a long box at night; only what its cone
+// reaches is drawn with it, so in the cone each of them is brighter than with the lamp off, and
+// outside it each is as it was (the long box drawn in pieces, the ground in cells).
+TEST_F(Window, ASpotLightsWhatItsConeReachesAndNothingElse) {
+    auto fe = open_window();
+    if (!fe) GTEST_SKIP() << "no display and no xvfb-run";
+    std::string error;
+    ASSERT_TRUE(load(R"({"name": "spot", "objects": [
+      {"name": "Camera", "position": [0, 30, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera", "fog_distance": 0}]},
+      {"name": "Moon", "rotation": [50, 0, 0], "components": [{"type": "Light", "intensity": 0.2, "shadows": false, "ambient": [0.15, 0.15, 0.15, 1]}]},
+      {"name": "Ground", "components": [{"type": "Terrain", "size": [80, 80], "resolution": 9}]},
+      {"name": "Road", "components": [{"type": "Road", "points": [[-30, 0, 0], [30, 0, 0]], "width": 4, "color": [1, 1, 1, 1]}]},
+      {"name": "Kerb", "position": [2, 0.05, 0], "scale": [1.5, 0.1, 40], "components": [{"type": "MeshRenderer"}]},
+      {"name": "Lamp", "position": [0, 6, 0], "rotation": [90, 0, 0],
+       "components": [{"type": "Light", "light_type": 2, "spot_angle": 60, "range": 10, "intensity": 3}]}]})",
+                     "spot.json", error))
+        << error;
+    auto sums = [&](const std::vector<Vec3>& points) {
+        for (int i = 0; i < 3; ++i) frame(*fe);
+        auto shot = shoot(*fe, "spot");
+        std::vector<int> out;
+        for (Vec3 p : points) {
+            const auto c = shot ? pixel_at(*shot, p) : std::array<int, 3>{};
+            out.push_back(c[0] + c[1] + c[2]);
+        }
+        return out;
+    };
+    // In the cone (3.4 m round the lamp's foot): road, kerb, ground; then the same well outside.
+    const std::vector<Vec3> points = {{-1.5f, 0.05f, 0.5f}, {2, 0.1f, 1.5f}, {-1.5f, 0, -2.6f},
+                                      {-20, 0.05f, 0.5f}, {2, 0.1f, 15}, {-15, 0, -12}};
+    const std::vector<int> lit = sums(points);
+    engine.find("Lamp")->get_component<Light>()->set_enabled(false);
+    const std::vector<int> dark = sums(points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i < 3)
+            EXPECT_GT(lit[i], dark[i] + 60) << "point " << i << " in the cone is not lit";
+        else
+            EXPECT_NEAR(lit[i], dark[i], 3) << "point " << i << " outside the cone changed";
+    }
+}
+
 // Seen from high above, hilly ground runs from full detail into the coarse chunks beyond 90 m;
 // where the two meet (and only there) skirts close the cracks, so the blue behind the ground
 // never shows through it.
