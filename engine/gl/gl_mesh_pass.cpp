@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <deque>
+#include <utility>
 
 #include "engine/gl/gl_renderer.h"
 #include "engine/gl/world_pass.h"
@@ -62,7 +64,7 @@ bool mirrored_transform(const Mat4& m) {
 }  // namespace
 
 void GlRenderer::set_frame_uniforms(unsigned program, const gl::LitUniforms& u, const RenderList& list,
-                                    const Mat4& view_proj, Vec3 eye, const Mat4* shadow_matrix) {
+                                    const Mat4& view_proj, Vec3 eye, const Mat4* shadow_matrix, unsigned lights) {
     glUseProgram(program);
     glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, view_proj.m.data());
     if (shadow_matrix) glUniformMatrix4fv(u.shadow_matrix, 1, GL_FALSE, shadow_matrix->m.data());
@@ -77,12 +79,18 @@ void GlRenderer::set_frame_uniforms(unsigned program, const gl::LitUniforms& u, 
     glUniform3f(u.eye, eye.x, eye.y, eye.z);
     glUniform3f(u.fog_color, list.sky.r, list.sky.g, list.sky.b);
     glUniform1f(u.fog, list.fog_distance);
-    // A program drawing N lights was compiled with POINT_LIGHTS N (frame_point_lights).
-    const int points = frame_point_lights(list);
-    if (points == 0) return;
+    set_point_lights(u, list, lights);
+}
+
+void GlRenderer::set_point_lights(const gl::LitUniforms& u, const RenderList& list, unsigned lights) {
+    // A program drawing N lights was compiled with POINT_LIGHTS N: the first N of `lights`.
+    const int frame = frame_point_lights(list);
     float pos[4 * max_point_lights] = {}, dir[4 * max_point_lights] = {}, col[4 * max_point_lights] = {};
-    for (int i = 0; i < points; ++i) {
-        const auto& p = list.point_lights[static_cast<std::size_t>(i)];
+    int points = 0;
+    for (int k = 0; k < frame; ++k) {
+        if (!(lights >> k & 1u)) continue;
+        const int i = points++;
+        const auto& p = list.point_lights[static_cast<std::size_t>(k)];
         // The spot's edge, smoothstep(cone, inner, cosine off its axis), as the clamp of
         // dot(to the light, direction) * scale + offset (lighting_inc.glsl).
         const float cone = p.spot_cos, inner = cone + (1 - cone) * 0.35f;
@@ -96,6 +104,7 @@ void GlRenderer::set_frame_uniforms(unsigned program, const gl::LitUniforms& u, 
         at = col + i * 4;
         at[0] = p.color.r * p.intensity; at[1] = p.color.g * p.intensity; at[2] = p.color.b * p.intensity; at[3] = offset;
     }
+    if (points == 0) return;
     glUniform4fv(u.point_pos, points, pos);
     glUniform4fv(u.point_dir, points, dir);
     glUniform4fv(u.point_color, points, col);
@@ -220,16 +229,16 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     const unsigned frame_bits = point_count * point_lights_unit | (shadows ? shadows_bit : 0u);
     std::vector<Entry> opaque, blended, shells, casters;
     const float shadow_reach = list.shadow_distance * 1.2f;
-    // What no light reaches draws without the lights (at night, most of the frame).
+    // Each item draws with only the lights that reach it, and what none reaches without them
+    // (at night, most of the frame): the bits of those that do, or kind_unlit.
     std::vector<LightReach> reaches;
     for (unsigned i = 0; i < point_count; ++i) reaches.emplace_back(list.point_lights[i]);
-    auto unlit = [&](const Entry& e) {
-        return std::none_of(reaches.begin(), reaches.end(),
-                            [&](const LightReach& r) {
-                                return r.reaches(e.centre, e.radius) && r.overlaps(e.centre - e.half, e.centre + e.half);
-                            })
-                   ? kind_unlit
-                   : 0u;
+    auto lights_on = [&](const Entry& e) {
+        unsigned on = 0;
+        for (std::size_t i = 0; i < reaches.size(); ++i)
+            if (reaches[i].reaches(e.centre, e.radius) && reaches[i].overlaps(e.centre - e.half, e.centre + e.half))
+                on |= 1u << i;
+        return on ? on << kind_lights_shift : static_cast<unsigned>(kind_unlit);
     };
     auto entry = [&](const DrawItem& item, const GpuMesh& mesh) {
         const Vec3 centre = item.model.transform_point(mesh.centre);
@@ -243,7 +252,7 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
         const float distance = std::sqrt(e.depth);
         const bool beyond = !item.receives_shadow || distance - e.radius > shadow_reach;
         e.variant = (is_cutout ? kind_cutout : 0u) | (item.roughness < glossy_below && !first_frame ? kind_glossy : 0u) |
-                    (beyond ? kind_unshadowed : 0u) | (item.texture ? kind_textured : 0u) | (lit ? unlit(e) : kind_unlit);
+                    (beyond ? kind_unshadowed : 0u) | (item.texture ? kind_textured : 0u) | (lit ? lights_on(e) : kind_unlit);
         e.order = distance + e.radius;
         (opaque_item ? opaque : shells).push_back(e);
     };
@@ -260,11 +269,11 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
             continue;
         }
         if (!opaque_item && !item.shell) {
-            e.variant = unlit(e);
+            e.variant = lights_on(e);
             blended.push_back(e);
             continue;
         }
-        if (opaque_item && !is_cutout && !item.texture && !unlit(e) && item.mesh == "box") {
+        if (opaque_item && !is_cutout && !item.texture && !(lights_on(e) & kind_unlit) && item.mesh == "box") {
             if (const int made = split_lit_box(item, reaches, pieces)) {
                 for (int i = 0; i < made; ++i)  // the lit piece first
                     add_solid(entry(pieces[pieces.size() - static_cast<std::size_t>(made - i)], mesh->second), false, true, i == 0);
@@ -344,9 +353,10 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
 
     std::size_t next_instance = 0;
-    std::vector<const MeshProgram*> set_up;  // programs whose frame uniforms are set
+    // Programs whose frame uniforms are set, with the lights they were last given.
+    std::vector<std::pair<const MeshProgram*, unsigned>> set_up;
     auto run = [&](const std::vector<Batch>& batches, bool see_through_pass) {
-        unsigned current = ~0u;
+        unsigned current = ~0u, current_lights = 0;
         const MeshProgram* program = nullptr;
         for (const Batch& b : batches) {
             unsigned bits = frame_bits;
@@ -357,16 +367,23 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
                         (b.variant & kind_textured ? textured_bit : 0u);
                 if (b.variant & kind_unshadowed) bits &= ~static_cast<unsigned>(shadows_bit);
             }
-            if (b.variant & kind_unlit) bits &= ~static_cast<unsigned>(point_lights_mask);
-            if (bits != current) {
+            const unsigned lights = b.variant >> kind_lights_shift;
+            bits = (bits & ~static_cast<unsigned>(point_lights_mask)) |
+                   static_cast<unsigned>(std::popcount(lights)) * point_lights_unit;
+            if (bits != current || lights != current_lights) {
                 current = bits;
+                current_lights = lights;
                 program = mesh_program(bits);
-                const bool first_use = std::find(set_up.begin(), set_up.end(), program) == set_up.end();
-                if (program && first_use) {
-                    set_frame_uniforms(program->id, program->u, list, view_proj, eye, &shadow_matrix);
-                    set_up.push_back(program);
+                auto given = std::find_if(set_up.begin(), set_up.end(), [&](const auto& s) { return s.first == program; });
+                if (program && given == set_up.end()) {
+                    set_frame_uniforms(program->id, program->u, list, view_proj, eye, &shadow_matrix, lights);
+                    set_up.emplace_back(program, lights);
                 } else if (program) {
                     glUseProgram(program->id);
+                    if (given->second != lights) {
+                        set_point_lights(program->u, list, lights);
+                        given->second = lights;
+                    }
                 }
             }
             if (!program) {  // no shader to draw it with (logged once)

@@ -114,9 +114,11 @@ private:
     void release_expired_textures();
     const GpuTexture& gpu_texture(const std::shared_ptr<Texture>& texture);
     // Makes `program` current with the uniforms every lit pass shares; the shadow matrix only
-    // for programs that read the map.
+    // for programs that read the map; the frame's point lights, all of them or those in `lights`
+    // (bit i: the frame's light i, as many as the program was compiled for).
     void set_frame_uniforms(unsigned program, const gl::LitUniforms& u, const RenderList& list, const Mat4& view_proj,
-                            Vec3 eye, const Mat4* shadow_matrix = nullptr);
+                            Vec3 eye, const Mat4* shadow_matrix = nullptr, unsigned lights = ~0u);
+    static void set_point_lights(const gl::LitUniforms& u, const RenderList& list, unsigned lights);
     // The point lights a frame draws with: its first max_point_lights (the nearest, as
     // build_render_list orders them).
     static int frame_point_lights(const RenderList& list);
@@ -158,6 +160,7 @@ private:
         kind_unshadowed = 4,
         kind_textured = 8,
         kind_unlit = 16,  // beyond every point and spot light's reach
+        kind_lights_shift = 5,  // above it, bit i: the frame's light i reaches the item
     };
     // The mesh shader's variant, compiled when a frame first draws with it; null when neither
     // it nor the plain textured one compiles.
