@@ -110,8 +110,9 @@ void GlRenderer::set_point_lights(const gl::LitUniforms& u, const RenderList& li
     glUniform4fv(u.point_color, points, col);
 }
 
-int GlRenderer::split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces) {
-    // Along the box's longest side, the part the lights' boxes span, in the unit box's -0.5..0.5.
+int GlRenderer::split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces,
+                              int& lit) {
+    // Along the box's longest side, the part each light's box spans, in the unit box's -0.5..0.5.
     int axis = 0;
     float length = 0;
     for (int c = 0; c < 3; ++c) {
@@ -125,33 +126,46 @@ int GlRenderer::split_lit_box(const DrawItem& item, const std::vector<LightReach
     if (length < shortest) return 0;
     const Vec3 along{item.model.at(0, axis), item.model.at(1, axis), item.model.at(2, axis)};
     const Vec3 centre{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
-    float from = 0.5f, to = -0.5f;
-    for (const LightReach& r : reaches)
+    std::vector<std::array<float, 2>> spans;
+    for (const LightReach& r : reaches) {
+        float from = 0.5f, to = -0.5f;
         for (int k = 0; k < 8; ++k) {
             const Vec3 corner{k & 1 ? r.hi().x : r.lo().x, k & 2 ? r.hi().y : r.lo().y, k & 4 ? r.hi().z : r.lo().z};
             const float t = dot(corner - centre, along) / (length * length);
             from = std::min(from, t);
             to = std::max(to, t);
         }
-    from = std::max(from, -0.5f);
-    to = std::min(to, 0.5f);
-    if (to - from > 0.75f) return 0;  // lit nearly all along
-    // The lit piece overlaps the others by a couple of centimetres, so no crack opens between
-    // them; where they overlap no light reaches, and both look the same.
-    const float overlap = 0.02f / length;
-    const float bounds[3][2] = {{from - overlap, to + overlap}, {-0.5f, from}, {to, 0.5f}};
-    int made = 0;
-    for (const auto& b : bounds) {
-        const float lo = std::max(b[0], -0.5f), hi = std::min(b[1], 0.5f);
-        if (hi <= lo) continue;
-        DrawItem& piece = pieces.emplace_back(item);
-        for (int r = 0; r < 3; ++r) {
-            piece.model.at(r, 3) += piece.model.at(r, axis) * (lo + hi) * 0.5f;
-            piece.model.at(r, axis) *= hi - lo;
-        }
-        ++made;
+        if (from < 0.5f && to > -0.5f) spans.push_back({std::max(from, -0.5f), std::min(to, 0.5f)});
     }
-    return made;
+    // Cut at every span's ends: each piece between two cuts is reached by the same lights all
+    // along, and draws with only those (none, or fewer than all).
+    std::vector<float> cuts{-0.5f, 0.5f};
+    for (const auto& s : spans) cuts.insert(cuts.end(), s.begin(), s.end());
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    if (cuts.size() <= 2) return 0;  // one light's span or several alike, all along
+    auto reached = [&](float lo, float hi) {
+        return std::any_of(spans.begin(), spans.end(), [&](const auto& s) { return s[0] < hi && lo < s[1]; });
+    };
+    // A lit piece overlaps its neighbours by a couple of centimetres, so no crack opens between
+    // them; the overlap is drawn twice with lights that reach it or fall to zero there, and
+    // both look the same. Lit pieces come first.
+    const float overlap = 0.02f / length;
+    const std::size_t first = pieces.size();
+    lit = 0;
+    for (const bool lit_pass : {true, false})
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+            if (reached(cuts[i], cuts[i + 1]) != lit_pass) continue;
+            const float lo = lit_pass ? std::max(cuts[i] - overlap, -0.5f) : cuts[i];
+            const float hi = lit_pass ? std::min(cuts[i + 1] + overlap, 0.5f) : cuts[i + 1];
+            DrawItem& piece = pieces.emplace_back(item);
+            for (int r = 0; r < 3; ++r) {
+                piece.model.at(r, 3) += piece.model.at(r, axis) * (lo + hi) * 0.5f;
+                piece.model.at(r, axis) *= hi - lo;
+            }
+            lit += lit_pass ? 1 : 0;
+        }
+    return static_cast<int>(pieces.size() - first);
 }
 
 void GlRenderer::append_instance(std::vector<float>& data, const DrawItem& d) {
@@ -274,9 +288,10 @@ void GlRenderer::draw(const RenderList& list, int width, int height) {
             continue;
         }
         if (opaque_item && !is_cutout && !item.texture && !(lights_on(e) & kind_unlit) && item.mesh == "box") {
-            if (const int made = split_lit_box(item, reaches, pieces)) {
-                for (int i = 0; i < made; ++i)  // the lit piece first
-                    add_solid(entry(pieces[pieces.size() - static_cast<std::size_t>(made - i)], mesh->second), false, true, i == 0);
+            int lit = 0;
+            if (const int made = split_lit_box(item, reaches, pieces, lit)) {
+                for (int i = 0; i < made; ++i)  // the lit pieces first
+                    add_solid(entry(pieces[pieces.size() - static_cast<std::size_t>(made - i)], mesh->second), false, true, i < lit);
                 continue;
             }
         }

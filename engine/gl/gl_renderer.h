@@ -127,11 +127,13 @@ private:
     // order of each kind's first entry; without `merge` every entry is its own batch.
     static std::vector<Batch> make_batches(const std::vector<Entry>& entries, bool merge, bool by_texture);
     static void append_instance(std::vector<float>& data, const DrawItem& d);
-    // A long box (a stretch of a level's road) that the lights reach along part of its length
-    // is drawn in up to three pieces along it, only the part they reach with the lights:
-    // appends the pieces to `pieces`, that one first (no light reaches the others), and returns
+    // A long box (a stretch of a level's road) that the lights reach along part of its length,
+    // or not all of them along all of it, is drawn in pieces along it, cut where each light's
+    // reach begins and ends, so each piece draws with only the lights that reach it: appends
+    // the pieces to `pieces`, the `lit` ones first (no light reaches the others), and returns
     // how many, or 0 when it is not worth it.
-    static int split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces);
+    static int split_lit_box(const DrawItem& item, const std::vector<LightReach>& reaches, std::deque<DrawItem>& pieces,
+                             int& lit);
     // Draws a batch whose instances start at `first_instance` in the bound instance buffer.
     void draw_instances(const Batch& b, std::size_t first_instance);
     // Renders the casters into the shadow map; returns the matrix from world to shadow-map

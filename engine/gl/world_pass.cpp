@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <random>
@@ -375,16 +376,19 @@ bool WorldPass::shadow_patch(Geometry& geo, const TerrainGrid& g, const std::vec
     const int w = window[2] - window[0], h = window[3] - window[1];
     if (spots.empty() || w <= 0 || h <= 0) {
         geo.shaded = geo.rest = 0;
+        geo.shaded_runs.clear();
         geo.patch_marks.clear();
         std::fill(geo.patched.begin(), geo.patched.end(), false);
         return false;
     }
+    // By cell: 0 outside every spot, else the top bit and those of the lights that reach it.
+    constexpr unsigned spot_bit = 0x80;
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(w * h), 0);
     for (const Spot& s : spots) {
         const int x0 = std::max(cell(s.x0, o.x), window[0]), x1 = std::min(cell(s.x1, o.x) + 1, window[2]);
         const int z0 = std::max(cell(s.z0, o.y), window[1]), z1 = std::min(cell(s.z1, o.y) + 1, window[3]);
         for (int z = z0; z < z1; ++z)
-            for (int x = x0; x < x1; ++x) marks[static_cast<std::size_t>((z - window[1]) * w + x - window[0])] = 1;
+            for (int x = x0; x < x1; ++x) marks[static_cast<std::size_t>((z - window[1]) * w + x - window[0])] |= static_cast<std::uint8_t>(spot_bit | s.lights);
     }
     if (marks == geo.patch_marks && std::equal(std::begin(window), std::end(window), std::begin(geo.patch_window)))
         return geo.shaded > 0;
@@ -402,9 +406,19 @@ bool WorldPass::shadow_patch(Geometry& geo, const TerrainGrid& g, const std::vec
         const auto a1 = static_cast<std::uint32_t>(g.index(x + 1, z)), b1 = static_cast<std::uint32_t>(g.index(x + 1, z + 1));
         idx.insert(idx.end(), {a, b, a1, a1, b, b1});
     };
-    for (int z = window[1]; z < window[3]; ++z)
-        for (int x = window[0]; x < window[2]; ++x)
-            if (marked(x, z)) add_cell(x, z);
+    // The shaded cells in runs of the same lights, each drawn with only those.
+    std::vector<std::uint8_t> kinds(marks);
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    geo.shaded_runs.clear();
+    for (const std::uint8_t kind : kinds) {
+        if (!kind) continue;
+        const std::size_t before = idx.size();
+        for (int z = window[1]; z < window[3]; ++z)
+            for (int x = window[0]; x < window[2]; ++x)
+                if (marks[static_cast<std::size_t>((z - window[1]) * w + x - window[0])] == kind) add_cell(x, z);
+        geo.shaded_runs.emplace_back(kind & ~spot_bit, static_cast<int>(idx.size() - before));
+    }
     geo.shaded = static_cast<int>(idx.size());
     for (std::size_t i = 0; i < geo.chunks.size(); ++i) {
         const int* c = geo.chunks[i].cells;
@@ -459,8 +473,8 @@ struct WorldPass::GroundFrame {
 
     // Makes `p` current with the frame's light, the shadow matrix when it reads the map, and
     // the snow cover.
-    void begin(const GroundProgram& p, float cover) const {
-        pass.renderer_.set_frame_uniforms(p.id, p.u, list, view_proj, eye);
+    void begin(const GroundProgram& p, float cover, unsigned lights = ~0u) const {
+        pass.renderer_.set_frame_uniforms(p.id, p.u, list, view_proj, eye, nullptr, lights);
         if (shadow) glUniformMatrix4fv(p.u.shadow_matrix, 1, GL_FALSE, shadow->m.data());
         glUniform1f(p.u.cover, cover);
     }
@@ -511,7 +525,10 @@ float WorldPass::draw_ground(const RenderList& list, const Mat4& view_proj, Vec3
     const float a = list.projection.at(2, 2), b = list.projection.at(2, 3);
     GroundFrame f{*this, list, view_proj, eye, shadow, casters, b / (-1 - a), b / (1 - a),
                   list.fog_distance > 0 ? list.fog_distance : 1e30f, GlRenderer::frame_point_lights(list)};
-    for (const LightReach& r : lights) f.lit.push_back({r.lo().x, r.lo().z, r.hi().x, r.hi().z});
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        const LightReach& r = lights[i];
+        f.lit.push_back({r.lo().x, r.lo().z, r.hi().x, r.hi().z, 1u << i});
+    }
     // Roads first: they lie on the ground and hide it.
     if (!w.roads.empty()) draw_roads(f);
     if (!w.terrains.empty()) {
@@ -603,8 +620,8 @@ float WorldPass::draw_terrain(GroundFrame& f, const TerrainDraw& t, const Ground
         const Vec3 c = layer ? mean_colour(layer) : first;
         colours[i * 3] = c.x; colours[i * 3 + 1] = c.y; colours[i * 3 + 2] = c.z;
     }
-    auto set_up = [&](const GroundProgram& p) {
-        f.begin(p, f.list.world.ground_cover);
+    auto set_up = [&](const GroundProgram& p, unsigned lights = ~0u) {
+        f.begin(p, f.list.world.ground_cover, lights);
         glUniform3fv(p.u.layer_color, 4, colours);
         glUniform1f(p.u.variation, terrain_variation);
         set_color(p.u.color, Color::white());
@@ -617,14 +634,21 @@ float WorldPass::draw_terrain(GroundFrame& f, const TerrainDraw& t, const Ground
     if (shaded && plain && sx > 0 && sz > 0)
         for (Spot s : f.spots_above(t.model.transform_point({0, geo.lowest, 0}).y)) {
             const float tx = t.model.at(0, 3), tz = t.model.at(2, 3);
-            spots.push_back({(s.x0 - tx) / sx, (s.z0 - tz) / sz, (s.x1 - tx) / sx, (s.z1 - tz) / sz});
+            spots.push_back({(s.x0 - tx) / sx, (s.z0 - tz) / sz, (s.x1 - tx) / sx, (s.z1 - tz) / sz, s.lights});
         }
     const bool patch = shadow_patch(geo, *t.grid, spots);
     const GroundProgram* p = plain ? plain : shaded;
     if (!p) return WorldPass::straight_down;
     if (patch) {
-        set_up(*shaded);
-        draw_patch(geo, 0, geo.shaded);
+        int at = 0;
+        for (const auto& [lights, count] : geo.shaded_runs) {
+            const GroundProgram* q = ground_program(1, std::popcount(lights), f.shadow ? 1 : 0);
+            if (q) {
+                set_up(*q, lights);
+                draw_patch(geo, at, count);
+            }
+            at += count;
+        }
     }
     set_up(*p);
     draw_chunks(f, *p, geo, t.model, [&](Vec3 lo, Vec3 hi) { return f.near_enough(lo, hi); });

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/gl/gl_renderer.h"
@@ -62,6 +63,9 @@ private:
         std::vector<std::uint8_t> patch_marks;  // the last patch, to skip an unchanged upload
         int patch_window[4] = {0, 0, 0, 0};     // x0, z0, x1, z1 in cells
         int shaded = 0, rest = 0;
+        // The shaded cells in runs by the lights that reach them, one after the other: bits as
+        // Spot's, and how many indices.
+        std::vector<std::pair<unsigned, int>> shaded_runs;
         std::vector<bool> patched;  // by chunk: drawn from the rest of the patch
         // A terrain's ground beyond its edges (TerrainRing) in its pieces, the skirt last, and
         // its hills round the horizon: their own buffer (bearing, height and haze) of
@@ -78,6 +82,7 @@ private:
     // A horizontal rectangle (x, z) where shadows may fall.
     struct Spot {
         float x0, z0, x1, z1;
+        unsigned lights = 0;  // bit i: the frame's light i reaches it (none: a shadow may fall there)
     };
     using GroundProgram = gl::Program<gl::GroundUniforms>;
     // What the steps of one frame's draw_ground share (world_pass.cpp).
