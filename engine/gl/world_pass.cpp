@@ -388,7 +388,8 @@ bool WorldPass::shadow_patch(Geometry& geo, const TerrainGrid& g, const std::vec
         const int x0 = std::max(cell(s.x0, o.x), window[0]), x1 = std::min(cell(s.x1, o.x) + 1, window[2]);
         const int z0 = std::max(cell(s.z0, o.y), window[1]), z1 = std::min(cell(s.z1, o.y) + 1, window[3]);
         for (int z = z0; z < z1; ++z)
-            for (int x = x0; x < x1; ++x) marks[static_cast<std::size_t>((z - window[1]) * w + x - window[0])] |= static_cast<std::uint8_t>(spot_bit | s.lights);
+            for (int x = x0; x < x1; ++x)
+                marks[static_cast<std::size_t>((z - window[1]) * w + x - window[0])] |= static_cast<std::uint8_t>(spot_bit | s.lights);
     }
     if (marks == geo.patch_marks && std::equal(std::begin(window), std::end(window), std::begin(geo.patch_window)))
         return geo.shaded > 0;
