@@ -26,6 +26,7 @@
 #include "game/flow/prefs_keys.h"
 #include "engine/media/texture.h"
 #include "tests/app/run_game.h"
+#include "tests/app/shipped_game.h"
 #include "tests/engine/net/test_server.h"
 
 namespace fs = std::filesystem;
@@ -218,26 +219,11 @@ TEST(Game, TheAnalyticsCheckSettingTakesTheFailurePath) {
 class InProcessGame : public ::testing::Test {
 protected:
     engine::Engine& start(const std::string& scene, const std::function<void(Options&)>& adjust = nullptr) {
-        Options o;
-        o.headless = true;
-        o.assets_dir = PICKUP_ASSETS_DIR;
-        o.scene = scene;
-        o.data_dir = dir.path.string();
-        if (adjust) adjust(o);
-        std::string error;
-        EXPECT_TRUE(game.init(o, error)) << error;
-        EXPECT_TRUE(game.engine().load_scene_now(game.start_scene()));
-        return game.engine();
+        game.start(scene, adjust);
+        return game.e();
     }
 
-    struct TempDir {
-        fs::path path = [] {
-            char tmpl[] = "/tmp/pickup-e2e-XXXXXX";
-            return fs::path(mkdtemp(tmpl));
-        }();
-        ~TempDir() { fs::remove_all(path); }
-    } dir;    // declared first: goes after the game has closed its files
-    Game game;
+    shipped::Game game;
 };
 
 // Back in the game after leaving it (the window lost focus), the ad manager loaded with scene 0
@@ -462,7 +448,7 @@ TEST_F(InProcessGame, ATimedDriveByAutopilotPaysCoinsAndLogsItsEvents) {
     EXPECT_EQ(keys::MissionTimed.get(e.prefs()), 3);
     EXPECT_EQ(keys::MissionCheck.get(e.prefs()), 2);
     EXPECT_TRUE(e.find("ResultUI")->find_child("Complete")->active_self());
-    const std::string events = engine::net::read_text(dir.path.string() + "/analytics_events.jsonl").value_or("");
+    const std::string events = engine::net::read_text(game.dir.path.string() + "/analytics_events.jsonl").value_or("");
     for (const char* line : {"level_start", "level_up", "\"Level 3\"", "GameComplete 3"})
         EXPECT_NE(events.find(line), std::string::npos) << line << " in " << events;
 }
